@@ -1,0 +1,47 @@
+#include "core/mouse_poll.h"
+
+#include "core/editor.h"
+
+namespace pk {
+
+void poll_mouse(Editor& ed) {
+  MouseState& ms = ed.mouse;
+  ms.cell = {};
+  ms.left = ms.right = 0;
+
+  const MouseRegisters r = ed.pc.mouse_read();
+  if (ms.driver_kind == 0) {
+    ms.left = r.ax == 0xFFFF;
+    ms.right = r.bx == 0xFFFF;
+  } else {
+    ms.left = r.bx & 1;
+    ms.right = (r.bx >> 1) & 1;
+  }
+  ms.cell.col = static_cast<uint8_t>(r.x_px / 8);
+  const uint8_t row = static_cast<uint8_t>((r.y_px / 8) / 2);
+  ms.cell.row = row;
+
+  if ((ms.left || ms.right) && row == 0) {
+    if (ms.cell.col >= 7 && ms.cell.col <= 10) {
+      if (ed.dispatch.help_guard != 0xFF) show_help(ed);
+    } else if (ms.cell.col >= 11 && ms.cell.col <= 18) {
+      if (ed.dispatch.tool_mode == kModeNone) select_lock_mode(ed);
+    }
+  }
+
+  if (row != ms.last_number_row) {
+    ms.last_number_row = row;
+    int n = (row < kWindowFirstRow || row > kWindowLastRow) ? ed.sheet.top_line
+                                                            : ed.sheet.top_line + row - kWindowFirstRow;
+    ed.pc.set_text_code(2, static_cast<uint16_t>(0x30 + n / 10 % 10));
+    ed.pc.set_text_code(3, static_cast<uint16_t>(0x30 + n % 10));
+  }
+
+  if (ed.dispatch.tool_mode != kModeLockSelect && ms.cell.row >= kWindowFirstRow &&
+      ms.cell.row <= kWindowLastRow) {
+    if (ed.lock.mode == kLockVertical) ms.cell.row = ed.lock.row;
+    if (ed.lock.mode == kLockHorizontal) ms.cell.col = ed.lock.col;
+  }
+}
+
+}  // namespace pk

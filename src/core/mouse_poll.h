@@ -1,0 +1,27 @@
+// The pointer as every wait loop sees it: poll_mouse reads the mouse once,
+// keeps the status bar's line number up to date, opens the help viewer and
+// the lock selection from the status bar, and applies the lock.
+#pragma once
+
+#include <cstdint>
+
+namespace pk {
+
+struct CellPos {
+  uint8_t col = 0;  // 0..79
+  uint8_t row = 0;  // screen row 0..24
+};
+
+struct MouseState {
+  CellPos cell;
+  uint8_t left = 0;   // 1 while the button is down
+  uint8_t right = 0;
+  int driver_kind = 2;            // button count of the reset; 0 is the NEC driver
+  uint8_t last_number_row = 0;    // pointer row at the last rewrite of the line number
+};
+
+struct Editor;
+
+void poll_mouse(Editor& ed);
+
+}  // namespace pk

@@ -1,0 +1,151 @@
+#include "core/screen_frame.h"
+
+#include <array>
+#include <map>
+
+#include "core/console_text.h"
+#include "core/editor.h"
+#include "platform/sjis.h"
+
+namespace pk {
+namespace {
+
+// PC-98 ruled-line characters.
+constexpr uint16_t kHorizontal = 0x86A2, kRule = 0x86A3, kVertical = 0x86A4;
+constexpr uint16_t kTopLeft = 0x86AE, kTopRight = 0x86B2, kBottomLeft = 0x86B6,
+                   kBottomRight = 0x86BA;
+constexpr uint16_t kLeftTee = 0x86BE, kRightTee = 0x86C6, kTopTee = 0x86CE,
+                   kBottomTee = 0x86D6, kCross = 0x86DE;
+
+std::string code_bytes(uint16_t code) {
+  return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+struct Piece {
+  int col;
+  uint16_t code;           // a ruled-line character, or 0 for a label
+  const char* label_utf8;  // full-width label
+};
+
+// One row of the box: the pieces at their columns, `fill` in the gaps.
+std::string box_row(std::initializer_list<Piece> pieces, uint16_t fill) {
+  std::map<int, Piece> at;
+  for (const auto& p : pieces) at.emplace(p.col, p);
+  std::string out;
+  int col = 0;
+  while (col < 80) {
+    auto it = at.find(col);
+    if (it == at.end()) {
+      out += fill ? code_bytes(fill) : std::string("  ");
+      col += 2;
+    } else if (it->second.code) {
+      out += code_bytes(it->second.code);
+      col += 2;
+    } else {
+      std::string s = sjis(it->second.label_utf8);
+      out += s;
+      col += static_cast<int>(s.size());
+    }
+  }
+  return out;
+}
+
+// The logo: "plotkit" in a 5 x 7 pixel font drawn twice as large, 80 x 16 pixels.
+constexpr std::array<const char*, 7> kGlyphs[] = {
+    {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "},  // P
+    {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"},  // L
+    {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "},  // O
+    {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "},  // T
+    {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"},  // K
+    {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "},  // I
+    {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "},  // T
+};
+
+// Pixel (x, y) of the 80 x 16 logo.
+bool logo_pixel(int x, int y) {
+  int gy = (y - 1) / 2;
+  if (y < 1 || gy >= 7) return false;
+  int letter = (x - 2) / 11;
+  int gx = ((x - 2) % 11) / 2;
+  if (x < 2 || letter >= 7 || (x - 2) % 11 >= 10) return false;
+  return kGlyphs[letter][gy][gx] == '#';
+}
+
+}  // namespace
+
+std::string rule_line() {
+  std::string out;
+  for (int i = 0; i < 40; ++i) out += code_bytes(kRule);
+  return out;
+}
+
+std::string menu_box() {
+  std::string box;
+  box += box_row({{0, kTopLeft, nullptr}, {10, kTopTee, nullptr}, {20, kTopTee, nullptr},
+                  {30, kTopTee, nullptr}, {40, kTopTee, nullptr}, {50, kTopTee, nullptr},
+                  {60, kTopTee, nullptr}, {70, kTopTee, nullptr}, {78, kTopRight, nullptr}},
+                 kHorizontal);
+  box += box_row({{0, kVertical, nullptr}, {2, 0, "編集　　"}, {10, kVertical, nullptr},
+                  {12, 0, "大きな道"}, {20, kVertical, nullptr}, {22, 0, "普通の道"},
+                  {30, kVertical, nullptr}, {32, 0, "小さな道"}, {40, kVertical, nullptr},
+                  {42, 0, "大きな家"}, {50, kVertical, nullptr}, {52, 0, "普通の家"},
+                  {60, kVertical, nullptr}, {62, 0, "小さな家"}, {70, kVertical, nullptr},
+                  {72, 0, "カット"}, {78, kVertical, nullptr}},
+                 0);
+  box += box_row({{0, kVertical, nullptr}, {2, 0, "        "}, {10, kLeftTee, nullptr},
+                  {20, kCross, nullptr}, {30, kCross, nullptr}, {40, kCross, nullptr},
+                  {50, kBottomTee, nullptr}, {54, kTopTee, nullptr}, {60, kBottomTee, nullptr},
+                  {62, kTopTee, nullptr}, {70, kCross, nullptr}, {78, kRightTee, nullptr}},
+                 kHorizontal);
+  box += box_row({{0, kVertical, nullptr}, {2, 0, "メニュー"}, {10, kVertical, nullptr},
+                  {12, 0, "交差点大"}, {20, kVertical, nullptr}, {22, 0, "交差点中"},
+                  {30, kVertical, nullptr}, {32, 0, "交差点小"}, {40, kVertical, nullptr},
+                  {42, 0, "サブメニュー"}, {54, kVertical, nullptr}, {56, 0, "ロード"},
+                  {62, kVertical, nullptr}, {64, 0, "セーブ"}, {70, kVertical, nullptr},
+                  {72, 0, "終　了"}, {78, kVertical, nullptr}},
+                 0);
+  box += box_row({{0, kBottomLeft, nullptr}, {10, kBottomTee, nullptr}, {20, kBottomTee, nullptr},
+                  {30, kBottomTee, nullptr}, {40, kBottomTee, nullptr}, {54, kBottomTee, nullptr},
+                  {62, kBottomTee, nullptr}, {70, kBottomTee, nullptr}, {78, kBottomRight, nullptr}},
+                 kHorizontal);
+  return box;
+}
+
+void draw_screen_frame(Editor& ed) {
+  Machine& pc = ed.pc;
+  pc.move_cursor(0, 0);
+  print(ed, "    行\x1b[41mHelp\x1b[0m          \x1b[7m"
+            "== ぷろっときっと　　　　　　　　　Ｖer 1.00   ==\x1b[0m\r\n");
+  pc.print_text(rule_line());
+  print_at(ed, 0, 10, lock_label(ed.lock.mode));
+  pc.move_cursor(17, 0);
+  pc.print_text(rule_line());
+  pc.move_cursor(19, 0);
+  pc.print_text(menu_box());
+  print_at(ed, 0, 0, "\x1b[7m↑\x1b[0m");
+  print_at(ed, 18, 0, "\x1b[7m↓\x1b[0m");
+
+  pc.graphics_show();
+  pc.graphics_mode_640x400();
+  // Five 16 x 16 tiles at x = 560..639, the same bits in all three planes.
+  for (int tile = 0; tile < 5; ++tile) {
+    for (int y = 0; y < 16; ++y) {
+      for (int half = 0; half < 2; ++half) {
+        uint8_t bits = 0;
+        for (int b = 0; b < 8; ++b)
+          if (logo_pixel(tile * 16 + half * 8 + b, y)) bits |= static_cast<uint8_t>(0x80 >> b);
+        int offset = y * 80 + 70 + tile * 2 + half;
+        for (uint16_t seg : {kPlaneBlue, kPlaneRed, kPlaneGreen}) pc.plane_write(seg, offset, bits);
+      }
+    }
+  }
+}
+
+void show_menu_label(Editor& ed, int row, int col, const char* label_utf8, bool reverse) {
+  ed.pc.move_cursor(row, col);
+  print(ed, reverse ? "\x1b[7m" : "\x1b[0m");
+  print(ed, label_utf8);
+  print(ed, "\x1b[0m");
+}
+
+}  // namespace pk

@@ -1,0 +1,58 @@
+// The sheet the user draws on (EditData, 57 lines of 80 cells and 9
+// overflow lines behind them), its attribute plane (AttrData) and the top
+// line of the 15-line edit window. Cells are addressed as the tools do:
+// (line - 1) * 80 + column, so the cell after column 79 is column 0 of the
+// next line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/text_code.h"
+
+namespace pk {
+
+inline constexpr int kSheetLines = 57;
+inline constexpr int kOverflowLines = 9;
+inline constexpr int kSheetCols = 80;
+inline constexpr int kSheetCells = kSheetLines * kSheetCols;                     // 4,560
+inline constexpr int kStoreCells = (kSheetLines + kOverflowLines) * kSheetCols;  // 5,280
+inline constexpr int kWindowRows = 15;
+inline constexpr int kWindowFirstRow = 2;
+inline constexpr int kWindowLastRow = 16;
+inline constexpr int kTopLineMax = kSheetLines - kWindowRows + 1;  // 43
+inline constexpr uint16_t kAttrWordNormal = 0x00E1;
+inline constexpr uint16_t kAttrWordReverse = 0x00E5;
+
+struct Sheet {
+  Sheet() {
+    edit_data.fill(kBlankCell);
+    attr_data.fill(kAttrWordNormal);
+  }
+  std::array<TextCode, kStoreCells> edit_data;  // EditData with its overflow lines
+  std::array<uint16_t, kSheetCells> attr_data;  // AttrData
+  int top_line = 1;
+
+  // The cell index of (line, column); lines 1..66, columns 0..79.
+  static constexpr int cell_index(int line, int col) { return (line - 1) * kSheetCols + col; }
+  TextCode& at(int line, int col) { return edit_data[cell_index(line, col)]; }
+  TextCode at(int line, int col) const { return edit_data[cell_index(line, col)]; }
+};
+
+struct Editor;
+
+// Copies the window's 15 lines of EditData to screen rows 2..16 (codes only).
+void refresh_edit_window(Editor& ed);
+// Copies the same cells of AttrData to the attribute screen.
+void refresh_edit_attributes(Editor& ed);
+// Every AttrData word back to normal, then refresh_edit_attributes.
+void clear_highlight(Editor& ed);
+// The pointer cell in the text screen: row * 80 + column (a word index).
+int cell_screen_offset(const Editor& ed);
+// The pointer cell in EditData / AttrData: (top - 1 + row - 2) * 80 + column.
+int cell_data_offset(const Editor& ed);
+// Lower (raise) the top line by one if it is not at its bound; pause_long always.
+void scroll_up_one(Editor& ed);
+void scroll_down_one(Editor& ed);
+
+}  // namespace pk

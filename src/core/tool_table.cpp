@@ -1,0 +1,78 @@
+#include "core/tool_table.h"
+
+#include "core/editor.h"
+
+namespace pk {
+namespace {
+
+struct HitArea {
+  uint8_t row, first_col, last_col, item;
+};
+
+// Each area is the label and the inner cell of the box line on either side.
+constexpr HitArea kHitAreas[] = {
+    {20, 11, 20, kMenuLargeRoad},     {20, 21, 30, kMenuNormalRoad},
+    {20, 31, 40, kMenuSmallRoad},     {20, 41, 50, kMenuLargeHouse},
+    {20, 51, 60, kMenuNormalHouse},   {20, 61, 70, kMenuSmallHouse},
+    {20, 71, 79, kMenuCut},           {22, 11, 20, kMenuLargeCrossing},
+    {22, 21, 30, kMenuMiddleCrossing}, {22, 31, 40, kMenuSmallCrossing},
+    {22, 41, 54, kMenuSubMenu},       {22, 55, 62, kMenuLoad},
+    {22, 63, 70, kMenuSave},
+};
+
+void run_sub_menu(Editor& ed) {
+  if (ed.palette.kind == 1) {
+    full_palette_tool(ed);
+  } else {
+    half_palette_tool(ed);
+  }
+}
+
+void run_load(Editor& ed) { load_text_file(ed, LoadSource::Menu); }
+
+struct ToolEntry {
+  uint16_t mode;
+  void (*run)(Editor&);
+};
+
+// Indexed by MenuItem.
+constexpr ToolEntry kTools[] = {
+    {kModeNone, nullptr},
+    {kModeCrossing, large_crossing_tool},
+    {kModeCrossing, middle_crossing_tool},
+    {kModeCrossing, small_crossing_tool},
+    {kModeSubMenu, run_sub_menu},
+    {kModeRoad, large_road_tool},
+    {kModeRoad, normal_road_tool},
+    {kModeRoad, small_road_tool},
+    {kModeHouse, large_house_tool},
+    {kModeHouse, normal_house_tool},
+    {kModeHouse, small_house_tool},
+    {kModeCut, cut_tool},
+    {kModeSave, save_text_file},
+    {kModeLoad, run_load},
+};
+
+}  // namespace
+
+uint8_t menu_item_at(int row, int col) {
+  for (const auto& a : kHitAreas)
+    if (a.row == row && col >= a.first_col && col <= a.last_col) return a.item;
+  return kMenuNone;
+}
+
+uint16_t tool_mode_of(uint8_t menu_item) {
+  if (menu_item < 1 || menu_item > 13) return kModeNone;
+  return kTools[menu_item].mode;
+}
+
+void run_tool_loop(Editor& ed) {
+  while (ed.dispatch.menu_item >= 1 && ed.dispatch.menu_item <= 13) {
+    const ToolEntry& t = kTools[ed.dispatch.menu_item];
+    ed.dispatch.tool_mode = t.mode;
+    t.run(ed);
+    ed.dispatch.tool_mode = kModeNone;
+  }
+}
+
+}  // namespace pk

@@ -1,0 +1,31 @@
+#include "core/waits.h"
+
+#include "core/editor.h"
+
+namespace pk {
+
+void wait_release(Editor& ed) {
+  do {
+    ed.mouse.left = ed.mouse.right = 0;
+    poll_mouse(ed);
+  } while (ed.mouse.left || ed.mouse.right);
+}
+
+Answer wait_answer(Editor& ed) {
+  wait_release(ed);
+  for (;;) {
+    ed.pc.pause_long();
+    ed.mouse.left = ed.mouse.right = 0;
+    poll_mouse(ed);
+    if (ed.mouse.right) return Answer::Right;
+    if (ed.mouse.left) return Answer::Left;
+  }
+}
+
+Answer wait_click(Editor& ed) {
+  Answer a = wait_answer(ed);
+  wait_release(ed);
+  return a;
+}
+
+}  // namespace pk

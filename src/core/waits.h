@@ -1,0 +1,20 @@
+// The waits every tool uses. A wait for an answer first lets go of the
+// click that opened it: a person's click lasts longer than a pause, and a
+// question must not be answered by the click that asked it.
+#pragma once
+
+namespace pk {
+
+struct Editor;
+
+enum class Answer { Left, Right };
+
+// poll_mouse (flags cleared first) until both buttons are up.
+void wait_release(Editor& ed);
+// Waits until both buttons are up, then repeats pause_long and poll_mouse
+// until a button is pressed; the right button wins when both are down.
+Answer wait_answer(Editor& ed);
+// wait_answer, then wait_release: a message acknowledged by a click.
+Answer wait_click(Editor& ed);
+
+}  // namespace pk

@@ -1,0 +1,74 @@
+#include "hosts/common/host_setup.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/machine.h"
+
+namespace pk {
+namespace {
+
+bool make_dirs(const std::string& path) {
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos == path.size() || path[pos] == '/') {
+      std::string part = path.substr(0, pos);
+      if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+HostEnvironment host_environment_from_process() {
+  HostEnvironment env;
+  if (const char* h = std::getenv("PLOTKIT_HOME"); h && *h) {
+    env.home = h;
+  } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
+    env.home = std::string(x) + "/plotkit";
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    env.home = std::string(home) + "/.local/share/plotkit";
+  } else {
+    env.home = ".plotkit";
+  }
+  if (const char* d = std::getenv("PLOTKIT_DRIVES")) env.drives = d;
+  if (const char* p = std::getenv("PLOTKIT_PACE"); p && *p) {
+    int v = std::atoi(p);
+    if (v >= 0 && v <= 10000) env.pace_percent = v;
+  }
+  return env;
+}
+
+bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector<std::string>& tail,
+                       std::string* error) {
+  if (!make_dirs(env.home)) {
+    *error = "plotkit: cannot create the program directory " + env.home + ": " + std::strerror(errno);
+    return false;
+  }
+  DosFiles& files = m.dos();
+  files.map_drive(kProgramDrive, env.home);
+  // "A=/dir,B=/other": later entries win, a P entry moves the program drive.
+  size_t pos = 0;
+  while (pos < env.drives.size()) {
+    size_t comma = env.drives.find(',', pos);
+    if (comma == std::string::npos) comma = env.drives.size();
+    std::string item = env.drives.substr(pos, comma - pos);
+    if (item.size() >= 3 && item[1] == '=' && std::isalpha(static_cast<unsigned char>(item[0])))
+      files.map_drive(item[0], item.substr(2));
+    pos = comma + 1;
+  }
+  files.set_working_dir(env.working_dir);
+  std::string joined;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    if (i) joined += ' ';
+    joined += tail[i];
+  }
+  m.host_set_context({joined, std::string(1, kProgramDrive) + ":\\PLOTKIT.EXE"});
+  m.host_set_pace(env.pace_percent);
+  return true;
+}
+
+}  // namespace pk

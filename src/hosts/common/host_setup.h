@@ -1,0 +1,30 @@
+// What every host does before the editor starts: the program directory, the
+// drive letters, the command tail and the pace, from the environment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pk {
+
+class Machine;
+
+struct HostEnvironment {
+  std::string home;    // $PLOTKIT_HOME, else $XDG_DATA_HOME/plotkit, else ~/.local/share/plotkit
+  std::string drives;  // $PLOTKIT_DRIVES: "A=/home/me/dos,B=/mnt/fd"
+  int pace_percent = 100;  // $PLOTKIT_PACE
+  std::string working_dir = ".";
+};
+
+inline constexpr char kProgramDrive = 'P';
+
+// Reads the environment of this process.
+HostEnvironment host_environment_from_process();
+// Sets up the machine: the program directory becomes drive P: (created if
+// missing), the mapped drives, the command tail (the arguments joined with
+// spaces) and the pace. Returns false with a message when the program
+// directory cannot be made.
+bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector<std::string>& tail,
+                       std::string* error);
+
+}  // namespace pk

@@ -1,0 +1,125 @@
+#include "hosts/headless/headless_host.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace pk {
+
+HeadlessHost::~HeadlessHost() { stop(); }
+
+void HeadlessHost::start(Machine& m, std::function<int()> body) {
+  m.attach(this);
+  {
+    std::lock_guard lock(mu);
+    editor_running = true;
+  }
+  editor = std::thread([this, body = std::move(body)] {
+    int rc = -1;
+    std::string err;
+    try {
+      rc = body();
+    } catch (const HeadlessStop&) {
+      rc = -1;
+    } catch (const ProgramExit& e) {
+      rc = e.code;
+    } catch (const std::exception& e) {
+      err = e.what();
+    } catch (...) {
+      err = "unknown exception";
+    }
+    std::lock_guard lock(mu);
+    done = true;
+    code = rc;
+    error = err;
+    editor_running = false;
+    cv.notify_all();
+  });
+  std::unique_lock lock(mu);
+  cv.wait(lock, [this] { return !editor_running; });
+}
+
+int64_t HeadlessHost::script_end_ms() const {
+  return std::max(clock_ms, last_scheduled_ms);
+}
+
+void HeadlessHost::schedule(ScriptEvent e) {
+  std::lock_guard lock(mu);
+  e.at_ms = std::max(e.at_ms, clock_ms);
+  last_scheduled_ms = std::max(last_scheduled_ms, e.at_ms);
+  // Keep the script in time order; equal times keep the order they came in.
+  auto it = std::upper_bound(script.begin(), script.end(), e.at_ms,
+                             [](int64_t t, const ScriptEvent& s) { return t < s.at_ms; });
+  script.insert(it, std::move(e));
+}
+
+void HeadlessHost::run_until_idle() {
+  std::unique_lock lock(mu);
+  if (done) return;
+  editor_running = true;
+  cv.notify_all();
+  cv.wait(lock, [this] { return !editor_running; });
+}
+
+void HeadlessHost::stop() {
+  {
+    std::unique_lock lock(mu);
+    if (!editor.joinable()) return;
+    stop_requested = true;
+    editor_running = true;
+    cv.notify_all();
+  }
+  editor.join();
+}
+
+void HeadlessHost::deliver(Machine& m) {
+  while (!script.empty() && script.front().at_ms <= clock_ms) {
+    ScriptEvent e = std::move(script.front());
+    script.pop_front();
+    switch (e.kind) {
+      case ScriptEvent::Move: m.host_mouse_move(e.x_px, e.y_px); break;
+      case ScriptEvent::Button: m.host_mouse_button(e.button, e.down); break;
+      case ScriptEvent::Key: m.host_key(e.key, e.down); break;
+      case ScriptEvent::Type: m.host_type(e.bytes); break;
+      case ScriptEvent::Tick: break;
+    }
+  }
+}
+
+void HeadlessHost::pump(Machine& m, bool wants_input) {
+  std::unique_lock lock(mu);
+  if (stop_requested) throw HeadlessStop{};
+  deliver(m);
+  if (!wants_input || m.input_pending()) return;
+  if (script.empty()) {
+    // The editor wants input past the end of the script: hand back.
+    editor_running = false;
+    cv.notify_all();
+    cv.wait(lock, [this] { return editor_running; });
+    if (stop_requested) throw HeadlessStop{};
+    deliver(m);
+    return;
+  }
+  // Nothing held: nothing can change until the next event, so skip to it.
+  bool held = m.mouse.left || m.mouse.right ||
+              std::any_of(m.keys.held.begin(), m.keys.held.end(), [](uint8_t g) { return g != 0; });
+  if (!held && script.front().at_ms > clock_ms) {
+    clock_ms = script.front().at_ms;
+    deliver(m);
+  }
+}
+
+void HeadlessHost::present(Machine& m) {
+  if (m.text.generation != last_text_gen || m.graphics.generation != last_graphics_gen) {
+    last_text_gen = m.text.generation;
+    last_graphics_gen = m.graphics.generation;
+    ++frames;
+  }
+}
+
+void HeadlessHost::wait(Machine&, int ms) {
+  std::lock_guard lock(mu);
+  clock_ms += ms;
+  if (ms > 1) ++pause_count;
+}
+
+}  // namespace pk

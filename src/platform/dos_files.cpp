@@ -1,0 +1,308 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+
+namespace pk {
+namespace {
+
+bool iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int dos_error_from_errno(int err) {
+  switch (err) {
+    case ENOENT: return kDosFileNotFound;
+    case ENOTDIR: return kDosPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return kDosAccessDenied;
+    case EMFILE:
+    case ENFILE: return kDosTooManyFiles;
+    case EROFS: return kCriticalWriteProtected;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+      return kCriticalNotReady;
+    default: return kCriticalGeneral;
+  }
+}
+
+DosFiles::DosFiles() = default;
+
+DosFiles::~DosFiles() {
+  for (auto& h : handles)
+    if (h.fd >= 0) ::close(h.fd);
+}
+
+void DosFiles::map_drive(char letter, std::string host_dir) {
+  drives[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = std::move(host_dir);
+}
+
+std::string DosFiles::host_path(std::string_view dos, int* error) const {
+  *error = 0;
+  std::string out;
+  if (dos.size() >= 2 && dos[1] == ':' && std::isalpha(static_cast<unsigned char>(dos[0]))) {
+    auto it = drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(dos[0]))));
+    if (it == drives.end()) {
+      *error = kDosPathNotFound;
+      return {};
+    }
+    out = it->second;
+    dos.remove_prefix(2);
+    if (!dos.empty() && dos[0] != '\\' && dos[0] != '/') out += '/';
+  } else if (dos.empty() || (dos[0] != '\\' && dos[0] != '/')) {
+    out = working_dir + "/";
+  }
+  for (char c : dos) out += (c == '\\') ? '/' : c;
+  if (out.empty()) out = ".";
+  return out;
+}
+
+// Finds an existing path by matching each component without regard to case,
+// as MS-DOS does; returns the path unchanged when nothing matches.
+std::string DosFiles::resolve_existing(const std::string& host) const {
+  struct stat st;
+  if (::stat(host.c_str(), &st) == 0) return host;
+  std::string built = host[0] == '/' ? "/" : "";
+  size_t pos = host[0] == '/' ? 1 : 0;
+  while (pos <= host.size()) {
+    size_t slash = host.find('/', pos);
+    if (slash == std::string::npos) slash = host.size();
+    std::string part = host.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (part.empty()) continue;
+    std::string dir = built.empty() ? "." : built;
+    std::string candidate = built + part;
+    if (::stat(candidate.c_str(), &st) != 0) {
+      if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+          if (iequal(e->d_name, part)) {
+            candidate = built + e->d_name;
+            break;
+          }
+        }
+        ::closedir(d);
+      }
+    }
+    built = candidate;
+    if (slash < host.size()) built += '/';
+  }
+  return built;
+}
+
+int DosFiles::injected(DosOp op, std::string_view path, int* limit) {
+  if (!fault) return 0;
+  int dummy = 0;
+  return fault(op, path, limit ? limit : &dummy);
+}
+
+int DosFiles::create(std::string_view path, int* handle) {
+  if (int e = injected(DosOp::Create, path)) return e;
+  int err = 0;
+  std::string host = host_path(path, &err);
+  if (err) return err;
+  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // A missing directory on the way is "path not found".
+    if (errno == ENOENT) return kDosPathNotFound;
+    return dos_error_from_errno(errno);
+  }
+  handles.push_back({fd, std::string(path)});
+  *handle = static_cast<int>(handles.size()) - 1 + 5;  // 0-4 are the standard devices
+  return 0;
+}
+
+int DosFiles::open(std::string_view path, int mode, int* handle) {
+  if (int e = injected(DosOp::Open, path)) return e;
+  int err = 0;
+  std::string host = host_path(path, &err);
+  if (err) return err;
+  host = resolve_existing(host);
+  int flags = (mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR) | O_CLOEXEC;
+  int fd = ::open(host.c_str(), flags);
+  if (fd < 0) {
+    int e = errno;
+    if (e == ENOENT) {
+      // Tell a missing file from a missing directory on the way.
+      size_t slash = host.rfind('/');
+      if (slash != std::string::npos && slash > 0) {
+        struct stat st;
+        if (::stat(host.substr(0, slash).c_str(), &st) != 0) return kDosPathNotFound;
+      }
+    }
+    return dos_error_from_errno(e);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return kDosAccessDenied;
+  }
+  handles.push_back({fd, std::string(path)});
+  *handle = static_cast<int>(handles.size()) - 1 + 5;
+  return 0;
+}
+
+#define PK_HANDLE(h)                                                         \
+  if ((h) < 5 || (h) - 5 >= static_cast<int>(handles.size()) || handles[(h) - 5].fd < 0) \
+    return kDosBadHandle;                                                   \
+  Handle& hd = handles[(h) - 5]
+
+int DosFiles::read(int handle, void* buf, int count, int* got) {
+  *got = 0;
+  PK_HANDLE(handle);
+  if (int e = injected(DosOp::Read, hd.path)) return e;
+  ssize_t n = ::read(hd.fd, buf, static_cast<size_t>(count));
+  if (n < 0) return dos_error_from_errno(errno);
+  *got = static_cast<int>(n);
+  return 0;
+}
+
+int DosFiles::write(int handle, const void* buf, int count, int* wrote) {
+  *wrote = 0;
+  PK_HANDLE(handle);
+  int limit = count;
+  int e = injected(DosOp::Write, hd.path, &limit);
+  if (limit < count) {
+    // A write that stops part way: the first `limit` bytes reach the file.
+    if (limit > 0) {
+      ssize_t n = ::write(hd.fd, buf, static_cast<size_t>(limit));
+      if (n > 0) *wrote = static_cast<int>(n);
+    }
+    return e ? e : kCriticalGeneral;
+  }
+  if (e) return e;
+  const char* p = static_cast<const char*>(buf);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = ::write(hd.fd, p + done, static_cast<size_t>(count - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *wrote = done;
+      return errno == ENOSPC ? kCriticalGeneral : dos_error_from_errno(errno);
+    }
+    done += static_cast<int>(n);
+  }
+  *wrote = done;
+  return 0;
+}
+
+int DosFiles::seek(int handle, long offset, int whence, long* position) {
+  PK_HANDLE(handle);
+  if (int e = injected(DosOp::Seek, hd.path)) return e;
+  off_t r = ::lseek(hd.fd, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+  if (r < 0) return dos_error_from_errno(errno);
+  if (position) *position = static_cast<long>(r);
+  return 0;
+}
+
+int DosFiles::commit(int handle) {
+  PK_HANDLE(handle);
+  if (int e = injected(DosOp::Commit, hd.path)) return e;
+  if (::fsync(hd.fd) != 0 && errno != EINVAL) return dos_error_from_errno(errno);
+  return 0;
+}
+
+int DosFiles::close(int handle) {
+  PK_HANDLE(handle);
+  int e = injected(DosOp::Close, hd.path);
+  int rc = ::close(hd.fd);
+  hd.fd = -1;
+  if (e) return e;
+  return rc == 0 ? 0 : dos_error_from_errno(errno);
+}
+
+#undef PK_HANDLE
+
+int DosFiles::remove(std::string_view path) {
+  if (int e = injected(DosOp::Delete, path)) return e;
+  int err = 0;
+  std::string host = host_path(path, &err);
+  if (err) return err;
+  host = resolve_existing(host);
+  if (::unlink(host.c_str()) != 0) return dos_error_from_errno(errno);
+  return 0;
+}
+
+int DosFiles::rename(std::string_view from, std::string_view to) {
+  if (int e = injected(DosOp::Rename, from)) return e;
+  int err = 0;
+  std::string a = host_path(from, &err);
+  if (err) return err;
+  std::string b = host_path(to, &err);
+  if (err) return err;
+  a = resolve_existing(a);
+  if (::rename(a.c_str(), b.c_str()) != 0) return dos_error_from_errno(errno);
+  return 0;
+}
+
+int DosFiles::find_first(std::string_view pattern, DosFound* found) {
+  if (int e = injected(DosOp::FindFirst, pattern)) return e;
+  int err = 0;
+  std::string host = host_path(pattern, &err);
+  if (err) return err;
+  size_t slash = host.rfind('/');
+  std::string dir = host.substr(0, slash + 1);
+  std::string mask = host.substr(slash + 1);
+  dir = resolve_existing(dir);
+  search.clear();
+  search_next = 0;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return kDosPathNotFound;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+    struct stat st;
+    std::string full = dir + name;
+    if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    search.push_back({name, static_cast<uint32_t>(st.st_size)});
+  }
+  ::closedir(d);
+  return find_next(found);
+}
+
+int DosFiles::find_next(DosFound* found) {
+  if (search_next >= search.size()) return kDosNoMoreFiles;
+  *found = search[search_next++];
+  return 0;
+}
+
+int DosFiles::free_space(int drive, uint64_t* bytes) {
+  *bytes = 0;
+  std::string dir = working_dir;
+  if (drive > 0) {
+    char letter = static_cast<char>('A' + drive - 1);
+    auto it = drives.find(letter);
+    if (it == drives.end()) return kDosPathNotFound;
+    dir = it->second;
+  }
+  if (int e = injected(DosOp::FreeSpace, dir)) return e;
+  if (free_space_override >= 0) {
+    *bytes = static_cast<uint64_t>(free_space_override);
+    return 0;
+  }
+  struct statvfs sv;
+  if (::statvfs(dir.c_str(), &sv) != 0) return dos_error_from_errno(errno);
+  *bytes = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
+  return 0;
+}
+
+}  // namespace pk

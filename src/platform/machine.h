@@ -1,0 +1,221 @@
+// The virtual PC-9801: the state a real machine keeps in its memory and I/O
+// ports, and the display, input and DOS-like services the editor calls.
+// Hosts read this state to show it and push input in through the named
+// host_* entry points; the editor calls only the service functions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_files.h"
+
+namespace pk {
+
+class Host;
+
+inline constexpr int kScreenCols = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCells = kScreenCols * kScreenRows;
+inline constexpr int kGraphicsWidthPx = 640;
+inline constexpr int kGraphicsHeightPx = 400;
+inline constexpr int kPlaneBytes = kGraphicsWidthPx / 8 * kGraphicsHeightPx;  // 32,000
+
+// Graphics plane segments as the editor addresses them.
+inline constexpr uint16_t kPlaneBlue = 0xA800;
+inline constexpr uint16_t kPlaneRed = 0xB000;
+inline constexpr uint16_t kPlaneGreen = 0xB800;
+
+// Attribute bytes of the text screen.
+inline constexpr uint8_t kAttrNormal = 0xE1;
+inline constexpr uint8_t kAttrReverse = 0xE5;
+
+// Key-sense groups and bits the editor reads.
+struct KeyBit {
+  uint8_t group;
+  uint8_t bit;
+};
+inline constexpr KeyBit kKeyEsc{0x0, 0};
+inline constexpr KeyBit kKeyReturn{0x3, 4};
+inline constexpr KeyBit kKeyUp{0x7, 2};
+inline constexpr KeyBit kKeyDown{0x7, 5};
+inline constexpr KeyBit kKeyShift{0xE, 0};
+inline constexpr KeyBit kKeyGrph{0xE, 3};
+inline constexpr KeyBit kKeyCtrl{0xE, 4};
+
+// Thrown by dos_exit: ends the program from any depth; caught where the
+// program was started (main, or a test rig).
+struct ProgramExit {
+  int code;
+};
+
+struct TextScreen {
+  std::array<uint16_t, kScreenCells> codes{};
+  std::array<uint16_t, kScreenCells> attrs{};
+  uint64_t generation = 0;  // bumped on every write, so hosts skip unchanged frames
+};
+
+struct ConsoleState {
+  int row = 0;
+  int col = 0;
+  uint8_t attr = kAttrNormal;
+  bool cursor_visible = true;      // "\e[>5l" shows, "\e[>5h" hides
+  bool function_keys_shown = true;  // "\e[>1l" shows, "\e[>1h" hides (frees row 24)
+  bool graphic_mode = false;        // "\e)3": 0x80-0x9F, 0xE0-0xFF are one-cell graphics
+};
+
+struct PaletteEntry {
+  uint8_t green = 0, red = 0, blue = 0;  // 0..15 each
+};
+
+struct GraphicsState {
+  std::array<std::vector<uint8_t>, 3> planes;  // blue, red, green; 80 bytes a row
+  bool shown = false;
+  bool mode_640x400 = false;
+  bool analog_mode = false;
+  std::array<PaletteEntry, 16> palette{};
+  uint64_t generation = 0;
+};
+
+struct MouseEvent {
+  enum Kind { Move, Button } kind;
+  int x_px = 0, y_px = 0;  // Move
+  int button = 0;          // Button: 0 left, 1 right
+  bool down = false;
+};
+
+struct MouseHardware {
+  bool present = true;
+  int buttons = 2;  // what the reset reports: 0 is the NEC driver
+  int x_px = 0, y_px = 0;
+  bool left = false, right = false;
+  bool pointer_shown = false;
+  int y_min_px = 0, y_max_px = kGraphicsHeightPx - 1;
+  std::array<uint8_t, 64> pointer_shape{};
+  bool custom_shape = false;
+  std::deque<MouseEvent> queue;  // pushed by the host, applied by mouse_read
+};
+
+// What mouse function 3 returns. The NEC driver (0 buttons at reset) gives
+// AX = FFFFh while the left button is down and BX = FFFFh while the right
+// one is; a Microsoft-style driver gives BX bit 0 left, bit 1 right.
+struct MouseRegisters {
+  uint16_t ax = 0, bx = 0;
+  int x_px = 0, y_px = 0;  // CX, DX
+};
+
+struct KeyEvent {
+  KeyBit key;
+  bool down;
+};
+
+struct KeyboardState {
+  std::array<uint8_t, 16> held{};  // one bit per key of each group
+  std::deque<KeyEvent> queue;      // transitions pushed by the host, applied by key_sense
+  std::deque<uint8_t> type_ahead;  // Shift_JIS bytes typed
+};
+
+struct ProgramContext {
+  std::string command_tail;  // the text after the program name
+  std::string program_path;  // DOS form of the executable's path, e.g. "A:\PLOTKIT.EXE"
+};
+
+class Machine {
+ public:
+  Machine();
+
+  // ---- display services ----
+  void print_text(std::string_view sjis);  // console output: bytes, CR, LF, escapes
+  void move_cursor(int row, int col);      // ESC [ rr ; cc H
+  uint16_t text_code(int cell) const { return text.codes[cell]; }
+  uint16_t text_attr(int cell) const { return text.attrs[cell]; }
+  void set_text_code(int cell, uint16_t code);
+  void set_text_attr(int cell, uint16_t attr);
+  void graphics_show();
+  void graphics_hide();
+  void graphics_mode_640x400();
+  // One byte of a graphics plane addressed by segment and offset; any segment
+  // other than the three planes is ignored.
+  void plane_write(uint16_t segment, int offset, uint8_t bits);
+  uint8_t plane_read(uint16_t segment, int offset) const;
+  void set_analog_mode(bool on);
+  void set_palette(int entry, PaletteEntry levels);
+  void graphics_view(int x1, int y1, int x2, int y2, int area_colour, int border_colour);
+  void graphics_dot(int x, int y, int colour);
+  bool palette_usable() const { return palette_available; }
+
+  // ---- mouse ----
+  bool mouse_reset(int* buttons);  // false when no driver answers
+  void mouse_show();
+  void mouse_hide();
+  // Function 3: position and buttons in the registers the driver kind uses.
+  MouseRegisters mouse_read();
+  void set_pointer_shape(const std::array<uint8_t, 64>& pattern);
+  void set_pointer_y_range(int top_px, int bottom_px);
+
+  // ---- keyboard ----
+  uint8_t key_sense(uint8_t group);
+  bool key_held(KeyBit key) { return key_sense(key.group) & (1u << key.bit); }
+  void flush_type_ahead();
+  uint8_t wait_key();  // DOS 01h: the next byte typed (echo is the caller's business)
+  // DOS 0Ah after a flush: at most `max_bytes` bytes, echoed at the cursor;
+  // Backspace removes a whole character, Return ends the line.
+  std::string read_line(int max_bytes = 40);
+
+  // ---- DOS-like services ----
+  DosFiles& dos() { return files; }
+  const ProgramContext& program() const { return context; }
+  [[noreturn]] void dos_exit(int code);
+  // Run a program through the command interpreter: `tail` is empty or "/c ...".
+  int run_program(std::string_view tail);
+
+  // ---- pauses ----
+  void pause_long() { pause_ms(70); }
+  void pause_short() { pause_ms(35); }
+  void pause_tiny() { pause_ms(12); }
+
+  // ---- host entry points ----
+  void attach(Host* h) { host = h; }
+  void host_mouse_present(bool present, int buttons);
+  void host_mouse_move(int x_px, int y_px);
+  void host_mouse_button(int button, bool down);
+  void host_key(KeyBit key, bool down);
+  void host_type(std::string_view sjis);
+  void host_set_context(ProgramContext ctx) { context = std::move(ctx); }
+  void host_set_palette_available(bool available) { palette_available = available; }
+  // The pace in per cent that scales every pause ($PLOTKIT_PACE).
+  void host_set_pace(int percent) { pace_percent = percent; }
+  // Replaces how programs are run (tests, hosts that hand the terminal over).
+  void host_set_runner(std::function<int(std::string_view)> runner) { run = std::move(runner); }
+  bool input_pending() const;
+
+  TextScreen text;
+  ConsoleState console;
+  GraphicsState graphics;
+  MouseHardware mouse;
+  KeyboardState keys;
+
+ private:
+  void pause_ms(int ms);
+  // Lets the host pump and present; throws if the host stops the editor.
+  void service_input(bool wants_input);
+  void put_cell(uint16_t code);
+  void put_byte(uint8_t b);
+  void line_feed();
+  void run_escape(std::string_view seq);
+  void echo(std::string_view sjis);
+
+  Host* host = nullptr;
+  DosFiles files;
+  ProgramContext context;
+  std::function<int(std::string_view)> run;
+  bool palette_available = true;
+  int pace_percent = 100;
+  int pending_lead = -1;  // a lead byte whose trail byte has not been printed yet
+};
+
+}  // namespace pk

@@ -1,0 +1,133 @@
+#include "platform/sjis.h"
+
+#include <iconv.h>
+
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+namespace pk {
+namespace {
+
+struct BoxGlyph {
+  uint16_t code;
+  const char* utf8;  // two terminal cells
+};
+
+// PC-98 ruled-line codes that code page 932 does not have.
+constexpr BoxGlyph kBoxGlyphs[] = {
+    {0x86A2, "──"}, {0x86A3, "━━"}, {0x86A4, "│ "}, {0x86AE, "┌─"}, {0x86B2, "┐ "},
+    {0x86B6, "└─"}, {0x86BA, "┘ "}, {0x86BE, "├─"}, {0x86C6, "┤ "}, {0x86CE, "┬─"},
+    {0x86D6, "┴─"}, {0x86DE, "┼─"},
+};
+
+std::string iconv_convert(const char* to, const char* from, std::string_view in) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(in.size() * 4 + 8, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t src_left = in.size();
+  char* dst = out.data();
+  size_t dst_left = out.size();
+  size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1) || src_left != 0) return {};
+  out.resize(out.size() - dst_left);
+  return out;
+}
+
+// Decodes one UTF-8 character at s[i]; advances i. Returns 0xFFFD for bad bytes.
+char32_t next_utf8(std::string_view s, size_t& i) {
+  uint8_t b = static_cast<uint8_t>(s[i++]);
+  if (b < 0x80) return b;
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+  if (extra < 0) return 0xFFFD;
+  char32_t ch = b & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+    ch = ch << 6 | (static_cast<uint8_t>(s[i++]) & 0x3F);
+  }
+  return ch;
+}
+
+std::string encode_utf8(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | ch >> 6);
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | ch >> 12);
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | ch >> 18);
+    out += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
+std::mutex cache_mutex;
+
+}  // namespace
+
+std::optional<std::string> unicode_to_sjis(char32_t ch) {
+  static std::unordered_map<char32_t, std::string> cache;
+  std::lock_guard lock(cache_mutex);
+  auto it = cache.find(ch);
+  if (it == cache.end()) {
+    std::string out;
+    if (ch < 0x80) {
+      out = std::string(1, static_cast<char>(ch));
+    } else {
+      out = iconv_convert("CP932", "UTF-8", encode_utf8(ch));
+    }
+    it = cache.emplace(ch, out).first;
+  }
+  if (it->second.empty()) return std::nullopt;
+  return it->second;
+}
+
+std::string sjis(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t ch = next_utf8(utf8, i);
+    if (auto b = unicode_to_sjis(ch)) out += *b;
+  }
+  return out;
+}
+
+std::string sjis_pair_to_utf8(uint16_t code) {
+  for (const auto& g : kBoxGlyphs)
+    if (g.code == code) return g.utf8;
+  static std::unordered_map<uint16_t, std::string> cache;
+  std::lock_guard lock(cache_mutex);
+  auto it = cache.find(code);
+  if (it == cache.end()) {
+    char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    it = cache.emplace(code, iconv_convert("UTF-8", "CP932", std::string_view(in, 2))).first;
+  }
+  return it->second;
+}
+
+std::string sjis_single_to_utf8(uint8_t b, bool graphic_mode) {
+  if (b >= 0x20 && b <= 0x7E) return std::string(1, static_cast<char>(b));
+  if (b >= 0xA1 && b <= 0xDF) return encode_utf8(0xFF61 + (b - 0xA1));  // half-width kana
+  if (graphic_mode) {
+    switch (b) {
+      case 0x95: return "─";
+      case 0x96: return "│";
+      case 0x9C: return "┌";
+      case 0x9D: return "┐";
+      case 0x9E: return "└";
+      case 0x9F: return "┘";
+      default: break;
+    }
+  }
+  return {};
+}
+
+}  // namespace pk

@@ -1,0 +1,30 @@
+// Conversions between UTF-8 and Shift_JIS (code page 932) for the system's
+// texts and for what a host shows or receives. The PC-98 box codes 0x86xx,
+// which code page 932 lacks, map to box-drawing characters of their own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pk {
+
+// UTF-8 text to Shift_JIS bytes; characters without a Shift_JIS form are
+// left out. Used for the editor's own texts, so results are cached.
+std::string sjis(std::string_view utf8);
+
+// One Unicode character to its Shift_JIS bytes (one or two), if it has any.
+std::optional<std::string> unicode_to_sjis(char32_t ch);
+
+// A double-byte Shift_JIS code (lead << 8 | trail) to UTF-8; empty if none.
+std::string sjis_pair_to_utf8(uint16_t code);
+
+// A single-byte code as the console shows it; in graphic mode 0x80-0x9F and
+// 0xE0-0xFF are line pieces. Empty if it has no picture.
+std::string sjis_single_to_utf8(uint8_t b, bool graphic_mode = true);
+
+// True for a byte that starts a double-byte Shift_JIS character.
+inline bool is_sjis_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace pk

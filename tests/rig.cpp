@@ -1,0 +1,252 @@
+#include "rig.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "hosts/common/host_setup.h"
+#include "hosts/common/screen_dump.h"
+#include "platform/sjis.h"
+
+namespace pk::test {
+namespace {
+
+std::string make_temp_dir(const char* tag) {
+  std::string templ = std::string(::testing::TempDir()) + "plotkit-" + tag + "-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  char* made = ::mkdtemp(buf.data());
+  if (!made) {
+    ADD_FAILURE() << "cannot make a temporary directory";
+    return "/tmp";
+  }
+  return made;
+}
+
+void remove_tree(const std::string& dir) {
+  if (dir.empty() || dir == "/" || dir == "/tmp") return;
+  std::string cmd = "rm -rf '" + dir + "'";
+  if (std::system(cmd.c_str()) != 0) {
+  }
+}
+
+}  // namespace
+
+Rig::Rig(RigOptions options) : opts(options) {
+  program = make_temp_dir("home");
+  data = make_temp_dir("data");
+  pc = std::make_unique<Machine>();
+  editor = std::make_unique<Editor>(*pc);
+  headless = std::make_unique<HeadlessHost>();
+}
+
+Rig::~Rig() {
+  stop();
+  remove_tree(program);
+  remove_tree(data);
+}
+
+void Rig::start(const std::vector<std::string>& args) {
+  HostEnvironment env;
+  env.home = program;
+  env.working_dir = data;
+  env.pace_percent = 100;
+  std::string error;
+  ASSERT_TRUE(configure_machine(*pc, env, args, &error)) << error;
+  pc->host_mouse_present(opts.mouse_present, opts.mouse_buttons);
+  pc->host_set_palette_available(opts.palette_available);
+  if (opts.shift) pc->keys.held[kKeyShift.group] |= 1u << kKeyShift.bit;
+  if (opts.grph) pc->keys.held[kKeyGrph.group] |= 1u << kKeyGrph.bit;
+  if (opts.ctrl) pc->keys.held[kKeyCtrl.group] |= 1u << kKeyCtrl.bit;
+  started = true;
+  headless->start(*pc, [this] { return run_plotkit(*editor); });
+  // Keys held at start are let go once the editor has read them.
+  if (opts.shift) key_up(kKeyShift);
+  if (opts.grph) key_up(kKeyGrph);
+  if (opts.ctrl) key_up(kKeyCtrl);
+  if (!headless->failure().empty()) ADD_FAILURE() << "editor failed: " << headless->failure();
+}
+
+void Rig::stop() {
+  if (!started) return;
+  headless->stop();
+  started = false;
+}
+
+void Rig::at(ScriptEvent e) {
+  e.at_ms = std::max(e.at_ms, t());
+  headless->schedule(std::move(e));
+}
+
+void Rig::run() {
+  headless->run_until_idle();
+  if (!headless->failure().empty()) ADD_FAILURE() << "editor failed: " << headless->failure();
+}
+
+void Rig::move_px(int x_px, int y_px) {
+  at({ScriptEvent::Move, t(), x_px, y_px});
+  run();
+}
+
+void Rig::move(int row, int col) { move_px(cell_x(col), cell_y(row)); }
+
+void Rig::press(Btn b) {
+  ScriptEvent e{ScriptEvent::Button, t()};
+  e.button = static_cast<int>(b);
+  e.down = true;
+  at(e);
+  run();
+}
+
+void Rig::release(Btn b) {
+  ScriptEvent e{ScriptEvent::Button, t()};
+  e.button = static_cast<int>(b);
+  e.down = false;
+  at(e);
+  run();
+}
+
+void Rig::press_at(int row, int col, Btn b) {
+  at({ScriptEvent::Move, t(), cell_x(col), cell_y(row)});
+  press(b);
+}
+
+void Rig::click_px(int x_px, int y_px, Btn b, int hold_ms) {
+  int64_t start = t();
+  at({ScriptEvent::Move, start, x_px, y_px});
+  ScriptEvent down{ScriptEvent::Button, start};
+  down.button = static_cast<int>(b);
+  down.down = true;
+  at(down);
+  ScriptEvent up = down;
+  up.down = false;
+  up.at_ms = start + hold_ms;
+  at(up);
+  run();
+}
+
+void Rig::click(int row, int col, Btn b, int hold_ms) {
+  click_px(cell_x(col), cell_y(row), b, hold_ms);
+}
+
+void Rig::drag(const std::vector<Cell>& path, Btn b, int step_ms) {
+  if (path.empty()) return;
+  int64_t when = t();
+  at({ScriptEvent::Move, when, cell_x(path[0].col), cell_y(path[0].row)});
+  ScriptEvent down{ScriptEvent::Button, when};
+  down.button = static_cast<int>(b);
+  down.down = true;
+  at(down);
+  for (size_t i = 1; i < path.size(); ++i) {
+    when += step_ms;
+    at({ScriptEvent::Move, when, cell_x(path[i].col), cell_y(path[i].row)});
+  }
+  ScriptEvent up = down;
+  up.down = false;
+  up.at_ms = when + step_ms;
+  at(up);
+  run();
+}
+
+void Rig::key_down(KeyBit k) {
+  ScriptEvent e{ScriptEvent::Key, t()};
+  e.key = k;
+  e.down = true;
+  at(e);
+  run();
+}
+
+void Rig::key_up(KeyBit k) {
+  ScriptEvent e{ScriptEvent::Key, t()};
+  e.key = k;
+  e.down = false;
+  at(e);
+  run();
+}
+
+void Rig::key(KeyBit k, int hold_ms) {
+  int64_t start = t();
+  ScriptEvent e{ScriptEvent::Key, start};
+  e.key = k;
+  e.down = true;
+  at(e);
+  if (k.group == kKeyEsc.group && k.bit == kKeyEsc.bit) {
+    ScriptEvent byte{ScriptEvent::Type, start};
+    byte.bytes = "\x1b";
+    at(byte);
+  }
+  ScriptEvent up = e;
+  up.down = false;
+  up.at_ms = start + hold_ms;
+  at(up);
+  run();
+}
+
+void Rig::type_sjis(const std::string& bytes) {
+  ScriptEvent e{ScriptEvent::Type, t()};
+  e.bytes = bytes;
+  at(e);
+  run();
+}
+
+void Rig::type(const std::string& utf8) { type_sjis(sjis(utf8)); }
+
+void Rig::wait_ms(int ms) {
+  at({ScriptEvent::Tick, t() + ms});
+  run();
+}
+
+std::string Rig::screen_row(int row) const { return screen_row_utf8(*pc, row); }
+
+std::string Rig::screen_text(int row, int col, int cells) const {
+  return screen_row_utf8(*pc, row, col, cells);
+}
+
+std::string Rig::screen() const { return screen_dump(*pc); }
+
+uint16_t Rig::screen_code(int row, int col) const { return pc->text.codes[row * 80 + col]; }
+uint16_t Rig::screen_attr(int row, int col) const { return pc->text.attrs[row * 80 + col]; }
+
+std::string Rig::sheet_text(int line, int col, int cells) const {
+  return cells_to_utf8(editor->sheet.edit_data.data() + Sheet::cell_index(line, col), cells);
+}
+
+TextCode Rig::sheet_code(int line, int col) const { return editor->sheet.at(line, col); }
+
+void Rig::set_sheet_text(int line, int col, const std::string& utf8) {
+  std::string b = sjis(utf8);
+  int cell = Sheet::cell_index(line, col);
+  for (size_t i = 0; i < b.size() && cell < kStoreCells; ++i) {
+    uint8_t c = static_cast<uint8_t>(b[i]);
+    if (is_sjis_lead(c) && i + 1 < b.size()) {
+      CellPair p = sjis_to_text_code(c, static_cast<uint8_t>(b[++i]));
+      editor->sheet.edit_data[cell++] = p.left;
+      if (cell < kStoreCells) editor->sheet.edit_data[cell++] = p.right;
+    } else {
+      editor->sheet.edit_data[cell++] = c;
+    }
+  }
+}
+
+void Rig::write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f << bytes;
+}
+
+std::string Rig::read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool Rig::file_exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace pk::test

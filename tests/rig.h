@@ -1,0 +1,107 @@
+// A test rig: one editor on its own virtual machine and headless host, with
+// a temporary program directory and data directory, driven as a user drives
+// it. Every input call queues its events and runs the editor until it waits
+// for input again, so a test reads like a session.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
+
+namespace pk::test {
+
+enum class Btn { Left = 0, Right = 1 };
+
+struct Cell {
+  int row;
+  int col;
+};
+
+struct RigOptions {
+  bool mouse_present = true;
+  int mouse_buttons = 2;     // 0: the NEC driver
+  bool shift = false, grph = false, ctrl = false;  // held at start
+  bool palette_available = true;
+};
+
+class Rig {
+ public:
+  explicit Rig(RigOptions options = {});
+  ~Rig();
+
+  // Starts the editor with these command-line words; runs until it waits.
+  void start(const std::vector<std::string>& args = {});
+  void stop();
+
+  // ---- input, each run until the editor waits again ----
+  void move(int row, int col);
+  void move_px(int x_px, int y_px);
+  void press(Btn b = Btn::Left);
+  void release(Btn b = Btn::Left);
+  void press_at(int row, int col, Btn b = Btn::Left);
+  // Move, press, hold for `hold_ms`, release.
+  void click(int row, int col, Btn b = Btn::Left, int hold_ms = 0);
+  void click_px(int x_px, int y_px, Btn b = Btn::Left, int hold_ms = 0);
+  // Press at the first cell, move through the others `step_ms` apart, release at the last.
+  void drag(const std::vector<Cell>& path, Btn b = Btn::Left, int step_ms = 40);
+  void key(KeyBit k, int hold_ms = 0);
+  void key_down(KeyBit k);
+  void key_up(KeyBit k);
+  void esc(int hold_ms = 0) { key(kKeyEsc, hold_ms); }
+  // Types UTF-8 text (converted to Shift_JIS); "\r" is Return, "\b" Backspace.
+  void type(const std::string& utf8);
+  void type_sjis(const std::string& bytes);
+  // Lets `ms` of virtual time pass with whatever is held still held.
+  void wait_ms(int ms);
+
+  // ---- what the user sees ----
+  std::string screen_row(int row) const;
+  std::string screen_text(int row, int col, int cells) const;
+  std::string screen() const;
+  uint16_t screen_code(int row, int col) const;
+  uint16_t screen_attr(int row, int col) const;
+  // `cells` cells of sheet line `line` from `col`, as UTF-8.
+  std::string sheet_text(int line, int col, int cells) const;
+  TextCode sheet_code(int line, int col) const;
+  void set_sheet_text(int line, int col, const std::string& utf8);
+
+  // ---- state ----
+  Editor& ed() { return *editor; }
+  const Editor& ed() const { return *editor; }
+  Machine& machine() { return *pc; }
+  HeadlessHost& host() { return *headless; }
+  bool exited() const { return headless->finished(); }
+  int exit_code() const { return headless->exit_code(); }
+  int64_t now_ms() const { return headless->now_ms(); }
+
+  // ---- files ----
+  const std::string& program_dir() const { return program; }
+  const std::string& data_dir() const { return data; }
+  std::string data_path(const std::string& name) const { return data + "/" + name; }
+  static void write_file(const std::string& path, const std::string& bytes);
+  static std::string read_file(const std::string& path);
+  static bool file_exists(const std::string& path);
+
+ private:
+  void at(ScriptEvent e);  // schedules at the end of the script
+  void run();
+  int64_t t() const { return headless->script_end_ms(); }
+
+  RigOptions opts;
+  std::string program, data;
+  std::unique_ptr<Machine> pc;
+  std::unique_ptr<Editor> editor;
+  std::unique_ptr<HeadlessHost> headless;
+  bool started = false;
+};
+
+// Cell centre in pixels, as a host that knows only cells reports it.
+inline int cell_x(int col) { return col * 8 + 4; }
+inline int cell_y(int row) { return row * 16 + 8; }
+
+}  // namespace pk::test
