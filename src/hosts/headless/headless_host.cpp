@@ -89,7 +89,11 @@ void HeadlessHost::pump(Machine& m, bool wants_input) {
   std::unique_lock lock(mu);
   if (stop_requested) throw HeadlessStop{};
   deliver(m);
-  if (!wants_input || m.input_pending()) return;
+  if (!wants_input || !m.mouse.queue.empty()) return;
+  // Keys are read only by some loops: ones that nobody senses for a while
+  // must not keep the editor from handing back.
+  if (!m.keys.queue.empty() && ++unread_key_polls < kUnreadKeyPolls) return;
+  unread_key_polls = 0;
   if (script.empty()) {
     // The editor wants input past the end of the script: hand back.
     editor_running = false;
