@@ -69,7 +69,8 @@ std::string DosFiles::host_path(std::string_view dos, int* error) const {
     dos.remove_prefix(2);
     if (!dos.empty() && dos[0] != '\\' && dos[0] != '/') out += '/';
   } else if (dos.empty() || (dos[0] != '\\' && dos[0] != '/')) {
-    out = working_dir + "/";
+    out = working_dir;
+    out.push_back('/');
   }
   for (char c : dos) out += (c == '\\') ? '/' : c;
   if (out.empty()) out = ".";
