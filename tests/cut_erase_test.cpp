@@ -9,10 +9,10 @@ namespace {
 struct EraseCase {
   const char* name;
   int top_line;
-  int line, col;        // where the text is put
+  int line, col;  // where the text is put
   const char* text;
   int click_row, click_col;
-  int first_blank, last_blank;  // sheet cells (Sheet::cell_index) expected blank
+  int first_blank, last_blank;     // sheet cells (Sheet::cell_index) expected blank
   bool lone_right_halves = false;  // the sheet starts with two right halves
 };
 

@@ -13,7 +13,8 @@ void expect_highlight(const Rig& rig, int top_row, int left_col, int bottom_row,
   const Editor& ed = rig.ed();
   for (int row = kWindowFirstRow; row <= kWindowLastRow; ++row) {
     for (int col = 0; col < kSheetCols; ++col) {
-      const bool inside = row >= top_row && row <= bottom_row && col >= left_col && col <= right_col;
+      const bool inside =
+          row >= top_row && row <= bottom_row && col >= left_col && col <= right_col;
       const uint16_t want = inside ? kAttrReverse : kAttrNormal;
       ASSERT_EQ(rig.screen_attr(row, col), want) << "row " << row << " col " << col;
       ASSERT_EQ(ed.sheet.attr_data[Sheet::cell_index(ed.sheet.top_line + row - 2, col)], want)
@@ -159,7 +160,8 @@ TEST(CutRange, WholeWindowMovedAndPastedBackRestoresTheSheet) {
   ASSERT_EQ(pb.height, 15);
   for (int i = 0; i < kPasteCells; ++i)
     ASSERT_EQ(pb.cells[i], before[Sheet::cell_index(43, 0) + i]) << i;
-  for (int line = 43; line <= 57; ++line) ASSERT_EQ(rig.sheet_text(line, 0, 80), std::string(80, ' '));
+  for (int line = 43; line <= 57; ++line)
+    ASSERT_EQ(rig.sheet_text(line, 0, 80), std::string(80, ' '));
   EXPECT_EQ(rig.sheet_code(42, 79), pattern_code(42, 79));
 
   rig.click(8, 8, Btn::Right);  // ends 範囲指定

@@ -170,8 +170,7 @@ TEST_P(PasteScroll, HoldingOutsideTheWindowScrollsAndThePreviewFollowsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paste, PasteScroll,
-                         ::testing::Values(ScrollCase{"Above", 1, -1},
-                                           ScrollCase{"Below", 20, +1}),
+                         ::testing::Values(ScrollCase{"Above", 1, -1}, ScrollCase{"Below", 20, +1}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Paste, ReleaseOutsideTheWindowWritesNothing) {
@@ -222,10 +221,10 @@ INSTANTIATE_TEST_SUITE_P(Paste, PasteLock,
 struct OversizedCase {
   const char* name;
   uint16_t width, height;
-  int row, col;        // where the right click is
-  int full_rows;       // rows drawn with row_cells cells each
+  int row, col;   // where the right click is
+  int full_rows;  // rows drawn with row_cells cells each
   int row_cells;
-  int partial_cells;   // cells of the one row after them (0: none)
+  int partial_cells;  // cells of the one row after them (0: none)
 };
 
 // A parts file can claim any width and height. Nothing past the buffer's

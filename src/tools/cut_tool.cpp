@@ -114,8 +114,7 @@ void erase_cell(Editor& ed) {
 void erase_all_cells(Editor& ed) {
   const bool ask = ed.dispatch.tool_mode != kModeLoad;
   if (ask) {
-    print_at(ed, 24, 10,
-             "編集データを全部消去します．　Ｏｋ：左クリック　取消し：右クリック ");
+    print_at(ed, 24, 10, "編集データを全部消去します．　Ｏｋ：左クリック　取消し：右クリック ");
     ed.pc.pause_long();
     // The answer click is let go as well, so that a right click over the
     // edit window does not go on to paste once the tool has ended.

@@ -134,8 +134,7 @@ void select_range(Editor& ed) {
     wait_release(ed);
     const std::optional<CellPos> s = wait_start_point(ed);
     if (!s) break;
-    print_at(ed, 24, 12,
-             "終点を選択して下さい．　移動：左クリック　コピー：右クリック　　　 ");
+    print_at(ed, 24, 12, "終点を選択して下さい．　移動：左クリック　コピー：右クリック　　　 ");
     choose_end_point(ed, *s);
   }
 
