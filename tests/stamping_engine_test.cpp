@@ -208,5 +208,32 @@ TEST_F(StampingEngine, LaterPieceReplacesTheEarlierInItsWholeRectangleAndKeepsAt
   EXPECT_EQ(rig.ed().sheet.attr_data[Sheet::cell_index(6, 15)], kAttrWordNormal);
 }
 
+
+TEST_F(StampingEngine, VerticalLockKeepsThePieceOnTheLockedRow) {
+  rig.ed().lock.mode = kLockVertical;
+  rig.ed().lock.row = 6;
+  pick(rig, kMenuSmallHouse);
+  rig.press_at(3, 10);
+  rig.move(9, 20);
+  EXPECT_EQ(rig.screen_text(6, 20, 5), "+---+");
+  rig.move(12, 30);
+  move_and_release(rig, 14, 40);
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 5, 40));
+  EXPECT_TRUE(sheet_all(rig, 1, 4));
+  EXPECT_TRUE(sheet_all(rig, 8, 57));
+  EXPECT_EQ(rig.sheet_text(5, 0, 40), std::string(40, 'x'));
+}
+
+TEST_F(StampingEngine, VerticalLockBelowTheLowestRowScrollsToTheEndAndWritesNothing) {
+  rig.ed().lock.mode = kLockVertical;
+  rig.ed().lock.row = 15;
+  pick(rig, kMenuSmallHouse);
+  rig.press_at(5, 10);
+  rig.wait_ms(6000);
+  EXPECT_EQ(rig.ed().sheet.top_line, 43);
+  rig.release();
+  EXPECT_TRUE(sheet_all(rig, 1, 57));
+}
+
 }  // namespace
 }  // namespace pk::test

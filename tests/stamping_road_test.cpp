@@ -200,5 +200,20 @@ TEST_F(RoadTool, ContinuousHorizontalRoadAlongOneRowIsUnbroken) {
   EXPECT_EQ(rig.sheet_text(7, 10, 34), std::string(34, '-'));
 }
 
+
+TEST_F(RoadTool, ContinuousVerticalRoadUnderHorizontalLockIsUnbroken) {
+  rig.ed().lock.mode = kLockHorizontal;
+  rig.ed().lock.col = 30;
+  pick_road(rig, kMenuLargeRoad, kRoadVertical);
+  rig.press_at(2, 5);
+  rig.press(Btn::Right);
+  for (int row = 4; row <= 13; row += 2) rig.move(row, 50 - row);
+  rig.release(Btn::Right);
+  rig.release(Btn::Left);
+  for (int line = 1; line <= 14; ++line) EXPECT_EQ(rig.sheet_text(line, 30, 8), "|      |") << line;
+  EXPECT_EQ(rig.sheet_text(15, 30, 8), "        ");
+  EXPECT_EQ(rig.sheet_text(5, 0, 30), std::string(30, ' '));
+}
+
 }  // namespace
 }  // namespace pk::test
