@@ -208,7 +208,6 @@ TEST_F(StampingEngine, LaterPieceReplacesTheEarlierInItsWholeRectangleAndKeepsAt
   EXPECT_EQ(rig.ed().sheet.attr_data[Sheet::cell_index(6, 15)], kAttrWordNormal);
 }
 
-
 TEST_F(StampingEngine, VerticalLockKeepsThePieceOnTheLockedRow) {
   rig.ed().lock.mode = kLockVertical;
   rig.ed().lock.row = 6;

@@ -49,9 +49,8 @@ std::vector<TextCode> expected_cells(const std::string& row) {
     for (size_t c = 0; c < want.size(); ++c) {
       const TextCode got = rig.sheet_code(line + static_cast<int>(r), col + static_cast<int>(c));
       if (got != want[c])
-        return ::testing::AssertionFailure()
-               << "row " << r << " cell " << c << ": 0x" << std::hex << got << " instead of 0x"
-               << want[c];
+        return ::testing::AssertionFailure() << "row " << r << " cell " << c << ": 0x" << std::hex
+                                             << got << " instead of 0x" << want[c];
     }
   }
   return ::testing::AssertionSuccess();
@@ -59,6 +58,7 @@ std::vector<TextCode> expected_cells(const std::string& row) {
 
 int width_of(const PieceCase& pc) { return static_cast<int>(expected_cells(pc.rows[0]).size()); }
 
+// clang-format off
 const PieceCase kCases[] = {
     {"LargeHorizontal", kMenuLargeRoad, kRoadHorizontal, 13, 76, 57,
      {"----", "    ", "    ", "----"}},
@@ -94,6 +94,7 @@ const PieceCase kCases[] = {
     {"SmallCrossing", kMenuSmallCrossing, kRoadNoDirection, 13, 72, 57,
      {"  |  |  ", "--+  +--", "--+  +--", "  |  |  "}},
 };
+// clang-format on
 
 class EveryPiece : public ::testing::TestWithParam<PieceCase> {
  protected:

@@ -200,7 +200,6 @@ TEST_F(RoadTool, ContinuousHorizontalRoadAlongOneRowIsUnbroken) {
   EXPECT_EQ(rig.sheet_text(7, 10, 34), std::string(34, '-'));
 }
 
-
 TEST_F(RoadTool, ContinuousVerticalRoadUnderHorizontalLockIsUnbroken) {
   rig.ed().lock.mode = kLockHorizontal;
   rig.ed().lock.col = 30;

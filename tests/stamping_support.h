@@ -19,28 +19,44 @@ struct MenuCell {
 };
 inline MenuCell menu_cell(uint8_t item) {
   switch (item) {
-    case kMenuLargeCrossing: return {22, 14};
-    case kMenuMiddleCrossing: return {22, 24};
-    case kMenuSmallCrossing: return {22, 34};
-    case kMenuLargeRoad: return {20, 14};
-    case kMenuNormalRoad: return {20, 24};
-    case kMenuSmallRoad: return {20, 34};
-    case kMenuLargeHouse: return {20, 44};
-    case kMenuNormalHouse: return {20, 54};
-    case kMenuSmallHouse: return {20, 64};
-    case kMenuSave: return {22, 66};
-    default: return {20, 5};
+    case kMenuLargeCrossing:
+      return {22, 14};
+    case kMenuMiddleCrossing:
+      return {22, 24};
+    case kMenuSmallCrossing:
+      return {22, 34};
+    case kMenuLargeRoad:
+      return {20, 14};
+    case kMenuNormalRoad:
+      return {20, 24};
+    case kMenuSmallRoad:
+      return {20, 34};
+    case kMenuLargeHouse:
+      return {20, 44};
+    case kMenuNormalHouse:
+      return {20, 54};
+    case kMenuSmallHouse:
+      return {20, 64};
+    case kMenuSave:
+      return {22, 66};
+    default:
+      return {20, 5};
   }
 }
 
 // The column of row 18 that a click picks each direction at.
 inline int direction_col(RoadDirection d) {
   switch (d) {
-    case kRoadHorizontal: return 16;
-    case kRoadVertical: return 12;
-    case kRoadRightDiagonal: return 22;
-    case kRoadLeftDiagonal: return 30;
-    default: return 5;
+    case kRoadHorizontal:
+      return 16;
+    case kRoadVertical:
+      return 12;
+    case kRoadRightDiagonal:
+      return 22;
+    case kRoadLeftDiagonal:
+      return 30;
+    default:
+      return 5;
   }
 }
 

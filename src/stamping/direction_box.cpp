@@ -41,8 +41,8 @@ std::string codes(std::initializer_list<uint16_t> list) {
   return out;
 }
 
-constexpr uint16_t kHorizontal = 0x86A2, kVertical = 0x86A4, kTopLeft = 0x86AE,
-                   kTopRight = 0x86B2, kTopTee = 0x86CE, kBottomTee = 0x86D6, kCross = 0x86DE;
+constexpr uint16_t kHorizontal = 0x86A2, kVertical = 0x86A4, kTopLeft = 0x86AE, kTopRight = 0x86B2,
+                   kTopTee = 0x86CE, kBottomTee = 0x86D6, kCross = 0x86DE;
 
 void show_label(Editor& ed, RoadDirection d, bool reverse) {
   const DirectionLabel& l = kLabels[d];
@@ -55,18 +55,18 @@ void show_label(Editor& ed, RoadDirection d, bool reverse) {
 void draw_box(Editor& ed) {
   Machine& pc = ed.pc;
   pc.move_cursor(17, kBoxCol);
-  pc.print_text(codes({kTopLeft, kHorizontal, kTopTee, kHorizontal, kTopTee, kHorizontal,
-                       kHorizontal, kHorizontal, kTopTee, kHorizontal, kHorizontal, kHorizontal,
-                       kTopRight}));
+  pc.print_text(
+      codes({kTopLeft, kHorizontal, kTopTee, kHorizontal, kTopTee, kHorizontal, kHorizontal,
+             kHorizontal, kTopTee, kHorizontal, kHorizontal, kHorizontal, kTopRight}));
   const std::string bar = codes({kVertical});
   pc.move_cursor(kLabelRow, kBoxCol);
   pc.print_text(bar + sjis("縦") + bar + sjis("横") + bar + sjis("右斜め") + bar + sjis("左斜め") +
                 bar);
   // The bottom is the menu's top line with the box's junctions in it.
   pc.move_cursor(19, kBoxCol);
-  pc.print_text(codes({kCross, kHorizontal, kBottomTee, kHorizontal, kBottomTee, kTopTee,
-                       kHorizontal, kHorizontal, kBottomTee, kHorizontal, kTopTee, kHorizontal,
-                       kBottomTee}));
+  pc.print_text(
+      codes({kCross, kHorizontal, kBottomTee, kHorizontal, kBottomTee, kTopTee, kHorizontal,
+             kHorizontal, kBottomTee, kHorizontal, kTopTee, kHorizontal, kBottomTee}));
 }
 
 }  // namespace

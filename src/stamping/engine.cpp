@@ -122,7 +122,8 @@ void run_part_tool(Editor& ed, const PartSpec& first) {
   ed.dispatch.menu_item = kMenuNone;
   ed.dispatch.tool_active = 1;
   // A road's label is already up: the road tool showed it before the box.
-  if (!spec->road) show_menu_label(ed, spec->label.row, spec->label.col, spec->label.text_utf8, true);
+  if (!spec->road)
+    show_menu_label(ed, spec->label.row, spec->label.col, spec->label.text_utf8, true);
 
   Next state = Next::Waiting;
   Waited ended = Waited::Stay;
@@ -132,10 +133,17 @@ void run_part_tool(Editor& ed, const PartSpec& first) {
       continue;
     }
     switch (waiting_pass(ed, spec)) {
-      case Waited::Drag: state = Next::Dragging; break;
-      case Waited::Stay: break;
-      case Waited::EndByRight: ended = Waited::EndByRight; break;
-      case Waited::EndByMenu: ended = Waited::EndByMenu; break;
+      case Waited::Drag:
+        state = Next::Dragging;
+        break;
+      case Waited::Stay:
+        break;
+      case Waited::EndByRight:
+        ended = Waited::EndByRight;
+        break;
+      case Waited::EndByMenu:
+        ended = Waited::EndByMenu;
+        break;
     }
   }
 

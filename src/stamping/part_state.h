@@ -22,6 +22,7 @@ enum class RoadSize : uint8_t { Large = 0, Normal = 1, Small = 2 };
 
 // The eighteen pieces. The roads come first, four directions per size, so
 // that a road piece is found from its size and direction.
+// clang-format off
 enum class Piece : uint8_t {
   LargeHorizontal, LargeVertical, LargeRightDiagonal, LargeLeftDiagonal,
   NormalHorizontal, NormalVertical, NormalRightDiagonal, NormalLeftDiagonal,
@@ -29,6 +30,7 @@ enum class Piece : uint8_t {
   LargeHouse, NormalHouse, SmallHouse,
   LargeCrossing, MiddleCrossing, SmallCrossing,
 };
+// clang-format on
 inline constexpr int kPieceCount = 18;
 
 // A menu label and its place in the menu box.

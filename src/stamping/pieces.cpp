@@ -27,9 +27,10 @@ constexpr MenuLabel kSmallRoadLabel{20, 32, "小さな道"};
 
 constexpr RoadSize L = RoadSize::Large, N = RoadSize::Normal, S = RoadSize::Small;
 
-// In the order of Piece. Every road can be anchored down to row 13 and
-// keeps its pointer floor at row 16 whatever its height, so that roads of
-// all sizes scroll alike; houses and crossings end at row 16 and column 79.
+// In the order of Piece. Every road, whatever its height, can be anchored
+// down to row 13 and lets the pointer down to row 16 in a drag; houses and
+// crossings reach row 16 and column 79 exactly.
+// clang-format off
 constexpr PieceText kPieces[kPieceCount] = {
     // Large roads.
     {4, 4, 13, 76, 271, kLargeRoadLabel, true, L, kRoadHorizontal,
@@ -71,10 +72,11 @@ constexpr PieceText kPieces[kPieceCount] = {
     {4, 8, 13, 72, 271, {22, 32, "交差点小"}, false, S, kRoadNoDirection,
      {"  |  |  ", "--+  +--", "--+  +--", "  |  |  "}},
 };
+// clang-format on
 
 PartSpec build(const PieceText& t) {
-  PartSpec p{t.height, t.width, t.lowest_row, t.rightmost_col, t.floor_px, t.label,
-             t.road,   t.size,  t.direction,  {}};
+  PartSpec p{t.height, t.width, t.lowest_row, t.rightmost_col, t.floor_px,
+             t.label,  t.road,  t.size,       t.direction,     {}};
   p.cells.fill(kBlankCell);
   for (int r = 0; r < t.height; ++r) {
     const std::string bytes = sjis(t.rows_utf8[r]);
