@@ -184,6 +184,27 @@ TEST(CutTool, ShowsItsBoxAndPutsTheFrameBackWhenItEnds) {
   EXPECT_EQ(rig.screen_attr(20, 72), kAttrNormal);
 }
 
+// 全消去 answers on columns 11..18 and 範囲指定 on 19..28, one column to the
+// right of their frames; the frame's outer columns do nothing.
+TEST(CutTool, BoxHitAreasStartTheirCommands) {
+  const std::string kNothing(38, ' ');
+  const std::string kEraseAll = "編集データを全部消去します．　Ｏｋ：左";
+  const std::string kRange = "  始点を選択して下さい．（左クリック）";
+  const std::pair<int, const std::string&> kCases[] = {
+      {10, kNothing}, {11, kEraseAll}, {18, kEraseAll},
+      {19, kRange},   {28, kRange},    {29, kNothing},
+  };
+  for (const auto& [col, row24] : kCases) {
+    Rig rig;
+    rig.start();
+    open_cut_tool(rig);
+    rig.click(18, col);
+    // Row 24 from column 10, 38 cells: the prompt the click brought up.
+    EXPECT_EQ(rig.screen_text(24, 10, 38), row24) << "column " << col;
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut) << "column " << col;
+  }
+}
+
 TEST(CutTool, LongRightClickThatEndsTheToolDoesNotPaste) {
   Rig rig;
   rig.start();
