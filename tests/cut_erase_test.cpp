@@ -191,8 +191,7 @@ TEST(CutTool, BoxHitAreasStartTheirCommands) {
   const std::string kEraseAll = "編集データを全部消去します．　Ｏｋ：左";
   const std::string kRange = "  始点を選択して下さい．（左クリック）";
   const std::pair<int, const std::string&> kCases[] = {
-      {10, kNothing}, {11, kEraseAll}, {18, kEraseAll},
-      {19, kRange},   {28, kRange},    {29, kNothing},
+      {10, kNothing}, {11, kEraseAll}, {18, kEraseAll}, {19, kRange}, {28, kRange}, {29, kNothing},
   };
   for (const auto& [col, row24] : kCases) {
     Rig rig;
