@@ -22,7 +22,9 @@ const EraseCase kEraseCases[] = {
     {"HalfWidth", 1, 3, 10, "ABC", 4, 11, Sheet::cell_index(3, 11), Sheet::cell_index(3, 11)},
     {"LeftHalf", 1, 3, 10, "あい", 4, 12, Sheet::cell_index(3, 12), Sheet::cell_index(3, 13)},
     {"RightHalf", 1, 3, 10, "あい", 4, 13, Sheet::cell_index(3, 12), Sheet::cell_index(3, 13)},
-    {"RightHalfAfterRightHalf", 1, 3, 10, "ああ", 4, 13, Sheet::cell_index(3, 12),
+    // The second あ's left half follows the first one's right half, whose
+    // high byte plus 0x80 wraps to its own in eight bits: still a left half.
+    {"LeftHalfAfterRightHalf", 1, 3, 10, "ああ", 4, 12, Sheet::cell_index(3, 12),
      Sheet::cell_index(3, 13)},
     {"SheetFirstCellLeftHalf", 1, 1, 0, "あい", 2, 0, 0, 1},
     {"SheetFirstCellRightHalf", 1, 1, 0, "", 2, 0, 0, 1, true},
@@ -104,7 +106,22 @@ TEST(CutErase, HeldClickOnEraseAllAsksAndCancelKeepsEverything) {
   expect_window_shows_sheet(rig);
 }
 
-TEST(CutErase, EraseAllConfirmedBlanksSheetOverflowAndAttributes) {
+struct ConfirmCase {
+  const char* name;
+  Cell at;  // where the confirming click is held
+};
+
+// Held on after the tool has ended, the confirming click would reach the
+// main loop: over カット it would start the cut tool again.
+const ConfirmCase kConfirmCases[] = {
+    {"OverTheWindow", {10, 40}},
+    {"OverTheCutItem", {20, 74}},
+};
+
+class EraseAllConfirmed : public ::testing::TestWithParam<ConfirmCase> {};
+
+TEST_P(EraseAllConfirmed, BlanksSheetOverflowAndAttributesAtThePress) {
+  const ConfirmCase& c = GetParam();
   Rig rig;
   rig.start();
   fill_pattern(rig);
@@ -117,22 +134,32 @@ TEST(CutErase, EraseAllConfirmedBlanksSheetOverflowAndAttributes) {
   ed.paste.height = 2;
   for (int i = 0; i < 6; ++i) ed.paste.cells[i] = static_cast<TextCode>('a' + i);
   const PasteBuffer paste_before = ed.paste;
+  std::vector<std::string> frame_before;
+  for (int row = 17; row < 25; ++row) frame_before.push_back(rig.screen_row(row));
 
   open_cut_tool(rig);
   rig.click(18, 12);
-  rig.click(10, 40, Btn::Left, 300);
-
-  for (TextCode c : ed.sheet.edit_data) ASSERT_EQ(c, kBlankCell);
+  // The answer acts while its button is still down.
+  rig.press_at(c.at.row, c.at.col);
+  rig.wait_ms(300);
+  for (TextCode code : ed.sheet.edit_data) ASSERT_EQ(code, kBlankCell);
   expect_no_highlight(rig);
   expect_window_shows_sheet(rig);
+  EXPECT_EQ(rig.screen_text(24, 10, 70), std::string(70, ' '));
+  for (int row = 17; row < 25; ++row) EXPECT_EQ(rig.screen_row(row), frame_before[row - 17]);
+  rig.release();
+
   EXPECT_EQ(ed.paste.width, paste_before.width);
   EXPECT_EQ(ed.paste.height, paste_before.height);
   EXPECT_EQ(ed.paste.cells, paste_before.cells);
-  EXPECT_EQ(rig.screen_text(24, 10, 70), std::string(70, ' '));
   // 全消去 ends the tool; the held confirming click starts nothing else.
   EXPECT_EQ(ed.dispatch.tool_mode, kModeNone);
   EXPECT_EQ(ed.dispatch.tool_active, 0);
+  EXPECT_EQ(rig.screen_text(18, 10, 20), std::string(20, ' '));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cut, EraseAllConfirmed, ::testing::ValuesIn(kConfirmCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(CutTool, ShowsItsBoxAndPutsTheFrameBackWhenItEnds) {
   Rig rig;
@@ -157,6 +184,26 @@ TEST(CutTool, ShowsItsBoxAndPutsTheFrameBackWhenItEnds) {
   EXPECT_EQ(rig.screen_attr(20, 72), kAttrNormal);
 }
 
+// 全消去 answers on columns 11..18 and 範囲指定 on 19..28, one column to the
+// right of their frames; the frame's outer columns do nothing.
+TEST(CutTool, BoxHitAreasStartTheirCommands) {
+  const std::string kNothing(38, ' ');
+  const std::string kEraseAll = "編集データを全部消去します．　Ｏｋ：左";
+  const std::string kRange = "  始点を選択して下さい．（左クリック）";
+  const std::pair<int, const std::string&> kCases[] = {
+      {10, kNothing}, {11, kEraseAll}, {18, kEraseAll}, {19, kRange}, {28, kRange}, {29, kNothing},
+  };
+  for (const auto& [col, row24] : kCases) {
+    Rig rig;
+    rig.start();
+    open_cut_tool(rig);
+    rig.click(18, col);
+    // Row 24 from column 10, 38 cells: the prompt the click brought up.
+    EXPECT_EQ(rig.screen_text(24, 10, 38), row24) << "column " << col;
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut) << "column " << col;
+  }
+}
+
 TEST(CutTool, LongRightClickThatEndsTheToolDoesNotPaste) {
   Rig rig;
   rig.start();
@@ -164,8 +211,14 @@ TEST(CutTool, LongRightClickThatEndsTheToolDoesNotPaste) {
   rig.ed().paste.width = 4;
   rig.ed().paste.height = 2;
   Store before = sheet_snapshot(rig);
+  const std::string row18 = rig.screen_row(18);
   open_cut_tool(rig);
-  rig.click(8, 8, Btn::Right, 500);
+  rig.press_at(8, 8, Btn::Right);
+  rig.wait_ms(500);
+  // The box goes as the button goes down, not when it comes up.
+  EXPECT_EQ(rig.screen_row(18), row18);
+  EXPECT_EQ(rig.screen_attr(20, 72), kAttrNormal);
+  rig.release(Btn::Right);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
   EXPECT_EQ(sheet_snapshot(rig), before);
   expect_window_shows_sheet(rig);

@@ -212,6 +212,21 @@ TEST(CutRange, RightClickEndsSelectionAndTheToolGoesOnErasing) {
   EXPECT_EQ(rig.machine().mouse.y_px, cell_y(22));
 }
 
+TEST(CutRange, LongClickOnRangeCommandIsNotTakenForTheStartPoint) {
+  Rig rig;
+  rig.start();
+  fill_pattern(rig);
+  open_cut_tool(rig);
+  // Held, the opening click would come up at row 16, where the pointer is kept.
+  rig.click(18, 22, Btn::Left, 500);
+  EXPECT_EQ(rig.screen_text(24, 12, 36), "始点を選択して下さい．（左クリック）");
+  expect_no_highlight(rig);
+  choose_range(rig, {5, 5}, {6, 7}, Btn::Right);
+  EXPECT_EQ(rig.ed().paste.width, 3);
+  EXPECT_EQ(rig.ed().paste.height, 2);
+  EXPECT_EQ(rig.ed().paste.cells[0], pattern_code(4, 5));
+}
+
 TEST(CutRange, PointerIsKeptInsideTheWindowWhileChoosing) {
   Rig rig;
   rig.start();

@@ -48,7 +48,8 @@ struct Editor;
 
 void cut_tool(Editor& ed);
 // Blanks the whole sheet (overflow lines included) and every attribute; asks
-// first unless ToolMode is 1 (the load).
+// first unless ToolMode is 1 (the load). Returns with the answer click
+// still down: its caller lets it go.
 void erase_all_cells(Editor& ed);
 // The right-button drag in the edit window: previews the block at the
 // pointer and writes it into the sheet where the button is let go.
