@@ -131,8 +131,10 @@ TEST_F(RoadTool, CancellingInTheBoxDrawsNothingAndRestoresTheFrame) {
     EXPECT_EQ(rig.screen_attr(20, 12), kAttrNormal);
     EXPECT_EQ(rig.screen_attr(20, 19), kAttrNormal);
     EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
-    rig.click(5, 10);  // no tool runs: nothing is stamped
-    EXPECT_EQ(rig.sheet_text(4, 10, 8), "        ");
+    EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
+    // Not a click in the window to show that no tool runs: that would open
+    // character input and hold the next case's clicks.
+    EXPECT_TRUE(sheet_all(rig, 1, 57, ' '));
   }
 }
 
