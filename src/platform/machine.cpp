@@ -38,7 +38,10 @@ void Machine::pause_ms(int ms) {
   host->wait(*this, std::max(0, ms * pace_percent / 100));
 }
 
-bool Machine::input_pending() const { return !mouse.queue.empty() || !keys.queue.empty(); }
+// What a waiting read can still take. Key transitions are not: only a key
+// sense applies them, and a wait for a click or a typed byte never senses,
+// so counting them would keep such a wait from ever handing back.
+bool Machine::input_pending() const { return !mouse.queue.empty(); }
 
 // ---------------------------------------------------------------- text screen
 
