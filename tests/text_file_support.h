@@ -18,7 +18,6 @@ inline void acknowledge(Rig& rig, int hold_ms = 0) { rig.click(kAckRow, kAckCol,
 
 // The text of the prompt line from column 12, as many cells as a message has.
 inline std::string prompt_line(const Rig& rig) { return rig.screen_text(18, 12, 60); }
-inline std::string hint_line(const Rig& rig) { return rig.screen_text(24, 19, 40); }
 
 // セーブ with no name known yet: type the name, acknowledge the result.
 inline void save_as(Rig& rig, const std::string& name) {
