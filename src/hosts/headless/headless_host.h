@@ -59,7 +59,8 @@ class HeadlessHost : public Host {
   void wait(Machine& m, int ms) override;
 
  private:
-  void deliver(Machine& m);
+  // Applies the events that are due; true when typed bytes were among them.
+  bool deliver(Machine& m);
 
   std::mutex mu;
   std::condition_variable cv;
