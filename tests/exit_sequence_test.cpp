@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "rig.h"
 
@@ -108,17 +109,25 @@ TEST(Exit, SaveCancelledWithReturnStaysInEditor) {
   Rig rig;
   rig.start();
   rig.set_sheet_text(3, 10, "X");
+  rig.click(18, 0);  // scroll down and back up: the window shows the edit
+  rig.click(0, 0);
+  ASSERT_EQ(rig.screen_text(4, 10, 1), "X");
+  std::vector<std::string> window;
+  for (int row = 2; row <= 16; ++row) window.push_back(rig.screen_row(row));
+
   rig.click(22, 72, Btn::Left, 300);
   ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
   answer(rig, Btn::Left);
   ASSERT_FALSE(rig.exited());
-  EXPECT_EQ(rig.screen_text(18, 12, 13), "ファイル名を入力して下さい");
+  EXPECT_EQ(rig.screen_text(18, 12, 26), "ファイル名を入力して下さい");
   rig.type("\r");
   ASSERT_FALSE(rig.exited());
   EXPECT_EQ(rig.sheet_text(3, 10, 1), "X");
-  EXPECT_EQ(rig.screen_text(5, 10, 1), "X");
-  EXPECT_EQ(rig.screen_text(22, 72, 6), "終　了");
+  for (int row = 2; row <= 16; ++row) EXPECT_EQ(rig.screen_row(row), window[row - 2]) << row;
+  EXPECT_EQ(rig.screen_text(22, 64, 6), "セーブ");
+  EXPECT_EQ(rig.screen_attr(22, 64), kAttrNormal);
   EXPECT_EQ(rig.ed().dispatch.menu_item, kMenuNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
 
   // The main loop runs on: the end item asks again.
   rig.click(22, 72, Btn::Left, 300);
@@ -128,8 +137,8 @@ TEST(Exit, SaveCancelledWithReturnStaysInEditor) {
   expect_ended(rig);
 }
 
-// Saving from the offer with a name writes the file and ends.
-TEST(Exit, SaveThenEnd) {
+// Saving from the offer with a typed name writes the file and ends.
+TEST(Exit, SaveWithNameThenEnd) {
   Rig rig;
   rig.start();
   rig.set_sheet_text(1, 0, "AB");
@@ -137,8 +146,28 @@ TEST(Exit, SaveThenEnd) {
   ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
   answer(rig, Btn::Left);
   rig.type("out.txt\r");
-  ASSERT_TRUE(rig.exited());
+  ASSERT_FALSE(rig.exited()) << "the end of the save waits for a click";
+  answer(rig, Btn::Left);
+  expect_ended(rig);
   EXPECT_EQ(Rig::read_file(rig.data_path("out.txt")), "AB" + std::string(76, ' ') + "\r\n\x1a");
+}
+
+// A file loaded from the command line and edited is saved back under its
+// name when the offered name is taken.
+TEST(Exit, SaveUnderTheLoadedName) {
+  Rig rig;
+  Rig::write_file(rig.data_path("town.txt"), "AB" + std::string(76, ' ') + "\r\n\x1a");
+  rig.start({"town.txt"});
+  ASSERT_EQ(rig.sheet_text(1, 0, 2), "AB");
+  rig.set_sheet_text(2, 0, "CD");
+  rig.click(22, 72, Btn::Left, 300);
+  ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
+  answer(rig, Btn::Left);
+  answer(rig, Btn::Left);  // Ok: the name offered
+  answer(rig, Btn::Left);  // the save's closing message
+  expect_ended(rig);
+  EXPECT_EQ(Rig::read_file(rig.data_path("town.txt")),
+            "AB" + std::string(76, ' ') + "\r\n" + "CD" + std::string(76, ' ') + "\r\n\x1a");
 }
 
 }  // namespace pk::test
