@@ -162,7 +162,9 @@ TEST(Settings, DataDirectoryKeptBetweenRuns) {
     ASSERT_TRUE(rig.exited());
     saved = Rig::read_file(info_path(rig));
     ASSERT_EQ(saved.size(), 98u);
-    EXPECT_EQ(saved.substr(56, 9), "\x08" "a:\\maps\\");
+    EXPECT_EQ(saved.substr(56, 9),
+              "\x08"
+              "a:\\maps\\");
     EXPECT_EQ(saved.substr(0, 56), defaults_bytes().substr(0, 56));
   }
   Rig rig;
@@ -179,10 +181,10 @@ TEST(Settings, InfoFileWriteFailure) {
       "情報ファイルが保存出来ません．　再試行：左クリック　強制終了：右クリック ";
   struct Case {
     const char* name;
-    DosOp op;           // where the fault strikes
-    int failures;       // how many attempts fail
+    DosOp op;      // where the fault strikes
+    int failures;  // how many attempts fail
     std::vector<Btn> answers;
-    bool written;       // whether the file holds the block at the end
+    bool written;  // whether the file holds the block at the end
     int attempts;
   } cases[] = {
       {"retry succeeds", DosOp::Create, 1, {Btn::Left}, true, 2},

@@ -24,7 +24,8 @@ TEST(Startup, DriverKindAndPointerShape) {
       {3, false, false, 3, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "buttons " << c.buttons << " shift " << c.shift << " ctrl " << c.ctrl);
+    SCOPED_TRACE(testing::Message()
+                 << "buttons " << c.buttons << " shift " << c.shift << " ctrl " << c.ctrl);
     RigOptions o;
     o.mouse_buttons = c.buttons;
     o.shift = c.shift;
@@ -98,8 +99,8 @@ TEST(Startup, CommandLine) {
       {{"/mmap.txt"}, true, true, 1},     // the switch uses up one character only
       {{"/xmap.txt"}, true, true, 0},     // an unknown switch does nothing else
       {{"other.txt", "map.txt"}, true, true, 0},
-      {{"map.txt/"}, true, false, 0},     // a switch with nothing after it
-      {{}, false, false, 1},              // no analog palette on this machine
+      {{"map.txt/"}, true, false, 0},  // a switch with nothing after it
+      {{}, false, false, 1},           // no analog palette on this machine
       {{"/m", "/M"}, true, false, 0},
   };
   for (const Case& c : cases) {

@@ -13,8 +13,8 @@ void take_snapshot(Editor& ed) {
 
 // Only the 57 lines count: attributes and the overflow lines are no edit.
 void detect_edits(Editor& ed) {
-  const bool same =
-      std::equal(ed.startup.snapshot.begin(), ed.startup.snapshot.end(), ed.sheet.edit_data.begin());
+  const bool same = std::equal(ed.startup.snapshot.begin(), ed.startup.snapshot.end(),
+                               ed.sheet.edit_data.begin());
   ed.startup.edited = same ? 0 : 0xFF;
 }
 

@@ -136,9 +136,10 @@ void start_up(Editor& ed) {
   s.grph_held = keys & (1u << kKeyGrph.bit) ? 0xFF : 0;
   s.ctrl_held = keys & (1u << kKeyCtrl.bit) ? 0xFF : 0;
 
-  print(ed, "\x1b[>5h"   // text cursor off
-            "\x1b[>1h"   // function-key line off: row 24 is ours
-            "\x1b[2J");  // clear the screen
+  print(ed,
+        "\x1b[>5h"   // text cursor off
+        "\x1b[>1h"   // function-key line off: row 24 is ours
+        "\x1b[2J");  // clear the screen
 
   int buttons = 0;
   if (!pc.mouse_reset(&buttons)) end_without_mouse(ed);
