@@ -130,3 +130,22 @@ TEST(Startup, CommandLine) {
 }
 
 }  // namespace pk::test
+
+namespace pk::test {
+
+// A name on the command line that names no file: the load says so, and
+// after the click the editor is ready, ESC still ending it.
+TEST(Startup, CommandLineNameNotFound) {
+  Rig rig;
+  rig.start({"missing.txt"});
+  ASSERT_FALSE(rig.exited());
+  EXPECT_EQ(rig.screen_text(18, 12, 24), "ファイルが存在しません．");
+  rig.wait_ms(200);
+  rig.click(10, 10, Btn::Left, 300);
+  EXPECT_EQ(rig.screen_text(18, 12, 24), std::string(24, ' '));
+  EXPECT_EQ(rig.sheet_text(1, 0, 5), "     ");
+  rig.esc();
+  EXPECT_TRUE(rig.exited());
+}
+
+}  // namespace pk::test
