@@ -146,7 +146,9 @@ TEST(MapFileSave, ABlankSheetIsNotSavedAndTouchesNoFile) {
     EXPECT_EQ(prompt_line(rig), "未編集の為，保存しません．        マウスをクリックして下さい");
     acknowledge(rig);
     EXPECT_EQ(Rig::file_exists(rig.data_path("t.txt")), c.existing);
-    if (c.existing) EXPECT_EQ(Rig::read_file(rig.data_path("t.txt")), "keep me\x1a");
+    if (c.existing) {
+      EXPECT_EQ(Rig::read_file(rig.data_path("t.txt")), "keep me\x1a");
+    }
     EXPECT_FALSE(Rig::file_exists(rig.data_path("t.txt.$$$")));
     // Nothing was saved, so no name is offered next time.
     click_save(rig);
