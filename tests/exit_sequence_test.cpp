@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,7 +81,7 @@ TEST(Exit, EditedSheetRightButtonEndsWithoutSaving) {
     EXPECT_EQ(rig.screen_text(22, 72, 6), "終　了");
     answer(rig, Btn::Right);
     expect_ended(rig);
-    EXPECT_EQ(Rig::read_file(rig.data_path("x")), "");
+    EXPECT_TRUE(std::filesystem::is_empty(rig.data_dir())) << "nothing is saved";
   }
 }
 
