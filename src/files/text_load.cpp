@@ -130,7 +130,8 @@ void load_text_file(Editor& ed, LoadSource source) {
   detect_edits(ed);
   bool go_on = true;
   if (ed.startup.edited) {
-    print_at(ed, kPromptRow, kPromptCol, "編集内容が破棄されます．　Ｏｋ：左クリック　Ｎｏ：右クリック");
+    print_at(ed, kPromptRow, kPromptCol,
+             "編集内容が破棄されます．　Ｏｋ：左クリック　Ｎｏ：右クリック");
     go_on = wait_click(ed) == Answer::Left;
   }
   if (go_on && load_file(ed, source) == Outcome::Loaded && source == LoadSource::Menu)
