@@ -6,10 +6,11 @@ namespace pk {
 
 void poll_mouse(Editor& ed) {
   MouseState& ms = ed.mouse;
+  // The read comes first so that a caller looking on while the machine
+  // waits for input still sees the last poll's cell; then every field is set.
+  const MouseRegisters r = ed.pc.mouse_read();
   ms.cell = {};
   ms.left = ms.right = 0;
-
-  const MouseRegisters r = ed.pc.mouse_read();
   if (ms.driver_kind == 0) {
     ms.left = r.ax == 0xFFFF;
     ms.right = r.bx == 0xFFFF;

@@ -22,6 +22,15 @@ bool iequal(std::string_view a, std::string_view b) {
   return true;
 }
 
+// a + b, appended rather than concatenated (GCC 12 warns falsely on the latter).
+std::string joined(const std::string& a, std::string_view b) {
+  std::string out;
+  out.reserve(a.size() + b.size());
+  out.append(a);
+  out.append(b);
+  return out;
+}
+
 }  // namespace
 
 int dos_error_from_errno(int err) {
@@ -69,10 +78,11 @@ std::string DosFiles::host_path(std::string_view dos, int* error) const {
     dos.remove_prefix(2);
     if (!dos.empty() && dos[0] != '\\' && dos[0] != '/') out += '/';
   } else if (dos.empty() || (dos[0] != '\\' && dos[0] != '/')) {
-    out = working_dir + "/";
+    out = working_dir;
+    out.push_back('/');
   }
   for (char c : dos) out += (c == '\\') ? '/' : c;
-  if (out.empty()) out = ".";
+  if (out.empty()) out.assign(1, '.');
   return out;
 }
 
@@ -90,12 +100,12 @@ std::string DosFiles::resolve_existing(const std::string& host) const {
     pos = slash + 1;
     if (part.empty()) continue;
     std::string dir = built.empty() ? "." : built;
-    std::string candidate = built + part;
+    std::string candidate = joined(built, part);
     if (::stat(candidate.c_str(), &st) != 0) {
       if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
           if (iequal(e->d_name, part)) {
-            candidate = built + e->d_name;
+            candidate = joined(built, e->d_name);
             break;
           }
         }
@@ -271,7 +281,7 @@ int DosFiles::find_first(std::string_view pattern, DosFound* found) {
     if (name == "." || name == "..") continue;
     if (::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
     struct stat st;
-    std::string full = dir + name;
+    std::string full = joined(dir, name);
     if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     search.push_back({name, static_cast<uint32_t>(st.st_size)});
   }

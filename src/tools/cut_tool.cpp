@@ -1,16 +1,137 @@
+// カット: single cells erased under the left button, 全消去 and 範囲指定
+// from the cut box above the menu.
+#include "tools/cut_tool.h"
+
+#include <string>
+
+#include "core/console_text.h"
 #include "core/editor.h"
+#include "core/screen_frame.h"
+#include "core/waits.h"
 #include "tools/paste_buffer.h"
 
 namespace pk {
+namespace {
 
-// The cut tool and paste drawing are not built yet.
-void cut_tool(Editor& ed) { ed.dispatch.menu_item = 0; }
-void paste_block(Editor&) {}
+constexpr int kBoxRow = 18;  // the row of the cut box's two commands
 
-// For now always the silent form.
+std::string repeat(const char* piece, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+void draw_cut_box(Editor& ed) {
+  Machine& pc = ed.pc;
+  pc.move_cursor(17, 10);
+  pc.print_text(std::string(kRuleTopLeft) + repeat(kRuleHorizontal, 3) + kRuleTopTee +
+                repeat(kRuleHorizontal, 4) + kRuleTopRight);
+  pc.move_cursor(18, 10);
+  pc.print_text(kRuleVertical);
+  print(ed, "全消去");
+  pc.print_text(kRuleVertical);
+  print(ed, "範囲指定");
+  pc.print_text(kRuleVertical);
+  // Over the menu box's top border, joining the box to it.
+  pc.move_cursor(19, 10);
+  pc.print_text(std::string(kRuleCross) + repeat(kRuleHorizontal, 3) + kRuleBottomTee +
+                kRuleTopTee + repeat(kRuleHorizontal, 3) + kRuleBottomTee);
+}
+
+// Takes the cut box away and puts the frame back as it stood.
+void remove_cut_box(Editor& ed) {
+  show_menu_label(ed, 20, 72, "カット", false);
+  blank_at(ed, 17, 10, kScreenCols - 10);
+  ed.pc.move_cursor(17, 0);
+  ed.pc.print_text(rule_line());
+  blank_at(ed, 18, 10, kScreenCols - 10);
+  // The menu box string starts with the 80 cells (40 two-byte codes) of row 19.
+  ed.pc.move_cursor(19, 0);
+  ed.pc.print_text(menu_box().substr(0, kScreenCols));
+}
+
+}  // namespace
+
+void cut_tool(Editor& ed) {
+  DispatchState& d = ed.dispatch;
+  d.menu_item = kMenuNone;
+  d.tool_active = 1;
+  show_menu_label(ed, 20, 72, "カット", true);
+  draw_cut_box(ed);
+
+  // Set when the tool ends on a click that is still down.
+  bool let_go = false;
+  for (;;) {
+    ed.pc.pause_long();
+    ed.mouse.left = ed.mouse.right = 0;
+    poll_mouse(ed);
+    if (ed.mouse.right) {
+      let_go = true;
+      break;
+    }
+    if (!ed.mouse.left) continue;
+    classify_click(ed);
+    if (d.menu_item != kMenuNone) break;
+    const CellPos at = ed.mouse.cell;
+    if (at.row == kBoxRow && at.col >= 11 && at.col <= 18) {
+      erase_all_cells(ed);
+      let_go = true;
+      break;
+    }
+    if (at.row == kBoxRow && at.col >= 19 && at.col <= 28) {
+      select_range(ed);
+      if (d.menu_item != kMenuNone) break;
+      continue;
+    }
+    if (at.row >= kWindowFirstRow && at.row <= kWindowLastRow) {
+      erase_cell(ed);
+      refresh_edit_window(ed);
+    }
+  }
+
+  remove_cut_box(ed);
+  d.tool_active = 0;
+  // The right click that ended the tool, or the click that answered 全消去,
+  // ends only the tool: held on, the main loop would take it for a paste or
+  // for a click of its own at the pointer.
+  if (let_go) wait_release(ed);
+}
+
+void erase_cell(Editor& ed) {
+  auto& data = ed.sheet.edit_data;
+  const int at = cell_data_offset(ed);
+  const TextCode cell = data[at];
+  if (cell_kind(cell) == CellKind::Half) {
+    data[at] = kBlankCell;
+    return;
+  }
+  // A right half carries its left half's high byte plus 0x80, and the left
+  // half stands just before it in reading order (the line above for column 0).
+  int first = at;
+  if (at > 0) {
+    const unsigned before = data[at - 1] >> 8;
+    if (before < 0x80 && before + 0x80 == static_cast<unsigned>(cell >> 8)) first = at - 1;
+  }
+  data[first] = kBlankCell;
+  if (first + 1 < kSheetCells) data[first + 1] = kBlankCell;
+}
+
 void erase_all_cells(Editor& ed) {
+  const bool ask = ed.dispatch.tool_mode != kModeLoad;
+  if (ask) {
+    print_at(ed, 24, 10, "編集データを全部消去します．　Ｏｋ：左クリック　取消し：右クリック ");
+    ed.pc.pause_long();
+    // The answer acts as soon as its button goes down; the cut tool lets
+    // the click go once it has ended.
+    if (wait_answer(ed) == Answer::Right) {
+      blank_at(ed, 24, 10, kScreenCols - 10);
+      return;
+    }
+  }
   ed.sheet.edit_data.fill(kBlankCell);
   clear_highlight(ed);
+  refresh_edit_window(ed);
+  blank_at(ed, 24, 10, kScreenCols - 10);
 }
 
 }  // namespace pk

@@ -96,16 +96,23 @@ void HeadlessHost::pump(Machine& m, bool wants_input) {
   // Typed bytes lie in the type-ahead, not in an input queue: let the
   // editor take them before handing back.
   if (deliver(m)) return;
-  if (!wants_input || m.input_pending()) return;
+  if (!wants_input || !m.mouse.queue.empty()) return;
+  // Keys are read only by some loops: ones that nobody senses for a while
+  // must not keep the editor from handing back.
+  if (!m.keys.queue.empty() && ++unread_key_polls < kUnreadKeyPolls) return;
+  unread_key_polls = 0;
   if (script.empty()) {
     // The editor wants input past the end of the script: hand back.
     editor_running = false;
     cv.notify_all();
     cv.wait(lock, [this] { return editor_running; });
     if (stop_requested) throw HeadlessStop{};
-    // This poll reads the machine as it was when it asked; what the test
-    // queued arrives from the next one. A wait that first lets go of the
-    // buttons then sees them up, as it would before a person clicks again.
+    // With both buttons up, this poll reads the machine as it was when it
+    // asked and what the test queued arrives from the next one: a wait that
+    // first lets go of the buttons then sees them up, as it would before a
+    // person clicks again. A held button is a drag in progress and moves on
+    // at once.
+    if (m.mouse.left || m.mouse.right) deliver(m);
     return;
   }
   // Nothing held: nothing can change until the next event, so skip to it.

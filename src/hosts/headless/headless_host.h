@@ -76,6 +76,8 @@ class HeadlessHost : public Host {
   uint64_t frames = 0;
   uint64_t pause_count = 0;
   uint64_t last_text_gen = ~0ull, last_graphics_gen = ~0ull;
+  static constexpr int kUnreadKeyPolls = 200;
+  int unread_key_polls = 0;
 };
 
 }  // namespace pk

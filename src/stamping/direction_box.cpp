@@ -1,0 +1,125 @@
+// The road direction box: a small panel of four labels drawn over the rule
+// of row 17 and the menu box's top line, with its bottom merged into that
+// line. It stays up while a road tool runs, the chosen label in reverse,
+// so that the direction can be changed there.
+#include <string>
+
+#include "core/console_text.h"
+#include "core/editor.h"
+#include "core/screen_frame.h"
+#include "platform/sjis.h"
+#include "stamping/part_state.h"
+
+namespace pk {
+namespace {
+
+constexpr int kBoxCol = 10;
+constexpr int kBoxCells = 26;
+constexpr int kLabelRow = 18;
+
+struct DirectionLabel {
+  uint8_t first_col, last_col;  // the hit range on row 18
+  uint8_t label_col;
+  const char* text_utf8;
+};
+
+// Indexed by RoadDirection.
+constexpr DirectionLabel kLabels[] = {
+    {15, 18, 16, "横"},
+    {11, 14, 12, "縦"},
+    {19, 26, 20, "右斜め"},
+    {27, 34, 28, "左斜め"},
+};
+
+std::string codes(std::initializer_list<uint16_t> list) {
+  std::string out;
+  for (uint16_t c : list) {
+    out += static_cast<char>(c >> 8);
+    out += static_cast<char>(c & 0xFF);
+  }
+  return out;
+}
+
+constexpr uint16_t kHorizontal = 0x86A2, kVertical = 0x86A4, kTopLeft = 0x86AE, kTopRight = 0x86B2,
+                   kTopTee = 0x86CE, kBottomTee = 0x86D6, kCross = 0x86DE;
+
+void show_label(Editor& ed, RoadDirection d, bool reverse) {
+  const DirectionLabel& l = kLabels[d];
+  ed.pc.move_cursor(kLabelRow, l.label_col);
+  print(ed, reverse ? "\x1b[7m" : "\x1b[0m");
+  print(ed, l.text_utf8);
+  print(ed, "\x1b[0m");
+}
+
+void draw_box(Editor& ed) {
+  Machine& pc = ed.pc;
+  pc.move_cursor(17, kBoxCol);
+  pc.print_text(
+      codes({kTopLeft, kHorizontal, kTopTee, kHorizontal, kTopTee, kHorizontal, kHorizontal,
+             kHorizontal, kTopTee, kHorizontal, kHorizontal, kHorizontal, kTopRight}));
+  const std::string bar = codes({kVertical});
+  pc.move_cursor(kLabelRow, kBoxCol);
+  pc.print_text(bar + sjis("縦") + bar + sjis("横") + bar + sjis("右斜め") + bar + sjis("左斜め") +
+                bar);
+  // The bottom is the menu's top line with the box's junctions in it.
+  pc.move_cursor(19, kBoxCol);
+  pc.print_text(
+      codes({kCross, kHorizontal, kBottomTee, kHorizontal, kBottomTee, kTopTee, kHorizontal,
+             kHorizontal, kBottomTee, kHorizontal, kTopTee, kHorizontal, kBottomTee}));
+}
+
+}  // namespace
+
+RoadDirection direction_at(int col) {
+  for (int d = 0; d < 4; ++d)
+    if (col >= kLabels[d].first_col && col <= kLabels[d].last_col)
+      return static_cast<RoadDirection>(d);
+  return kRoadNoDirection;
+}
+
+void relabel_direction(Editor& ed, RoadDirection from, RoadDirection to) {
+  if (from != kRoadNoDirection) show_label(ed, from, false);
+  show_label(ed, to, true);
+}
+
+RoadDirection choose_road_direction(Editor& ed) {
+  ed.dispatch.menu_item = kMenuNone;
+  ed.dispatch.tool_active = 1;
+  ed.stamping.direction = kRoadNoDirection;
+  draw_box(ed);
+  for (;;) {
+    ed.pc.pause_short();
+    poll_mouse(ed);
+    const MouseState& ms = ed.mouse;
+    if (ms.right) {
+      close_direction_box(ed);
+      return kRoadNoDirection;
+    }
+    if (!ms.left) continue;
+    classify_click(ed);
+    if (ed.dispatch.menu_item != kMenuNone) {
+      close_direction_box(ed);
+      return kRoadNoDirection;
+    }
+    if (ms.cell.row != kLabelRow) continue;
+    const RoadDirection d = direction_at(ms.cell.col);
+    if (d == kRoadNoDirection) continue;
+    show_label(ed, d, true);
+    ed.stamping.direction = d;
+    return d;
+  }
+}
+
+void close_direction_box(Editor& ed) {
+  Machine& pc = ed.pc;
+  blank_at(ed, 17, kBoxCol, kBoxCells);
+  pc.move_cursor(17, 0);
+  pc.print_text(rule_line());
+  blank_at(ed, kLabelRow, kBoxCol, kBoxCells);
+  // The menu box's top line as it was under the box: its first row, from
+  // the box's column on.
+  pc.move_cursor(19, kBoxCol);
+  pc.print_text(menu_box().substr(kBoxCol, kBoxCells));
+}
+
+}  // namespace pk

@@ -1,0 +1,158 @@
+// The one engine behind every map piece. A tool waits for a left press in
+// the edit window, then drags: with the left button alone the piece follows
+// the pointer on the screen only and the window scrolls in the zones above
+// and below it; the release puts the piece into the sheet. With both
+// buttons held the piece is put at every pass (continuous drawing).
+#include <algorithm>
+
+#include "core/dispatch.h"
+#include "core/editor.h"
+#include "core/screen_frame.h"
+#include "core/waits.h"
+#include "stamping/part_state.h"
+
+namespace pk {
+namespace {
+
+// The pointer's whole range while waiting; row 1's last pixel line is the
+// top of the range while dragging, so row 0 with its Help and lock boxes
+// cannot be reached in a drag.
+constexpr int kScreenTopPx = 0;
+constexpr int kScreenBottomPx = 399;
+constexpr int kDragTopPx = 31;
+
+bool anchor_allowed(const Editor& ed, const PartSpec& spec) {
+  const CellPos at = ed.mouse.cell;
+  return at.row >= kWindowFirstRow && at.row <= spec.lowest_row && at.col <= spec.rightmost_col;
+}
+
+enum class Next { Waiting, Dragging };
+
+// Writes the piece where the anchor allows it; the continuous flag decides
+// whether the drag goes on.
+Next put(Editor& ed, const PartSpec& spec) {
+  if (anchor_allowed(ed, spec)) {
+    write_piece_to_sheet(ed, spec);
+    refresh_edit_window(ed);
+  }
+  return ed.stamping.continuous ? Next::Dragging : Next::Waiting;
+}
+
+Next dragging_pass(Editor& ed, const PartSpec& spec) {
+  Machine& pc = ed.pc;
+  pc.set_pointer_y_range(kDragTopPx, spec.floor_px);
+  pc.pause_short();
+  ed.stamping.continuous = false;
+  poll_mouse(ed);
+  const MouseState& ms = ed.mouse;
+  if (!ms.left) return put(ed, spec);
+  if (ms.right) {
+    ed.stamping.continuous = true;
+    return put(ed, spec);
+  }
+  if (ms.cell.row < kWindowFirstRow) {
+    scroll_up_one(ed);
+    refresh_edit_window(ed);
+  } else if (ms.cell.row > spec.lowest_row) {
+    scroll_down_one(ed);
+    refresh_edit_window(ed);
+  } else if (ms.cell.col > spec.rightmost_col) {
+    refresh_edit_window(ed);  // takes the preview off
+  } else {
+    draw_piece_on_screen(ed, spec);
+  }
+  return Next::Dragging;
+}
+
+enum class Waited { Stay, Drag, EndByRight, EndByMenu };
+
+Waited waiting_pass(Editor& ed, const PartSpec*& spec) {
+  Machine& pc = ed.pc;
+  pc.set_pointer_y_range(kScreenTopPx, kScreenBottomPx);
+  ed.stamping.continuous = false;
+  pc.pause_short();
+  poll_mouse(ed);
+  const MouseState& ms = ed.mouse;
+  if (ms.right) return Waited::EndByRight;
+  if (!ms.left) return Waited::Stay;
+  classify_click(ed);
+  if (ed.dispatch.menu_item != kMenuNone) return Waited::EndByMenu;
+  if (spec->road && ms.cell.row == 18) {
+    const RoadDirection to = direction_at(ms.cell.col);
+    if (to != kRoadNoDirection && to != spec->direction) {
+      relabel_direction(ed, spec->direction, to);
+      ed.stamping.direction = to;
+      spec = &road_piece(spec->size, to);
+      // The new piece starts afresh, as a tool does.
+      ed.dispatch.menu_item = kMenuNone;
+      ed.dispatch.tool_active = 1;
+    }
+    return Waited::Stay;
+  }
+  if (ms.cell.row < kWindowFirstRow || ms.cell.row > kWindowLastRow) return Waited::Stay;
+  return Waited::Drag;
+}
+
+}  // namespace
+
+void draw_piece_on_screen(Editor& ed, const PartSpec& spec) {
+  refresh_edit_window(ed);
+  auto& codes = ed.pc.text.codes;
+  const int first = cell_screen_offset(ed);
+  for (int r = 0; r < spec.height; ++r) {
+    const int at = first + r * kScreenCols;
+    if (at < 0 || at + spec.width > kScreenCells) break;
+    std::copy_n(spec.cells.begin() + r * spec.width, spec.width, codes.begin() + at);
+  }
+  ++ed.pc.text.generation;
+}
+
+void write_piece_to_sheet(Editor& ed, const PartSpec& spec) {
+  auto& cells = ed.sheet.edit_data;
+  const int first = cell_data_offset(ed);
+  for (int r = 0; r < spec.height; ++r) {
+    const int at = first + r * kSheetCols;
+    if (at < 0 || at + spec.width > kStoreCells) break;
+    std::copy_n(spec.cells.begin() + r * spec.width, spec.width, cells.begin() + at);
+  }
+}
+
+void run_part_tool(Editor& ed, const PartSpec& first) {
+  const PartSpec* spec = &first;
+  ed.dispatch.menu_item = kMenuNone;
+  ed.dispatch.tool_active = 1;
+  // A road's label is already up: the road tool showed it before the box.
+  if (!spec->road)
+    show_menu_label(ed, spec->label.row, spec->label.col, spec->label.text_utf8, true);
+
+  Next state = Next::Waiting;
+  Waited ended = Waited::Stay;
+  while (ended == Waited::Stay) {
+    if (state == Next::Dragging) {
+      state = dragging_pass(ed, *spec);
+      continue;
+    }
+    switch (waiting_pass(ed, spec)) {
+      case Waited::Drag:
+        state = Next::Dragging;
+        break;
+      case Waited::Stay:
+        break;
+      case Waited::EndByRight:
+        ended = Waited::EndByRight;
+        break;
+      case Waited::EndByMenu:
+        ended = Waited::EndByMenu;
+        break;
+    }
+  }
+
+  show_menu_label(ed, spec->label.row, spec->label.col, spec->label.text_utf8, false);
+  if (spec->road) close_direction_box(ed);
+  ed.dispatch.tool_active = 0;
+  // The right press that ended the tool must not reach the main loop, which
+  // would take it for a paste (or the editor launch on the end item).
+  if (ended == Waited::EndByRight) wait_release(ed);
+}
+
+}  // namespace pk

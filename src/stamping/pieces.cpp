@@ -1,0 +1,120 @@
+// The eighteen map pieces as one table. The patterns are written here as
+// UTF-8 text and turned into screen cells once, the first time a piece is
+// asked for: a single-byte Shift_JIS character is one cell, a double-byte
+// one the two halves that the text screen holds.
+#include <stdexcept>
+#include <string>
+
+#include "platform/sjis.h"
+#include "stamping/part_state.h"
+
+namespace pk {
+namespace {
+
+struct PieceText {
+  uint8_t height, width, lowest_row, rightmost_col;
+  uint16_t floor_px;
+  MenuLabel label;
+  bool road;
+  RoadSize size;
+  RoadDirection direction;
+  std::array<const char*, kPieceMaxRows> rows_utf8;
+};
+
+constexpr MenuLabel kLargeRoadLabel{20, 12, "大きな道"};
+constexpr MenuLabel kNormalRoadLabel{20, 22, "普通の道"};
+constexpr MenuLabel kSmallRoadLabel{20, 32, "小さな道"};
+
+constexpr RoadSize L = RoadSize::Large, N = RoadSize::Normal, S = RoadSize::Small;
+
+// In the order of Piece. Every road, whatever its height, can be anchored
+// down to row 13 and lets the pointer down to row 16 in a drag; houses and
+// crossings reach row 16 and column 79 exactly.
+// clang-format off
+constexpr PieceText kPieces[kPieceCount] = {
+    // Large roads.
+    {4, 4, 13, 76, 271, kLargeRoadLabel, true, L, kRoadHorizontal,
+     {"----", "    ", "    ", "----"}},
+    {4, 8, 13, 72, 271, kLargeRoadLabel, true, L, kRoadVertical,
+     {"|      |", "|      |", "|      |", "|      |"}},
+    {4, 15, 13, 65, 271, kLargeRoadLabel, true, L, kRoadRightDiagonal,
+     {"      ／     ／", "    ／     ／  ", "  ／     ／    ", "／     ／      "}},
+    {4, 15, 13, 65, 271, kLargeRoadLabel, true, L, kRoadLeftDiagonal,
+     {"＼     ＼      ", "  ＼     ＼    ", "    ＼     ＼  ", "      ＼     ＼"}},
+    // Normal roads.
+    {3, 4, 13, 76, 271, kNormalRoadLabel, true, N, kRoadHorizontal, {"----", "    ", "----"}},
+    {4, 6, 13, 72, 271, kNormalRoadLabel, true, N, kRoadVertical,
+     {"|    |", "|    |", "|    |", "|    |"}},
+    {4, 13, 13, 67, 271, kNormalRoadLabel, true, N, kRoadRightDiagonal,
+     {"      ／   ／", "    ／   ／  ", "  ／   ／    ", "／   ／      "}},
+    {4, 13, 13, 67, 271, kNormalRoadLabel, true, N, kRoadLeftDiagonal,
+     {"＼   ＼      ", "  ＼   ＼    ", "    ＼   ＼  ", "      ＼   ＼"}},
+    // Small roads.
+    {2, 4, 13, 76, 271, kSmallRoadLabel, true, S, kRoadHorizontal, {"----", "----"}},
+    {4, 4, 13, 72, 271, kSmallRoadLabel, true, S, kRoadVertical, {"|  |", "|  |", "|  |", "|  |"}},
+    {4, 11, 13, 69, 271, kSmallRoadLabel, true, S, kRoadRightDiagonal,
+     {"      ／ ／", "    ／ ／  ", "  ／ ／    ", "／ ／      "}},
+    {4, 11, 13, 69, 271, kSmallRoadLabel, true, S, kRoadLeftDiagonal,
+     {"＼ ＼      ", "  ＼ ＼    ", "    ＼ ＼  ", "      ＼ ＼"}},
+    // Houses.
+    {5, 9, 12, 71, 256, {20, 42, "大きな家"}, false, L, kRoadNoDirection,
+     {"+-------+", "|       |", "|       |", "|       |", "+-------+"}},
+    {4, 7, 13, 73, 271, {20, 52, "普通の家"}, false, N, kRoadNoDirection,
+     {"+-----+", "|     |", "|     |", "+-----+"}},
+    {3, 5, 14, 75, 287, {20, 62, "小さな家"}, false, S, kRoadNoDirection,
+     {"+---+", "|   |", "+---+"}},
+    // Crossings.
+    {6, 12, 11, 68, 239, {22, 12, "交差点大"}, false, L, kRoadNoDirection,
+     {"  |      |  ", "--+      +--", "            ", "            ", "--+      +--",
+      "  |      |  "}},
+    {5, 10, 12, 70, 255, {22, 22, "交差点中"}, false, N, kRoadNoDirection,
+     {"  |    |  ", "--+    +--", "          ", "--+    +--", "  |    |  "}},
+    {4, 8, 13, 72, 271, {22, 32, "交差点小"}, false, S, kRoadNoDirection,
+     {"  |  |  ", "--+  +--", "--+  +--", "  |  |  "}},
+};
+// clang-format on
+
+PartSpec build(const PieceText& t) {
+  PartSpec p{t.height, t.width, t.lowest_row, t.rightmost_col, t.floor_px,
+             t.label,  t.road,  t.size,       t.direction,     {}};
+  p.cells.fill(kBlankCell);
+  for (int r = 0; r < t.height; ++r) {
+    const std::string bytes = sjis(t.rows_utf8[r]);
+    int col = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<uint8_t>(bytes[i]);
+      const bool single = b < 0x80 || (b >= 0xA0 && b <= 0xDF);
+      if (single) {
+        if (col >= t.width) throw std::logic_error("map piece row wider than the piece");
+        p.cells[r * t.width + col++] = b;
+      } else {
+        if (i + 1 >= bytes.size() || col + 1 >= t.width)
+          throw std::logic_error("map piece row wider than the piece");
+        const CellPair halves = sjis_to_text_code(b, static_cast<uint8_t>(bytes[++i]));
+        p.cells[r * t.width + col++] = halves.left;
+        p.cells[r * t.width + col++] = halves.right;
+      }
+    }
+    if (col != t.width) throw std::logic_error("map piece row narrower than the piece");
+  }
+  return p;
+}
+
+const std::array<PartSpec, kPieceCount>& all_pieces() {
+  static const std::array<PartSpec, kPieceCount> pieces = [] {
+    std::array<PartSpec, kPieceCount> out{};
+    for (int i = 0; i < kPieceCount; ++i) out[i] = build(kPieces[i]);
+    return out;
+  }();
+  return pieces;
+}
+
+}  // namespace
+
+const PartSpec& part_spec(Piece piece) { return all_pieces()[static_cast<int>(piece)]; }
+
+const PartSpec& road_piece(RoadSize size, RoadDirection direction) {
+  return all_pieces()[static_cast<int>(size) * 4 + (direction & 3)];
+}
+
+}  // namespace pk

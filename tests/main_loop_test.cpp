@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "core/tool_table.h"
+#include "rig.h"
+
+namespace pk::test {
+namespace {
+
+TEST(PollMouse, PixelsToCells) {
+  struct Case {
+    int x, y;
+    int col, row;
+  };
+  const Case cases[] = {
+      {7, 0, 0, 0}, {8, 0, 1, 0}, {0, 15, 0, 0}, {0, 16, 0, 1}, {639, 399, 79, 24}, {320, 200, 40, 12},
+  };
+  Rig rig;
+  rig.start();
+  for (const auto& c : cases) {
+    rig.move_px(c.x, c.y);
+    EXPECT_EQ(rig.ed().mouse.cell.col, c.col) << "x " << c.x;
+    EXPECT_EQ(rig.ed().mouse.cell.row, c.row) << "y " << c.y;
+  }
+}
+
+TEST(PollMouse, LineNumberFollowsThePointerRow) {
+  Rig rig;
+  rig.start();
+  EXPECT_EQ(rig.screen_text(0, 2, 2), "  ");  // blank until the first update
+  rig.move(5, 10);
+  EXPECT_EQ(rig.screen_text(0, 2, 2), "04");
+  rig.move(16, 10);
+  EXPECT_EQ(rig.screen_text(0, 2, 2), "15");
+  rig.move(0, 30);  // outside the window: the top line
+  EXPECT_EQ(rig.screen_text(0, 2, 2), "01");
+  // The digits are stored straight into the codes; their attribute stays.
+  EXPECT_EQ(rig.screen_attr(0, 2), 0xE1);
+
+  rig.click(18, 0);  // ↓: the top line becomes 2, the number is not rewritten yet
+  EXPECT_EQ(rig.ed().sheet.top_line, 2);
+  EXPECT_EQ(rig.screen_text(0, 2, 2), "01");
+  rig.move(18, 5);  // same row: still not rewritten
+  EXPECT_EQ(rig.screen_text(0, 2, 2), "01");
+  rig.move(24, 5);
+  EXPECT_EQ(rig.screen_text(0, 2, 2), "02");
+  rig.move(2, 5);
+  EXPECT_EQ(rig.screen_text(0, 2, 2), "02");
+  rig.move(16, 5);
+  EXPECT_EQ(rig.screen_text(0, 2, 2), "16");
+}
+
+TEST(Scrolling, ArrowsStopAtLinesOneAndFortyThree) {
+  Rig rig;
+  rig.start();
+  rig.set_sheet_text(1, 0, "first");
+  rig.set_sheet_text(57, 0, "last");
+  rig.click(0, 1);  // ↑ at the top: nothing
+  EXPECT_EQ(rig.ed().sheet.top_line, 1);
+  for (int i = 0; i < 45; ++i) rig.click(18, 1);
+  EXPECT_EQ(rig.ed().sheet.top_line, 43);
+  EXPECT_EQ(rig.screen_text(16, 0, 4), "last");
+  for (int i = 0; i < 42; ++i) rig.click(0, 0);
+  EXPECT_EQ(rig.ed().sheet.top_line, 1);
+  EXPECT_EQ(rig.screen_text(2, 0, 5), "first");
+}
+
+TEST(Scrolling, OperationsKeepTheirBoundsAndStillPause) {
+  Machine m;
+  Editor ed(m);
+  ed.sheet.top_line = 1;
+  scroll_up_one(ed);
+  EXPECT_EQ(ed.sheet.top_line, 1);
+  ed.sheet.top_line = 43;
+  scroll_down_one(ed);
+  EXPECT_EQ(ed.sheet.top_line, 43);
+  scroll_up_one(ed);
+  EXPECT_EQ(ed.sheet.top_line, 42);
+}
+
+TEST(Sheet, WindowShowsTopLineOnAndOffsetsFollowThePointer) {
+  Machine m;
+  Editor ed(m);
+  ed.sheet.at(43, 0) = 'A';
+  ed.sheet.at(57, 79) = 'Z';
+  ed.sheet.at(58, 0) = 'X';  // an overflow line: never shown
+  ed.sheet.top_line = 43;
+  refresh_edit_window(ed);
+  EXPECT_EQ(m.text.codes[2 * 80], 'A');
+  EXPECT_EQ(m.text.codes[16 * 80 + 79], 'Z');
+  EXPECT_EQ(m.text.codes[17 * 80], kBlankCell);
+  // Column 80 of a line is column 0 of the next.
+  EXPECT_EQ(&ed.sheet.at(1, 80), &ed.sheet.at(2, 0));
+
+  ed.mouse.cell = {5, 3};
+  EXPECT_EQ(cell_screen_offset(ed), 3 * 80 + 5);
+  EXPECT_EQ(cell_data_offset(ed), (43 - 1 + 3 - 2) * 80 + 5);
+}
+
+TEST(Sheet, ClearHighlightResetsEveryLine) {
+  Machine m;
+  Editor ed(m);
+  ed.sheet.attr_data[0] = kAttrWordReverse;
+  ed.sheet.attr_data[kSheetCells - 1] = kAttrWordReverse;
+  ed.sheet.top_line = 20;
+  m.text.attrs[5 * 80] = 0xE5;
+  clear_highlight(ed);
+  for (uint16_t a : ed.sheet.attr_data) ASSERT_EQ(a, kAttrWordNormal);
+  EXPECT_EQ(m.text.attrs[5 * 80], 0xE1);
+}
+
+// Every column of the two label rows, and the rows that choose nothing.
+TEST(ClassifyClick, HitAreasOfTheMenu) {
+  struct Span {
+    int row, first, last;
+    uint8_t item;
+    uint16_t mode;
+  };
+  const Span spans[] = {
+      {20, 0, 10, kMenuNone, kModeNone},       {20, 11, 20, kMenuLargeRoad, kModeRoad},
+      {20, 21, 30, kMenuNormalRoad, kModeRoad}, {20, 31, 40, kMenuSmallRoad, kModeRoad},
+      {20, 41, 50, kMenuLargeHouse, kModeHouse}, {20, 51, 60, kMenuNormalHouse, kModeHouse},
+      {20, 61, 70, kMenuSmallHouse, kModeHouse}, {20, 71, 79, kMenuCut, kModeCut},
+      {22, 0, 10, kMenuNone, kModeNone},       {22, 11, 20, kMenuLargeCrossing, kModeCrossing},
+      {22, 21, 30, kMenuMiddleCrossing, kModeCrossing},
+      {22, 31, 40, kMenuSmallCrossing, kModeCrossing},
+      {22, 41, 54, kMenuSubMenu, kModeSubMenu}, {22, 55, 62, kMenuLoad, kModeLoad},
+      {22, 63, 70, kMenuSave, kModeSave},
+  };
+  Machine m;
+  Editor ed(m);
+  for (const auto& s : spans) {
+    for (int col = s.first; col <= s.last; ++col) {
+      ed.mouse.cell = {static_cast<uint8_t>(col), static_cast<uint8_t>(s.row)};
+      ed.dispatch.menu_item = 99;
+      classify_click(ed);
+      EXPECT_EQ(ed.dispatch.menu_item, s.item) << "row " << s.row << " col " << col;
+      EXPECT_EQ(tool_mode_of(ed.dispatch.menu_item), s.mode) << "row " << s.row << " col " << col;
+    }
+  }
+  for (int row : {19, 21, 23, 24}) {
+    for (int col = 0; col < 80; ++col) {
+      ed.mouse.cell = {static_cast<uint8_t>(col), static_cast<uint8_t>(row)};
+      classify_click(ed);
+      EXPECT_EQ(ed.dispatch.menu_item, kMenuNone) << "row " << row << " col " << col;
+    }
+  }
+}
+
+TEST(ClassifyClick, EndItemStartsTheExit) {
+  for (int col = 71; col < 80; ++col) {
+    Machine m;
+    Editor ed(m);
+    ed.mouse.cell = {static_cast<uint8_t>(col), 22};
+    EXPECT_THROW(classify_click(ed), ProgramExit) << "col " << col;
+  }
+}
+
+TEST(MainLoop, EscEndsTheProgramBeforeTheFirstClick) {
+  Rig rig;
+  rig.start();
+  rig.esc();
+  ASSERT_TRUE(rig.exited());
+  EXPECT_EQ(rig.exit_code(), 0);
+  EXPECT_EQ(rig.screen_row(1), "          Good by ! Enjoy your life." + std::string(44, ' '));
+}
+
+TEST(MainLoop, EscDoesNothingAfterTheFirstClick) {
+  Rig rig;
+  rig.start();
+  rig.click(24, 40);  // a click that chooses nothing still counts
+  rig.esc(100);
+  EXPECT_FALSE(rig.exited());
+  EXPECT_EQ(rig.ed().dispatch.clicked, 1);
+}
+
+TEST(MainLoop, EndItemEndsTheProgram) {
+  Rig rig;
+  rig.start();
+  rig.click(22, 74);
+  ASSERT_TRUE(rig.exited());
+  EXPECT_EQ(rig.exit_code(), 0);
+}
+
+// A press and its release that arrive together are seen by two polls.
+TEST(MainLoop, PressAndReleaseTogetherAreBothSeen) {
+  Machine m;
+  m.host_mouse_move(4, 18 * 16 + 8);
+  m.host_mouse_button(0, true);
+  m.host_mouse_button(0, false);
+  m.host_mouse_button(1, true);
+  m.host_mouse_button(1, false);
+  MouseRegisters first = m.mouse_read();
+  EXPECT_EQ(first.bx & 3, 1);  // left down; the right press waits its turn
+  MouseRegisters second = m.mouse_read();
+  EXPECT_EQ(second.bx & 3, 2);  // left up, right down
+  MouseRegisters third = m.mouse_read();
+  EXPECT_EQ(third.bx & 3, 0);
+
+  Rig rig;
+  rig.start();
+  rig.click(18, 0);  // pressed and let go at the same instant
+  EXPECT_EQ(rig.ed().sheet.top_line, 2);
+  EXPECT_EQ(rig.ed().mouse.left, 0);
+}
+
+TEST(MainLoop, NecDriverReading) {
+  RigOptions opts;
+  opts.mouse_buttons = 0;  // the NEC driver
+  Rig rig(opts);
+  rig.start();
+  EXPECT_EQ(rig.ed().mouse.driver_kind, 0);
+  rig.click(18, 0);
+  EXPECT_EQ(rig.ed().sheet.top_line, 2);
+  EXPECT_TRUE(rig.machine().mouse.custom_shape);  // the arrow pointer was set
+}
+
+}  // namespace
+}  // namespace pk::test

@@ -1,0 +1,289 @@
+// The engine as a user meets it with a house or crossing tool: the preview
+// while dragging, the put at release, auto-scroll, the pointer floor,
+// continuous drawing and how a tool ends.
+#include <gtest/gtest.h>
+
+#include "rig.h"
+#include "stamping_support.h"
+
+namespace pk::test {
+namespace {
+
+// The edit window shows exactly the sheet from the top line on: no preview.
+::testing::AssertionResult window_shows_sheet(const Rig& rig) {
+  const int top = rig.ed().sheet.top_line;
+  for (int row = 2; row <= 16; ++row)
+    for (int col = 0; col < 80; ++col)
+      if (rig.screen_code(row, col) != rig.sheet_code(top + row - 2, col))
+        return ::testing::AssertionFailure() << "row " << row << " col " << col << " differs";
+  return ::testing::AssertionSuccess();
+}
+
+class StampingEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.start();
+    fill_sheet(rig, 1, 57);
+  }
+  const PartSpec& small_house = part_spec(Piece::SmallHouse);
+  Rig rig;
+};
+
+TEST_F(StampingEngine, PreviewFollowsThePointerOnTheScreenOnly) {
+  pick(rig, kMenuSmallHouse);
+  rig.press_at(5, 10);
+  rig.wait_ms(50);
+  EXPECT_EQ(rig.screen_text(5, 10, 5), "+---+");
+  rig.move(8, 30);
+  EXPECT_EQ(rig.screen_text(8, 30, 5), "+---+");
+  EXPECT_EQ(rig.screen_text(9, 30, 5), "|   |");
+  EXPECT_EQ(rig.screen_text(5, 10, 5), "xxxxx") << "the old preview is gone";
+  EXPECT_TRUE(sheet_all(rig, 1, 57)) << "the preview reached the sheet";
+  // Past the rightmost anchor column there is no preview at all.
+  rig.move(8, 76);
+  EXPECT_TRUE(window_shows_sheet(rig));
+  rig.release();
+  EXPECT_TRUE(sheet_all(rig, 1, 57)) << "a release past the last column wrote";
+  EXPECT_EQ(rig.screen_attr(9, 31), kAttrNormal);
+}
+
+TEST_F(StampingEngine, ReleaseInAScrollZoneWritesNothing) {
+  pick(rig, kMenuSmallHouse);
+  scroll_to(rig, 10);
+  for (int row : {1, 15, 16}) {
+    SCOPED_TRACE(row);
+    rig.press_at(5, 10);
+    move_and_release(rig, row, 10);
+    EXPECT_TRUE(sheet_all(rig, 1, 57));
+    EXPECT_EQ(rig.ed().sheet.top_line, 10) << "the release pass scrolled";
+  }
+  // The last allowed row still writes.
+  rig.press_at(5, 10);
+  move_and_release(rig, 14, 20);
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 10 + 14 - 2, 20));
+}
+
+TEST_F(StampingEngine, HoldingAScrollZoneScrollsOneLinePerPassToTheSheetsEnds) {
+  pick(rig, kMenuSmallHouse);
+  scroll_to(rig, 20);
+  rig.press_at(5, 10);
+  rig.move(1, 10);
+  EXPECT_EQ(rig.ed().sheet.top_line, 19);
+  // A pass while scrolling is pause_short, a poll and pause_long.
+  rig.wait_ms(5 * 106);
+  EXPECT_NEAR(rig.ed().sheet.top_line, 14, 1);
+  EXPECT_TRUE(window_shows_sheet(rig)) << "a preview was shown while scrolling";
+  rig.wait_ms(3000);
+  EXPECT_EQ(rig.ed().sheet.top_line, 1);
+
+  rig.move(15, 10);  // below the small house's lowest anchor row
+  rig.wait_ms(6000);
+  EXPECT_EQ(rig.ed().sheet.top_line, 43);
+  EXPECT_TRUE(window_shows_sheet(rig));
+  // Back in the window the preview shows again, at the new top line.
+  rig.move(5, 10);
+  EXPECT_EQ(rig.screen_text(5, 10, 5), "+---+");
+  rig.release();
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 43 + 5 - 2, 10));
+  EXPECT_TRUE(sheet_all(rig, 1, 45));
+}
+
+struct FloorCase {
+  uint8_t item;
+  RoadDirection direction;
+  int floor_px;
+  int lowest_row_reached;
+};
+
+TEST_F(StampingEngine, PointerFloorWhileDraggingAndFullRangeWhileWaiting) {
+  const FloorCase cases[] = {
+      {kMenuSmallHouse, kRoadNoDirection, 287, 17},
+      {kMenuLargeCrossing, kRoadNoDirection, 239, 14},
+      {kMenuLargeHouse, kRoadNoDirection, 256, 16},
+      {kMenuMiddleCrossing, kRoadNoDirection, 255, 15},
+      {kMenuSmallRoad, kRoadHorizontal, 271, 16},
+  };
+  for (const FloorCase& c : cases) {
+    SCOPED_TRACE(c.floor_px);
+    if (c.direction == kRoadNoDirection) {
+      pick(rig, c.item);
+    } else {
+      pick_road(rig, c.item, c.direction);
+    }
+    scroll_to(rig, 1);
+    rig.press_at(5, 10);
+    rig.move(23, 10);
+    EXPECT_EQ(rig.machine().mouse.y_px, c.floor_px);
+    EXPECT_EQ(rig.machine().mouse.y_px / 16, c.lowest_row_reached);
+    EXPECT_GT(rig.ed().sheet.top_line, 1) << "the lowest reachable row scrolls";
+    // The top of the range is row 1's last pixel line: row 0 is out of reach.
+    rig.move_px(cell_x(10), 0);
+    EXPECT_EQ(rig.machine().mouse.y_px, 31);
+    EXPECT_EQ(rig.ed().sheet.top_line, 1) << "row 1 scrolls up";
+    rig.release();
+    rig.wait_ms(100);
+    EXPECT_EQ(rig.machine().mouse.y_max_px, 399);
+    EXPECT_EQ(rig.machine().mouse.y_min_px, 0);
+    rig.click(10, 10, Btn::Right);
+  }
+}
+
+TEST_F(StampingEngine, ContinuousDrawingWritesAtEveryPassAndNeverScrolls) {
+  pick(rig, kMenuSmallHouse);
+  rig.press_at(5, 10);
+  rig.press(Btn::Right);
+  rig.move(5, 20);
+  rig.move(5, 30);
+  for (int col : {10, 20, 30}) EXPECT_TRUE(piece_on_sheet(rig, small_house, 4, col)) << col;
+
+  // A scroll zone neither scrolls nor writes, nor does a column past the last.
+  rig.move(1, 30);
+  rig.wait_ms(500);
+  rig.move(16, 50);
+  rig.wait_ms(500);
+  rig.move(5, 77);
+  EXPECT_EQ(rig.ed().sheet.top_line, 1);
+  EXPECT_TRUE(sheet_all(rig, 15, 57));
+  EXPECT_EQ(rig.sheet_text(4, 35, 45), std::string(45, 'x'));
+
+  // Writing resumes as soon as the pointer is back, both buttons still held.
+  rig.move(10, 40);
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 9, 40));
+}
+
+TEST_F(StampingEngine, HoldingBothButtonsStillWritesThePieceAgainAtEveryPass) {
+  pick(rig, kMenuSmallHouse);
+  rig.press_at(5, 10);
+  rig.press(Btn::Right);
+  rig.wait_ms(50);
+  ASSERT_TRUE(piece_on_sheet(rig, small_house, 4, 10));
+  // Spoil the piece on the sheet: the next pass puts it back whole.
+  rig.set_sheet_text(5, 10, "zzzzz");
+  rig.wait_ms(50);
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 4, 10));
+  EXPECT_EQ(rig.sheet_text(5, 15, 3), "xxx");
+  EXPECT_EQ(rig.screen_text(6, 10, 5), "|   |") << "the window was not redrawn after the put";
+}
+
+TEST_F(StampingEngine, LeftReleaseWithRightHeldWritesOnceMoreThenEndsTheTool) {
+  pick(rig, kMenuSmallHouse);
+  EXPECT_EQ(rig.screen_attr(20, 62), kAttrReverse);
+  rig.press_at(5, 10);
+  rig.press(Btn::Right);
+  rig.move(1, 10);  // nothing is written up here
+  move_and_release(rig, 10, 50, Btn::Left);
+  rig.wait_ms(50);
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 9, 50));
+  EXPECT_EQ(rig.screen_attr(20, 62), kAttrNormal) << "the tool did not end";
+  // The right press that ended the tool is not passed on while it is held.
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeHouse);
+  rig.release(Btn::Right);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
+  // No tool runs any more: a click in the window writes nothing.
+  fill_sheet(rig, 1, 57);
+  rig.click(5, 10);
+  EXPECT_TRUE(sheet_all(rig, 1, 57));
+}
+
+TEST_F(StampingEngine, HeldRightClickEndingTheToolIsNotTakenForAPaste) {
+  pick(rig, kMenuLargeCrossing);
+  rig.press_at(8, 20, Btn::Right);
+  rig.wait_ms(300);
+  EXPECT_EQ(rig.screen_attr(22, 12), kAttrNormal);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCrossing) << "the main loop took the held press";
+  rig.release(Btn::Right);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+}
+
+TEST_F(StampingEngine, MenuClickEndsTheToolAndStartsThePickedOne) {
+  pick(rig, kMenuSmallHouse);
+  pick(rig, kMenuMiddleCrossing);
+  EXPECT_EQ(rig.screen_attr(20, 62), kAttrNormal);
+  EXPECT_EQ(rig.screen_attr(22, 22), kAttrReverse);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCrossing);
+  rig.click(5, 10);
+  EXPECT_TRUE(piece_on_sheet(rig, part_spec(Piece::MiddleCrossing), 4, 10));
+  EXPECT_EQ(rig.sheet_text(4, 20, 3), "xxx");
+}
+
+// Every piece tool shows its own menu label in reverse while it runs, and
+// only that one, and normally again when it ends.
+TEST_F(StampingEngine, MenuLabelInReverseWhileTheToolRuns) {
+  struct Label {
+    uint8_t item;
+    int row, col;
+    const char* text;
+  };
+  const Label labels[] = {
+      {kMenuLargeRoad, 20, 12, "大きな道"},     {kMenuNormalRoad, 20, 22, "普通の道"},
+      {kMenuSmallRoad, 20, 32, "小さな道"},     {kMenuLargeHouse, 20, 42, "大きな家"},
+      {kMenuNormalHouse, 20, 52, "普通の家"},   {kMenuSmallHouse, 20, 62, "小さな家"},
+      {kMenuLargeCrossing, 22, 12, "交差点大"}, {kMenuMiddleCrossing, 22, 22, "交差点中"},
+      {kMenuSmallCrossing, 22, 32, "交差点小"},
+  };
+  auto attrs_are = [&](const Label& l, uint16_t attr) {
+    for (int c = l.col; c < l.col + 8; ++c)
+      if (rig.screen_attr(l.row, c) != attr) return false;
+    return true;
+  };
+  for (const Label& l : labels) {
+    SCOPED_TRACE(l.text);
+    pick(rig, l.item);
+    if (l.item >= kMenuLargeRoad && l.item <= kMenuSmallRoad) rig.click(18, 16);
+    EXPECT_TRUE(attrs_are(l, kAttrReverse));
+    for (const Label& other : labels) {
+      if (other.item != l.item) {
+        EXPECT_TRUE(attrs_are(other, kAttrNormal)) << other.text;
+      }
+    }
+    rig.click(8, 20, Btn::Right);
+    EXPECT_TRUE(attrs_are(l, kAttrNormal));
+    EXPECT_EQ(rig.screen_text(l.row, l.col, 8), l.text);
+    EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
+  }
+}
+
+TEST_F(StampingEngine, LaterPieceReplacesTheEarlierInItsWholeRectangleAndKeepsAttributes) {
+  rig.ed().sheet.attr_data[Sheet::cell_index(6, 14)] = kAttrWordReverse;
+  pick(rig, kMenuLargeCrossing);
+  rig.click(5, 10);
+  pick(rig, kMenuSmallHouse);
+  rig.click(6, 13);  // inside the crossing's open centre and over its arm
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 5, 13));
+  // The rest of the crossing stays as it was.
+  EXPECT_EQ(rig.sheet_text(4, 10, 12), "  |      |  ");
+  EXPECT_EQ(rig.sheet_text(5, 10, 3), "--+");
+  EXPECT_EQ(rig.sheet_text(5, 18, 5), " +--x");
+  EXPECT_EQ(rig.ed().sheet.attr_data[Sheet::cell_index(6, 14)], kAttrWordReverse);
+  EXPECT_EQ(rig.ed().sheet.attr_data[Sheet::cell_index(6, 15)], kAttrWordNormal);
+}
+
+TEST_F(StampingEngine, VerticalLockKeepsThePieceOnTheLockedRow) {
+  rig.ed().lock.mode = kLockVertical;
+  rig.ed().lock.row = 6;
+  pick(rig, kMenuSmallHouse);
+  rig.press_at(3, 10);
+  rig.move(9, 20);
+  EXPECT_EQ(rig.screen_text(6, 20, 5), "+---+");
+  rig.move(12, 30);
+  move_and_release(rig, 14, 40);
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 5, 40));
+  EXPECT_TRUE(sheet_all(rig, 1, 4));
+  EXPECT_TRUE(sheet_all(rig, 8, 57));
+  EXPECT_EQ(rig.sheet_text(5, 0, 40), std::string(40, 'x'));
+}
+
+TEST_F(StampingEngine, VerticalLockBelowTheLowestRowScrollsToTheEndAndWritesNothing) {
+  rig.ed().lock.mode = kLockVertical;
+  rig.ed().lock.row = 15;
+  pick(rig, kMenuSmallHouse);
+  rig.press_at(5, 10);
+  rig.wait_ms(6000);
+  EXPECT_EQ(rig.ed().sheet.top_line, 43);
+  rig.release();
+  EXPECT_TRUE(sheet_all(rig, 1, 57));
+}
+
+}  // namespace
+}  // namespace pk::test
