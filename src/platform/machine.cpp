@@ -410,8 +410,33 @@ void Machine::flush_type_ahead() {
   keys.type_ahead.clear();
 }
 
+// The mouse and the keys go on moving while a program waits for a typed
+// byte, as the driver and the keyboard would track them; taking in what
+// arrives lets the wait block until the next byte instead of spinning on
+// input it never reads (the release of the click that opened a line input).
+void Machine::settle_pending_input() {
+  for (const MouseEvent& e : mouse.queue) {
+    if (e.kind == MouseEvent::Button) {
+      (e.button & 1 ? mouse.right : mouse.left) = e.down;
+    } else {
+      mouse.x_px = std::clamp(e.x_px, 0, kGraphicsWidthPx - 1);
+      mouse.y_px = std::clamp(e.y_px, mouse.y_min_px, mouse.y_max_px);
+    }
+  }
+  mouse.queue.clear();
+  for (const KeyEvent& e : keys.queue) {
+    uint8_t& g = keys.held[e.key.group & 15];
+    const auto mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
+    g = e.down ? g | mask : g & static_cast<uint8_t>(~mask);
+  }
+  keys.queue.clear();
+}
+
 uint8_t Machine::wait_key() {
-  while (keys.type_ahead.empty()) service_input(true);
+  while (keys.type_ahead.empty()) {
+    settle_pending_input();
+    service_input(true);
+  }
   uint8_t b = keys.type_ahead.front();
   keys.type_ahead.pop_front();
   return b;

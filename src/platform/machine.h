@@ -208,6 +208,7 @@ class Machine {
   void line_feed();
   void run_escape(std::string_view seq);
   void echo(std::string_view sjis);
+  void settle_pending_input();  // applies queued mouse and key-state events at once
 
   Host* host = nullptr;
   DosFiles files;
