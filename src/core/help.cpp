@@ -46,6 +46,9 @@ void show_help(Editor& ed) {
     }
     show_page(ed, page);
   }
+  // The ESC that closed the page is let go first: still held, it would
+  // reach the main loop's own ESC check and end the program.
+  while (ed.pc.key_held(kKeyEsc)) ed.pc.pause_tiny();
 
   refresh_edit_window(ed);
   ed.pc.pause_long();

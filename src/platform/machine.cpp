@@ -331,6 +331,7 @@ void Machine::set_pointer_y_range(int top_px, int bottom_px) {
 
 MouseRegisters Machine::mouse_read() {
   service_input(true);
+  apply_key_events();
   // Apply what arrived, but at most one transition of each button, so a
   // press and its release that came together are seen by two reads.
   bool changed[2] = {false, false};
@@ -386,23 +387,28 @@ uint8_t Machine::key_sense(uint8_t group) {
   // A key sense is a glance at the keyboard, not a wait: the mouse polls
   // and the key waits are where the editor waits for a person.
   service_input(false);
+  apply_key_events();
   // A key pressed and let go since the last sense is reported held once.
-  std::vector<std::pair<uint8_t, uint8_t>> pressed;
-  while (!keys.queue.empty()) {
-    KeyEvent e = keys.queue.front();
-    auto id = std::make_pair(e.key.group, e.key.bit);
-    if (!e.down && std::find(pressed.begin(), pressed.end(), id) != pressed.end()) break;
+  const uint8_t state = keys.held[group & 15] | keys.latched[group & 15];
+  keys.latched[group & 15] = 0;
+  return state;
+}
+
+// Key-state changes are taken in wherever input is read, so that no wait
+// spins on events it would never read; a press stays latched until a sense
+// of its group reports it.
+void Machine::apply_key_events() {
+  for (const KeyEvent& e : keys.queue) {
     uint8_t& g = keys.held[e.key.group & 15];
-    uint8_t mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
+    const auto mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
     if (e.down) {
-      if (!(g & mask)) pressed.push_back(id);
       g |= mask;
+      keys.latched[e.key.group & 15] |= mask;
     } else {
       g &= static_cast<uint8_t>(~mask);
     }
-    keys.queue.pop_front();
   }
-  return keys.held[group & 15];
+  keys.queue.clear();
 }
 
 void Machine::flush_type_ahead() {
@@ -424,12 +430,7 @@ void Machine::settle_pending_input() {
     }
   }
   mouse.queue.clear();
-  for (const KeyEvent& e : keys.queue) {
-    uint8_t& g = keys.held[e.key.group & 15];
-    const auto mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
-    g = e.down ? g | mask : g & static_cast<uint8_t>(~mask);
-  }
-  keys.queue.clear();
+  apply_key_events();
 }
 
 uint8_t Machine::wait_key() {
