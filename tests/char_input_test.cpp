@@ -8,7 +8,8 @@
 namespace pk::test {
 namespace {
 
-constexpr const char* kPrompt = "文字入力モード　　リターンキーのみでキャンセル出来ます．          ";
+constexpr const char* kPrompt =
+    "文字入力モード　　リターンキーのみでキャンセル出来ます．          ";
 
 // Clicks the cell and types the line (UTF-8, ended by Return).
 void type_at(Rig& rig, Cell at, const std::string& utf8) {
@@ -59,17 +60,42 @@ struct TypingCase {
 
 TEST(CharacterInput, TypedBytesGoIntoTheSheetInSheetOrder) {
   const TypingCase cases[] = {
-      {"five at column 78 wrap onto the next line", {2, 78}, "ABCDE\r", 1, 78,
+      {"five at column 78 wrap onto the next line",
+       {2, 78},
+       "ABCDE\r",
+       1,
+       78,
        {'A', 'B', 'C', 'D', 'E', ' '}},
-      {"full-width at column 79 splits across the line end", {2, 79}, "\x82\xa0\r", 1, 79,
+      {"full-width at column 79 splits across the line end",
+       {2, 79},
+       "\x82\xa0\r",
+       1,
+       79,
        {0x2204, 0xA204, ' '}},
-      {"half and full width mixed, half-width kana one cell", {4, 10}, "a\x82\x60\xb1z\r", 3, 10,
+      {"half and full width mixed, half-width kana one cell",
+       {4, 10},
+       "a\x82\x60\xb1z\r",
+       3,
+       10,
        {'a', 0x4103, 0xC103, 0x00B1, 'z', ' '}},
-      {"a lead byte without its trail at the end is dropped", {4, 10}, "A\x82\r", 3, 10,
+      {"a lead byte without its trail at the end is dropped",
+       {4, 10},
+       "A\x82\r",
+       3,
+       10,
        {'A', ' ', ' '}},
-      {"a PC-98 ruled-line character passes unchanged", {4, 10}, "\x86\xa2\r", 3, 10,
+      {"a PC-98 ruled-line character passes unchanged",
+       {4, 10},
+       "\x86\xa2\r",
+       3,
+       10,
        {0x240C, 0xA40C, ' '}},
-      {"Backspace removes a whole character", {4, 10}, "\x82\xa0" "b\b\bc\r", 3, 10,
+      {"Backspace removes a whole character",
+       {4, 10},
+       "\x82\xa0"
+       "b\b\bc\r",
+       3,
+       10,
        {'c', ' ', ' '}},
   };
   for (const TypingCase& c : cases) {

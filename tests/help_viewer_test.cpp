@@ -74,11 +74,12 @@ TEST(HelpViewer, PagesAreFramedAndFilledToTheirWidth) {
     ASSERT_EQ(rig.ed().help.page, page);
     EXPECT_EQ(rig.screen_text(2, 0, 78),
               "　　　　　　ぷろっときっと　　　　　　　　　ＨＥＬＰ！　メッセージ　　　　　　");
-    EXPECT_EQ(rig.screen_text(3, 0, 78), std::string(18, ' ') + [] {
-      std::string s;
-      for (int k = 0; k < 30; ++k) s += "　";
-      return s;
-    }());
+    EXPECT_EQ(
+        rig.screen_text(3, 0, 78), std::string(18, ' ') + [] {
+          std::string s;
+          for (int k = 0; k < 30; ++k) s += "　";
+          return s;
+        }());
     EXPECT_EQ(rig.screen_text(16, 0, 78),
               "　　　左クリック：次ページ　　右クリック：前ページ　　ＥＳＣキー：終了　　　　");
     // Columns 78 and 79 go on showing the sheet.
@@ -97,11 +98,12 @@ TEST(HelpViewer, TheShortLineOfTheSavePageLeavesTheSheetShowing) {
   rig.click(kStandInBox.row, kStandInBox.col);
   open_help(rig);
   ASSERT_EQ(rig.ed().help.page, 2);
-  EXPECT_EQ(rig.screen_text(14, 0, 80), "　　す．" + [] {
-    std::string s;
-    for (int k = 0; k < 33; ++k) s += "　";
-    return s;
-  }() + "xxxxxx");
+  EXPECT_EQ(
+      rig.screen_text(14, 0, 80), "　　す．" + [] {
+        std::string s;
+        for (int k = 0; k < 33; ++k) s += "　";
+        return s;
+      }() + "xxxxxx");
   EXPECT_EQ(rig.screen_text(13, 74, 6), "りまxx");
 }
 
@@ -167,7 +169,8 @@ TEST(HelpViewer, EscLeavesWithTheWindowRedrawnAndEveryHighlightRemoved) {
   rig.set_sheet_text(3, 5, "map");
   // A range being chosen: highlighted cells in and out of the window.
   for (int line : {3, 40, 57})
-    for (int col = 0; col < 80; ++col) rig.ed().sheet.attr_data[Sheet::cell_index(line, col)] = kAttrWordReverse;
+    for (int col = 0; col < 80; ++col)
+      rig.ed().sheet.attr_data[Sheet::cell_index(line, col)] = kAttrWordReverse;
   open_help(rig);
   ASSERT_EQ(rig.ed().dispatch.help_guard, 0xFF);
   rig.esc();

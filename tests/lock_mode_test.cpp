@@ -13,7 +13,8 @@ struct LockBoxView {
 };
 
 // What the lock box and the two message rows show for each mode.
-constexpr LockBoxView kFreeView{"  Free  ", 0xA5, "                                                            ",
+constexpr LockBoxView kFreeView{"  Free  ", 0xA5,
+                                "                                                            ",
                                 "右クリックでフリーカーソルモードになります．"};
 constexpr LockBoxView kVLockView{" V-Lock ", 0x65,
                                  "固定させたい垂直位置で左クリックして下さい．　　　　　　　　",

@@ -15,8 +15,8 @@ inline constexpr int kHelpLineCells = 78;
 inline constexpr int kHelpPageLines = 15;
 
 struct HelpLine {
-  uint8_t line;                       // 4..14 of the page
-  std::string_view text;              // UTF-8; full-width spaces fill the rest
+  uint8_t line;           // 4..14 of the page
+  std::string_view text;  // UTF-8; full-width spaces fill the rest
   uint8_t fill_cells = kHelpLineCells;
 };
 

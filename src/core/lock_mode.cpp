@@ -73,9 +73,12 @@ Outcome wait_lock_choice(Editor& ed) {
 
 std::string_view lock_label(uint8_t mode) {
   switch (mode) {
-    case kLockVertical: return "\x1b[45m V-Lock \x1b[0m";
-    case kLockHorizontal: return "\x1b[44m H-Lock \x1b[0m";
-    default: return "\x1b[46m  Free  \x1b[0m";
+    case kLockVertical:
+      return "\x1b[45m V-Lock \x1b[0m";
+    case kLockHorizontal:
+      return "\x1b[44m H-Lock \x1b[0m";
+    default:
+      return "\x1b[46m  Free  \x1b[0m";
   }
 }
 
