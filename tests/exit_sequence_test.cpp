@@ -138,6 +138,57 @@ TEST(Exit, SaveCancelledWithReturnStaysInEditor) {
   expect_ended(rig);
 }
 
+// 終　了 clicked while a tool waits: a save cancelled from the offer drops
+// the tool with the exit, and the main loop takes the next click.
+TEST(Exit, SaveCancelledFromInsideAToolReturnsToTheMainLoop) {
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> open_tool;
+  } cases[] = {
+      {"cut tool", [](Rig& rig) { rig.click(20, 74); }},
+      {"road tool in its direction box", [](Rig& rig) { rig.click(20, 24); }},
+      {"road tool placing pieces",
+       [](Rig& rig) {
+         rig.click(20, 24);
+         rig.click(18, 16);  // 横
+       }},
+      {"house tool", [](Rig& rig) { rig.click(20, 54); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.start();
+    rig.set_sheet_text(3, 10, "X");
+    std::vector<std::string> frame;
+    for (int row = 17; row <= 24; ++row) frame.push_back(rig.screen_row(row));
+    c.open_tool(rig);
+    ASSERT_NE(rig.ed().dispatch.tool_mode, kModeNone);
+
+    rig.click(22, 72, Btn::Left, 300);
+    ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
+    answer(rig, Btn::Left);
+    rig.type("\r");
+    ASSERT_FALSE(rig.exited());
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+    EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
+    // The tool's box and its reversed label are gone with it.
+    for (int row = 17; row <= 24; ++row) EXPECT_EQ(rig.screen_row(row), frame[row - 17]) << row;
+
+    // A click on the sheet is the main loop's: character input, where the
+    // tool would have erased the cell or placed a piece.
+    rig.click(4, 10);
+    EXPECT_EQ(rig.screen_text(18, 12, 14), "文字入力モード");
+    rig.type("\r");
+    EXPECT_EQ(rig.sheet_text(3, 10, 1), "X");
+    EXPECT_EQ(rig.sheet_text(3, 0, 20), std::string(10, ' ') + "X" + std::string(9, ' '));
+
+    rig.click(22, 72, Btn::Left, 300);
+    ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
+    answer(rig, Btn::Right);
+    expect_ended(rig);
+  }
+}
+
 // Saving from the offer with a typed name writes the file and ends.
 TEST(Exit, SaveWithNameThenEnd) {
   Rig rig;

@@ -23,6 +23,22 @@ struct LoadCase {
 
 std::string repeat(char c, size_t n) { return std::string(n, c); }
 
+std::string repeat_pair(const std::string& pair, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += pair;
+  return s;
+}
+
+// `n` times あ (Shift_JIS 82 A0) from (line, col), two cells each.
+std::vector<CellExpect> kana_at(int line, int col, int n) {
+  std::vector<CellExpect> out;
+  for (int i = 0; i < n; ++i) {
+    out.push_back({line, col + 2 * i, 0x2204});
+    out.push_back({line, col + 2 * i + 1, 0xA204});
+  }
+  return out;
+}
+
 std::string many_lines(int n) {
   std::string s;
   for (int i = 1; i <= n; ++i) s += "L" + std::to_string(i) + "\r\n";
@@ -91,8 +107,16 @@ TEST(MapFileLoad, ReadsAnyByteStreamOntoTheSheet) {
       // as far as 4,560 bytes, which the long first line uses up.
       {"40,000 bytes read to the end of the sheet", repeat('a', 39000) + "\r\nb" + repeat(' ', 997),
        text_at(1, 0, repeat('a', 80)) + text_at(2, 0, "b")},
-      {"65,536 bytes read only 4,560", repeat('a', 39000) + "\r\nb" + repeat(' ', 26534),
+      {"65,536 bytes read only 4,560", repeat('a', 39000) + "\r\nb" + repeat(' ', 26533),
        text_at(1, 0, repeat('a', 80))},
+      {"65,535 bytes are still read like a short file",
+       repeat('a', 39000) + "\r\nb" + repeat(' ', 26532), text_at(1, 0, repeat('a', 80)) + text_at(2, 0, "b")},
+      // Of the 4,560 bytes, the first line takes 4,500 and its CR LF two;
+      // ten full-width characters take two each and leave 38 single bytes.
+      {"the budget counts a CR with its LF and a pair as two bytes each",
+       repeat('a', 4500) + "\r\n" + repeat_pair("\x82\xa0", 10) + repeat('b', 70) +
+           repeat(' ', 65536 - 4502 - 20 - 70),
+       text_at(1, 0, repeat('a', 80)) + kana_at(2, 0, 10) + text_at(2, 20, repeat('b', 38))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,7 +28,7 @@ void run_sub_menu(Editor& ed) {
   }
 }
 
-void run_load(Editor& ed) { load_text_file(ed, LoadSource::Menu); }
+void run_load(Editor& ed) { load_text_file(ed, LoadSource::Ask); }
 
 struct ToolEntry {
   uint16_t mode;

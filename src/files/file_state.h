@@ -8,13 +8,13 @@
 namespace pk {
 
 // Where the name of a load comes from.
-//   Menu:        ロード asks for a name and puts the data directory in front.
+//   Ask:         ロード asks for a name and puts the data directory in front.
 //   CommandLine: start-up has put the command-line name in current_name; the
 //                load puts the data directory in front, asks nothing and
 //                shows no closing message.
-//   Editor:      the reload after the external editor opens current_name
+//   Reload:      the reload after the external editor opens current_name
 //                unchanged, asks nothing and shows no closing message.
-enum class LoadSource { Menu, CommandLine, Editor };
+enum class LoadSource { Ask, CommandLine, Reload };
 
 struct FileState {
   // CurrentFileName: the data directory (up to 28 bytes) and the typed name

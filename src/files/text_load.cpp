@@ -101,7 +101,7 @@ enum class Outcome { Loaded, Ended };
 // where the command does.
 Outcome load_file(Editor& ed, LoadSource source) {
   FileState& f = ed.files;
-  bool ask = source == LoadSource::Menu;
+  bool ask = source == LoadSource::Ask;
   if (source == LoadSource::CommandLine) f.current_name = data_directory(ed) + f.current_name;
   for (;;) {
     if (ask && !ask_load_name(ed)) return Outcome::Ended;
@@ -117,7 +117,7 @@ Outcome load_file(Editor& ed, LoadSource source) {
     if (int e = ed.pc.dos().open(f.current_name, 0, &handle)) {
       f.disk_error = e;
       show_message_and_wait(ed, disk_error_message(e, DiskCommand::Load));
-      if (source != LoadSource::Menu) return Outcome::Ended;
+      if (source != LoadSource::Ask) return Outcome::Ended;
       ask = true;
       continue;
     }
@@ -143,7 +143,7 @@ void load_text_file(Editor& ed, LoadSource source) {
              "編集内容が破棄されます．　Ｏｋ：左クリック　Ｎｏ：右クリック");
     go_on = wait_click(ed) == Answer::Left;
   }
-  if (go_on && load_file(ed, source) == Outcome::Loaded && source == LoadSource::Menu)
+  if (go_on && load_file(ed, source) == Outcome::Loaded && source == LoadSource::Ask)
     show_message_and_wait(ed, "読み込み終了　                    マウスをクリックして下さい");
 
   // Every way out shows the sheet from its first line.
