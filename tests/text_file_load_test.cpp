@@ -1,10 +1,15 @@
 // What the load reads: any byte stream onto the sheet, within its budget,
 // and the question before it discards edits.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
 
+#include "core/screen_frame.h"
+#include "core/settings.h"
 #include "text_file_support.h"
 
 namespace pk::test {
@@ -207,4 +212,99 @@ TEST(MapFileLoad, ReturnAloneEndsWithoutTouchingTheSheet) {
 }
 
 }  // namespace
+}  // namespace pk::test
+
+namespace pk::test {
+namespace {
+
+// An info file whose data directory is maps\ under the working directory.
+std::string info_with_directory(const std::string& dir) {
+  SettingsBlock b = default_settings();
+  b.bytes[SettingsBlock::kDirLength] = static_cast<uint8_t>(dir.size());
+  std::copy(dir.begin(), dir.end(), b.bytes.begin() + SettingsBlock::kDir);
+  return std::string(b.bytes.begin(), b.bytes.end());
+}
+
+// Two files of the same name, one in the working directory and one in
+// maps\, so the sheet tells which one a load opened.
+void write_town_files(Rig& rig) {
+  ::mkdir(rig.data_path("maps").c_str(), 0755);
+  Rig::write_file(rig.data_path("town.txt"), "HERE\x1a");
+  Rig::write_file(rig.data_path("maps/town.txt"), "MAPS\x1a");
+}
+
+}  // namespace
+
+// The name on the command line is loaded from the data directory, with no
+// question and no closing message; the loaded file is the current one.
+TEST(MapFileLoad, CommandLineNameIsTakenFromTheDataDirectory) {
+  Rig rig;
+  Rig::write_file(rig.program_dir() + "/plotkit.usr", info_with_directory("maps\\"));
+  write_town_files(rig);
+  rig.start({"town.txt"});
+  EXPECT_EQ(rig.sheet_text(1, 0, 4), "MAPS");
+  EXPECT_EQ(rig.ed().files.current_name, "maps\\town.txt");
+  EXPECT_EQ(rig.ed().files.name_known, 1);
+  EXPECT_EQ(rig.screen_text(18, 12, 66), std::string(66, ' '));
+  EXPECT_EQ(rig.screen_attr(22, 56), kAttrNormal);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
+  rig.set_sheet_text(2, 0, "more");
+  click_save(rig);
+  EXPECT_EQ(rig.screen_text(18, 12, 28), "保存ファイル名 maps\\town.txt");
+  rig.click(18, 30);  // Ok
+  acknowledge(rig);
+  EXPECT_EQ(Rig::read_file(rig.data_path("maps/town.txt")),
+            map_line("MAPS") + map_line("more") + "\x1a");
+  EXPECT_EQ(Rig::read_file(rig.data_path("town.txt")), "HERE\x1a");
+}
+
+// The reload after the external editor opens the current name as it
+// stands, whatever the data directory; it shows nothing when it succeeds
+// and ends after the message when it fails, asking for no name.
+TEST(MapFileLoad, ReloadOpensTheCurrentNameUnchanged) {
+  struct Case {
+    const char* name;
+    std::string current;
+    std::string message;  // "" when nothing is shown
+    std::string line1;
+  } cases[] = {
+      {"found", "town.txt", "", "HERE"},
+      {"gone", "gone.txt", "ファイルが存在しません．          マウスをクリックして下さい", "old "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string shown;
+    RigOptions o;
+    // A stand-in for the editor launch: the sheet was saved as "old", then
+    // the file is reloaded.
+    o.session = [&c, &shown](Editor& ed) {
+      draw_screen_frame(ed);
+      ed.files.current_name = c.current;
+      ed.files.name_known = 1;
+      for (int col = 0; col < 3; ++col) ed.sheet.at(1, col) = static_cast<TextCode>("old"[col]);
+      take_snapshot(ed);
+      ed.sheet.top_line = 9;
+      load_text_file(ed, LoadSource::Reload);
+      return 0;
+    };
+    Rig rig(o);
+    write_town_files(rig);
+    // The data directory in force, as an info file would have set it.
+    std::copy_n(info_with_directory("maps\\").begin(), kSettingsBytes, rig.ed().settings.bytes.begin());
+    rig.start();
+    if (!c.message.empty()) {
+      ASSERT_FALSE(rig.exited());
+      EXPECT_EQ(prompt_line(rig), c.message);
+      acknowledge(rig, 300);
+    }
+    ASSERT_TRUE(rig.exited()) << "no name is asked for";
+    EXPECT_EQ(rig.sheet_text(1, 0, 4), c.line1);
+    EXPECT_EQ(rig.ed().files.current_name, c.current);
+    EXPECT_EQ(rig.ed().sheet.top_line, 1);
+    EXPECT_EQ(rig.screen_text(2, 0, 4), c.line1);
+    EXPECT_EQ(rig.screen_text(18, 12, 66), std::string(66, ' '));
+  }
+}
+
 }  // namespace pk::test
