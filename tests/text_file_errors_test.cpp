@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "text_file_support.h"
 
@@ -18,6 +19,9 @@ constexpr const char* kNotFound = "ファイルが存在しません．         
 constexpr const char* kWrongDrive = "ドライブの指定が違います．　　　　マウスをクリックして下さい";
 constexpr const char* kNotReady = "ドライブの準備が出来ていません．　マウスをクリックして下さい";
 constexpr const char* kNoSpace = "保存先ドライブの空き容量不足です．マウスをクリックして下さい";
+// The name entry as it stands before a name is typed: the prompt and the
+// 40 blanks after it.
+const std::string kNamePrompt = "ファイル名を入力して下さい" + std::string(40, ' ');
 constexpr const char* kSaved = "保存終了　                        マウスをクリックして下さい";
 
 // Fails every call of `op` with `error`.
@@ -66,8 +70,9 @@ TEST(MapFileFailures, SaveShowsTheTableMessageAndStartsAgain) {
     EXPECT_EQ(prompt_line(rig), row.in_save);
     EXPECT_EQ(rig.ed().files.disk_error, row.error);
     acknowledge(rig);
-    // No name is known yet, so the command starts again at the name entry.
-    EXPECT_EQ(rig.screen_text(18, 12, 26), "ファイル名を入力して下さい");
+    // No name is known yet, so the command starts again at the name entry,
+    // whose blanks cover the message.
+    EXPECT_EQ(rig.screen_text(18, 12, 66), kNamePrompt);
     EXPECT_EQ(rig.screen_attr(22, 64), kAttrReverse);
     EXPECT_EQ(rig.ed().files.current_name, "f.txt");
     rig.type("\r");
@@ -90,7 +95,7 @@ TEST(MapFileFailures, LoadShowsTheTableMessageAndAsksForTheNameAgain) {
     rig.type("f.txt\r");
     EXPECT_EQ(prompt_line(rig), row.in_load);
     acknowledge(rig);
-    EXPECT_EQ(rig.screen_text(18, 12, 26), "ファイル名を入力して下さい");
+    EXPECT_EQ(rig.screen_text(18, 12, 66), kNamePrompt);
     rig.type("\r");
     EXPECT_EQ(rig.sheet_text(1, 0, 1), "x");
     EXPECT_EQ(rig.ed().files.name_known, 0);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -115,7 +114,8 @@ TEST(MapFileLoad, ReadsAnyByteStreamOntoTheSheet) {
       {"65,536 bytes read only 4,560", repeat('a', 39000) + "\r\nb" + repeat(' ', 26533),
        text_at(1, 0, repeat('a', 80))},
       {"65,535 bytes are still read like a short file",
-       repeat('a', 39000) + "\r\nb" + repeat(' ', 26532), text_at(1, 0, repeat('a', 80)) + text_at(2, 0, "b")},
+       repeat('a', 39000) + "\r\nb" + repeat(' ', 26532),
+       text_at(1, 0, repeat('a', 80)) + text_at(2, 0, "b")},
       // Of the 4,560 bytes, the first line takes 4,500 and its CR LF two;
       // ten full-width characters take two each and leave 38 single bytes.
       {"the budget counts a CR with its LF and a pair as two bytes each",
@@ -291,7 +291,8 @@ TEST(MapFileLoad, ReloadOpensTheCurrentNameUnchanged) {
     Rig rig(o);
     write_town_files(rig);
     // The data directory in force, as an info file would have set it.
-    std::copy_n(info_with_directory("maps\\").begin(), kSettingsBytes, rig.ed().settings.bytes.begin());
+    std::copy_n(info_with_directory("maps\\").begin(), kSettingsBytes,
+                rig.ed().settings.bytes.begin());
     rig.start();
     if (!c.message.empty()) {
       ASSERT_FALSE(rig.exited());
