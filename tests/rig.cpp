@@ -57,6 +57,11 @@ void Rig::start(const std::vector<std::string>& args) {
   env.pace_percent = 100;
   std::string error;
   ASSERT_TRUE(configure_machine(*pc, env, args, &error)) << error;
+  // The words reach the editor as typed at a DOS prompt: the terminal's
+  // own rewriting of host paths is tested on its own.
+  std::string tail;
+  for (size_t i = 0; i < args.size(); ++i) tail += (i ? " " : "") + args[i];
+  pc->host_set_context({tail, pc->program().program_path});
   pc->host_mouse_present(opts.mouse_present, opts.mouse_buttons);
   pc->host_set_palette_available(opts.palette_available);
   if (opts.shift) pc->keys.held[kKeyShift.group] |= 1u << kKeyShift.bit;
