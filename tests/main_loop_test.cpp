@@ -49,6 +49,63 @@ TEST(PollMouse, LineNumberFollowsThePointerRow) {
   EXPECT_EQ(rig.screen_text(0, 2, 2), "16");
 }
 
+// The lock holds the pointer cell to the locked row or column inside the
+// edit window only, never in the lock selection itself; the line number
+// follows the pointer's real row.
+TEST(PollMouse, LockOverridesThePointerCellInTheWindow) {
+  struct Case {
+    uint8_t lock;
+    uint16_t mode;
+    int row, col;
+    int want_row, want_col;
+    const char* number;
+  };
+  const Case cases[] = {
+      {kLockVertical, kModeNone, 9, 20, 5, 20, "08"},
+      {kLockVertical, kModeNone, 2, 20, 5, 20, "01"},
+      {kLockVertical, kModeNone, 16, 20, 5, 20, "15"},
+      {kLockVertical, kModeNone, 17, 20, 17, 20, "01"},
+      {kLockVertical, kModeNone, 1, 20, 1, 20, "01"},
+      {kLockHorizontal, kModeNone, 9, 20, 9, 33, "08"},
+      {kLockHorizontal, kModeNone, 18, 20, 18, 20, "01"},
+      {kLockVertical, kModeLockSelect, 9, 20, 9, 20, "08"},
+      {kLockHorizontal, kModeLockSelect, 9, 20, 9, 20, "08"},
+      {kLockFree, kModeNone, 9, 20, 9, 20, "08"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.start();
+    rig.ed().lock = {c.lock, 5, 33};
+    rig.ed().dispatch.tool_mode = c.mode;
+    rig.move(c.row, c.col);
+    EXPECT_EQ(rig.ed().mouse.cell.row, c.want_row) << "lock " << int(c.lock) << " row " << c.row;
+    EXPECT_EQ(rig.ed().mouse.cell.col, c.want_col) << "lock " << int(c.lock) << " row " << c.row;
+    EXPECT_EQ(rig.screen_text(0, 2, 2), c.number) << "row " << c.row;
+  }
+}
+
+// Both driver kinds: the NEC driver's AX / BX = FFFFh and the
+// Microsoft-style bits of BX give the same button flags.
+TEST(PollMouse, ButtonFlagsOfBothDrivers) {
+  struct Case {
+    bool left, right;
+  };
+  const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (int buttons : {0, 2}) {
+    for (const auto& c : cases) {
+      Machine m;  // no host: the read sees the buttons as they are
+      m.host_mouse_present(true, buttons);
+      Editor ed(m);
+      ed.mouse.driver_kind = buttons;
+      m.mouse.left = c.left;
+      m.mouse.right = c.right;
+      poll_mouse(ed);
+      EXPECT_EQ(ed.mouse.left, c.left ? 1 : 0) << "buttons " << buttons;
+      EXPECT_EQ(ed.mouse.right, c.right ? 1 : 0) << "buttons " << buttons;
+    }
+  }
+}
+
 TEST(Scrolling, ArrowsStopAtLinesOneAndFortyThree) {
   Rig rig;
   rig.start();
