@@ -222,12 +222,14 @@ TEST(MainLoop, EscEndsTheProgramBeforeTheFirstClick) {
 }
 
 TEST(MainLoop, EscDoesNothingAfterTheFirstClick) {
-  Rig rig;
-  rig.start();
-  rig.click(24, 40);  // a click that chooses nothing still counts
-  rig.esc(100);
-  EXPECT_FALSE(rig.exited());
-  EXPECT_EQ(rig.ed().dispatch.clicked, 1);
+  for (Btn b : {Btn::Left, Btn::Right}) {
+    Rig rig;
+    rig.start();
+    rig.click(24, 40, b);  // a click that chooses nothing still counts
+    rig.esc(100);
+    EXPECT_FALSE(rig.exited()) << "button " << int(b);
+    EXPECT_EQ(rig.ed().dispatch.clicked, 1) << "button " << int(b);
+  }
 }
 
 TEST(MainLoop, EndItemEndsTheProgram) {
@@ -252,6 +254,12 @@ TEST(MainLoop, PressAndReleaseTogetherAreBothSeen) {
   EXPECT_EQ(second.bx & 3, 2);  // left up, right down
   MouseRegisters third = m.mouse_read();
   EXPECT_EQ(third.bx & 3, 0);
+
+  // Keys likewise: pressed and let go between two senses, held once.
+  m.host_key(kKeyReturn, true);
+  m.host_key(kKeyReturn, false);
+  EXPECT_TRUE(m.key_held(kKeyReturn));
+  EXPECT_FALSE(m.key_held(kKeyReturn));
 
   Rig rig;
   rig.start();
