@@ -203,6 +203,29 @@ TEST(ClassifyClick, HitAreasOfTheMenu) {
   }
 }
 
+// A menu click inside a running tool ends it and runs the tool of the new
+// item under that item's mode; each tool here waits for the user.
+TEST(RunToolLoop, MenuClicksHandOverFromToolToTool) {
+  struct Case {
+    int row, col;
+    uint16_t mode;
+  };
+  const Case cases[] = {
+      {20, 15, kModeRoad},     {20, 25, kModeRoad},     {20, 35, kModeRoad},
+      {20, 45, kModeHouse},    {20, 55, kModeHouse},    {20, 65, kModeHouse},
+      {20, 75, kModeCut},      {22, 15, kModeCrossing}, {22, 25, kModeCrossing},
+      {22, 35, kModeCrossing}, {20, 11, kModeRoad},     {20, 79, kModeCut},
+  };
+  Rig rig;
+  rig.start();
+  for (const auto& c : cases) {
+    rig.click(c.row, c.col);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, c.mode) << "row " << c.row << " col " << c.col;
+    EXPECT_EQ(rig.ed().dispatch.tool_active, 1) << "row " << c.row << " col " << c.col;
+    EXPECT_EQ(rig.ed().dispatch.menu_item, kMenuNone) << "row " << c.row << " col " << c.col;
+  }
+}
+
 TEST(ClassifyClick, EndItemStartsTheExit) {
   for (int col = 71; col < 80; ++col) {
     Machine m;
