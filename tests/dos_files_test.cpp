@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/dos_files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
 #include "rig.h"
 
 namespace pk::test {
@@ -33,17 +33,25 @@ TEST_F(DosFilesTest, ErrorWordsOfMissingFilesAndDirectories) {
     int word;
   };
   const Case cases[] = {
-      {"open a missing file", [](DosFiles& d, int* handle) { return d.open("none.txt", 0, handle); }, 2},
-      {"open in a missing directory", [](DosFiles& d, int* handle) { return d.open("nodir\\a.txt", 0, handle); }, 3},
-      {"open below a file", [](DosFiles& d, int* handle) { return d.open("map.txt\\a.txt", 0, handle); }, 3},
-      {"open on an unmapped drive", [](DosFiles& d, int* handle) { return d.open("Q:\\a.txt", 0, handle); }, 3},
+      {"open a missing file",
+       [](DosFiles& d, int* handle) { return d.open("none.txt", 0, handle); }, 2},
+      {"open in a missing directory",
+       [](DosFiles& d, int* handle) { return d.open("nodir\\a.txt", 0, handle); }, 3},
+      {"open below a file",
+       [](DosFiles& d, int* handle) { return d.open("map.txt\\a.txt", 0, handle); }, 3},
+      {"open on an unmapped drive",
+       [](DosFiles& d, int* handle) { return d.open("Q:\\a.txt", 0, handle); }, 3},
       {"open a directory", [](DosFiles& d, int* handle) { return d.open("maps", 0, handle); }, 5},
-      {"create in a missing directory", [](DosFiles& d, int* handle) { return d.create("nodir\\a.txt", handle); }, 3},
+      {"create in a missing directory",
+       [](DosFiles& d, int* handle) { return d.create("nodir\\a.txt", handle); }, 3},
       {"delete a missing file", [](DosFiles& d, int*) { return d.remove("none.txt"); }, 2},
-      {"delete in a missing directory", [](DosFiles& d, int*) { return d.remove("nodir\\a.txt"); }, 3},
+      {"delete in a missing directory", [](DosFiles& d, int*) { return d.remove("nodir\\a.txt"); },
+       3},
       {"rename a missing file", [](DosFiles& d, int*) { return d.rename("none.txt", "b.txt"); }, 2},
-      {"rename from a missing directory", [](DosFiles& d, int*) { return d.rename("nodir\\a", "b"); }, 3},
-      {"rename into a missing directory", [](DosFiles& d, int*) { return d.rename("map.txt", "nodir\\b"); }, 3},
+      {"rename from a missing directory",
+       [](DosFiles& d, int*) { return d.rename("nodir\\a", "b"); }, 3},
+      {"rename into a missing directory",
+       [](DosFiles& d, int*) { return d.rename("map.txt", "nodir\\b"); }, 3},
       {"search a missing directory",
        [](DosFiles& d, int*) {
          DosFound f;
@@ -92,7 +100,8 @@ TEST_F(DosFilesTest, SearchMasksAsOnMsDos) {
   for (const auto& c : cases) {
     std::vector<std::string> found;
     DosFound f;
-    for (int e = dos().find_first(c.mask, &f); e == 0; e = dos().find_next(&f)) found.push_back(f.name);
+    for (int e = dos().find_first(c.mask, &f); e == 0; e = dos().find_next(&f))
+      found.push_back(f.name);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, c.names) << c.mask;
   }
