@@ -230,6 +230,7 @@ TEST(ClassifyClick, EndItemStartsTheExit) {
   for (int col = 71; col < 80; ++col) {
     Machine m;
     Editor ed(m);
+    take_snapshot(ed);  // an unedited sheet: no save offer
     ed.mouse.cell = {static_cast<uint8_t>(col), 22};
     EXPECT_THROW(classify_click(ed), ProgramExit) << "col " << col;
   }

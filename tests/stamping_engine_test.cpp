@@ -151,6 +151,20 @@ TEST_F(StampingEngine, ContinuousDrawingWritesAtEveryPassAndNeverScrolls) {
   EXPECT_TRUE(piece_on_sheet(rig, small_house, 9, 40));
 }
 
+TEST_F(StampingEngine, HoldingBothButtonsStillWritesThePieceAgainAtEveryPass) {
+  pick(rig, kMenuSmallHouse);
+  rig.press_at(5, 10);
+  rig.press(Btn::Right);
+  rig.wait_ms(50);
+  ASSERT_TRUE(piece_on_sheet(rig, small_house, 4, 10));
+  // Spoil the piece on the sheet: the next pass puts it back whole.
+  rig.set_sheet_text(5, 10, "zzzzz");
+  rig.wait_ms(50);
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 4, 10));
+  EXPECT_EQ(rig.sheet_text(5, 15, 3), "xxx");
+  EXPECT_EQ(rig.screen_text(6, 10, 5), "|   |") << "the window was not redrawn after the put";
+}
+
 TEST_F(StampingEngine, LeftReleaseWithRightHeldWritesOnceMoreThenEndsTheTool) {
   pick(rig, kMenuSmallHouse);
   EXPECT_EQ(rig.screen_attr(20, 62), kAttrReverse);
@@ -191,6 +205,43 @@ TEST_F(StampingEngine, MenuClickEndsTheToolAndStartsThePickedOne) {
   rig.click(5, 10);
   EXPECT_TRUE(piece_on_sheet(rig, part_spec(Piece::MiddleCrossing), 4, 10));
   EXPECT_EQ(rig.sheet_text(4, 20, 3), "xxx");
+}
+
+// Every piece tool shows its own menu label in reverse while it runs, and
+// only that one, and normally again when it ends.
+TEST_F(StampingEngine, MenuLabelInReverseWhileTheToolRuns) {
+  struct Label {
+    uint8_t item;
+    int row, col;
+    const char* text;
+  };
+  const Label labels[] = {
+      {kMenuLargeRoad, 20, 12, "大きな道"},     {kMenuNormalRoad, 20, 22, "普通の道"},
+      {kMenuSmallRoad, 20, 32, "小さな道"},     {kMenuLargeHouse, 20, 42, "大きな家"},
+      {kMenuNormalHouse, 20, 52, "普通の家"},   {kMenuSmallHouse, 20, 62, "小さな家"},
+      {kMenuLargeCrossing, 22, 12, "交差点大"}, {kMenuMiddleCrossing, 22, 22, "交差点中"},
+      {kMenuSmallCrossing, 22, 32, "交差点小"},
+  };
+  auto attrs_are = [&](const Label& l, uint16_t attr) {
+    for (int c = l.col; c < l.col + 8; ++c)
+      if (rig.screen_attr(l.row, c) != attr) return false;
+    return true;
+  };
+  for (const Label& l : labels) {
+    SCOPED_TRACE(l.text);
+    pick(rig, l.item);
+    if (l.item >= kMenuLargeRoad && l.item <= kMenuSmallRoad) rig.click(18, 16);
+    EXPECT_TRUE(attrs_are(l, kAttrReverse));
+    for (const Label& other : labels) {
+      if (other.item != l.item) {
+        EXPECT_TRUE(attrs_are(other, kAttrNormal)) << other.text;
+      }
+    }
+    rig.click(8, 20, Btn::Right);
+    EXPECT_TRUE(attrs_are(l, kAttrNormal));
+    EXPECT_EQ(rig.screen_text(l.row, l.col, 8), l.text);
+    EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
+  }
 }
 
 TEST_F(StampingEngine, LaterPieceReplacesTheEarlierInItsWholeRectangleAndKeepsAttributes) {

@@ -19,6 +19,7 @@ struct PieceCase {
   int lowest_row;           // T
   int rightmost_col;        // C
   int last_line_at_bottom;  // the piece's last sheet line, anchored at row T with top line 43
+  int floor_px;             // the lowest pointer y while dragging
   std::vector<std::string> rows;
 };
 
@@ -43,11 +44,14 @@ std::vector<TextCode> expected_cells(const std::string& row) {
   return out;
 }
 
-::testing::AssertionResult pattern_at(const Rig& rig, const PieceCase& pc, int line, int col) {
+// The pattern's cells at (line, col) of the sheet, or at (row, col) of the
+// text screen.
+template <typename CodeAt>
+::testing::AssertionResult pattern_in(CodeAt code_at, const PieceCase& pc, int first, int col) {
   for (size_t r = 0; r < pc.rows.size(); ++r) {
     const std::vector<TextCode> want = expected_cells(pc.rows[r]);
     for (size_t c = 0; c < want.size(); ++c) {
-      const TextCode got = rig.sheet_code(line + static_cast<int>(r), col + static_cast<int>(c));
+      const TextCode got = code_at(first + static_cast<int>(r), col + static_cast<int>(c));
       if (got != want[c])
         return ::testing::AssertionFailure() << "row " << r << " cell " << c << ": 0x" << std::hex
                                              << got << " instead of 0x" << want[c];
@@ -56,42 +60,51 @@ std::vector<TextCode> expected_cells(const std::string& row) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult pattern_at(const Rig& rig, const PieceCase& pc, int line, int col) {
+  return pattern_in([&](int l, int c) { return rig.sheet_code(l, c); }, pc, line, col);
+}
+
+::testing::AssertionResult pattern_on_screen(const Rig& rig, const PieceCase& pc, int row,
+                                             int col) {
+  return pattern_in([&](int r, int c) { return rig.screen_code(r, c); }, pc, row, col);
+}
+
 int width_of(const PieceCase& pc) { return static_cast<int>(expected_cells(pc.rows[0]).size()); }
 
 // clang-format off
 const PieceCase kCases[] = {
-    {"LargeHorizontal", kMenuLargeRoad, kRoadHorizontal, 13, 76, 57,
+    {"LargeHorizontal", kMenuLargeRoad, kRoadHorizontal, 13, 76, 57, 271,
      {"----", "    ", "    ", "----"}},
-    {"NormalHorizontal", kMenuNormalRoad, kRoadHorizontal, 13, 76, 56, {"----", "    ", "----"}},
-    {"SmallHorizontal", kMenuSmallRoad, kRoadHorizontal, 13, 76, 55, {"----", "----"}},
-    {"LargeVertical", kMenuLargeRoad, kRoadVertical, 13, 72, 57,
+    {"NormalHorizontal", kMenuNormalRoad, kRoadHorizontal, 13, 76, 56, 271, {"----", "    ", "----"}},
+    {"SmallHorizontal", kMenuSmallRoad, kRoadHorizontal, 13, 76, 55, 271, {"----", "----"}},
+    {"LargeVertical", kMenuLargeRoad, kRoadVertical, 13, 72, 57, 271,
      {"|      |", "|      |", "|      |", "|      |"}},
-    {"NormalVertical", kMenuNormalRoad, kRoadVertical, 13, 72, 57,
+    {"NormalVertical", kMenuNormalRoad, kRoadVertical, 13, 72, 57, 271,
      {"|    |", "|    |", "|    |", "|    |"}},
-    {"SmallVertical", kMenuSmallRoad, kRoadVertical, 13, 72, 57, {"|  |", "|  |", "|  |", "|  |"}},
-    {"LargeRightDiagonal", kMenuLargeRoad, kRoadRightDiagonal, 13, 65, 57,
+    {"SmallVertical", kMenuSmallRoad, kRoadVertical, 13, 72, 57, 271, {"|  |", "|  |", "|  |", "|  |"}},
+    {"LargeRightDiagonal", kMenuLargeRoad, kRoadRightDiagonal, 13, 65, 57, 271,
      {"      ／     ／", "    ／     ／  ", "  ／     ／    ", "／     ／      "}},
-    {"NormalRightDiagonal", kMenuNormalRoad, kRoadRightDiagonal, 13, 67, 57,
+    {"NormalRightDiagonal", kMenuNormalRoad, kRoadRightDiagonal, 13, 67, 57, 271,
      {"      ／   ／", "    ／   ／  ", "  ／   ／    ", "／   ／      "}},
-    {"SmallRightDiagonal", kMenuSmallRoad, kRoadRightDiagonal, 13, 69, 57,
+    {"SmallRightDiagonal", kMenuSmallRoad, kRoadRightDiagonal, 13, 69, 57, 271,
      {"      ／ ／", "    ／ ／  ", "  ／ ／    ", "／ ／      "}},
-    {"LargeLeftDiagonal", kMenuLargeRoad, kRoadLeftDiagonal, 13, 65, 57,
+    {"LargeLeftDiagonal", kMenuLargeRoad, kRoadLeftDiagonal, 13, 65, 57, 271,
      {"＼     ＼      ", "  ＼     ＼    ", "    ＼     ＼  ", "      ＼     ＼"}},
-    {"NormalLeftDiagonal", kMenuNormalRoad, kRoadLeftDiagonal, 13, 67, 57,
+    {"NormalLeftDiagonal", kMenuNormalRoad, kRoadLeftDiagonal, 13, 67, 57, 271,
      {"＼   ＼      ", "  ＼   ＼    ", "    ＼   ＼  ", "      ＼   ＼"}},
-    {"SmallLeftDiagonal", kMenuSmallRoad, kRoadLeftDiagonal, 13, 69, 57,
+    {"SmallLeftDiagonal", kMenuSmallRoad, kRoadLeftDiagonal, 13, 69, 57, 271,
      {"＼ ＼      ", "  ＼ ＼    ", "    ＼ ＼  ", "      ＼ ＼"}},
-    {"LargeHouse", kMenuLargeHouse, kRoadNoDirection, 12, 71, 57,
+    {"LargeHouse", kMenuLargeHouse, kRoadNoDirection, 12, 71, 57, 256,
      {"+-------+", "|       |", "|       |", "|       |", "+-------+"}},
-    {"NormalHouse", kMenuNormalHouse, kRoadNoDirection, 13, 73, 57,
+    {"NormalHouse", kMenuNormalHouse, kRoadNoDirection, 13, 73, 57, 271,
      {"+-----+", "|     |", "|     |", "+-----+"}},
-    {"SmallHouse", kMenuSmallHouse, kRoadNoDirection, 14, 75, 57, {"+---+", "|   |", "+---+"}},
-    {"LargeCrossing", kMenuLargeCrossing, kRoadNoDirection, 11, 68, 57,
+    {"SmallHouse", kMenuSmallHouse, kRoadNoDirection, 14, 75, 57, 287, {"+---+", "|   |", "+---+"}},
+    {"LargeCrossing", kMenuLargeCrossing, kRoadNoDirection, 11, 68, 57, 239,
      {"  |      |  ", "--+      +--", "            ", "            ", "--+      +--",
       "  |      |  "}},
-    {"MiddleCrossing", kMenuMiddleCrossing, kRoadNoDirection, 12, 70, 57,
+    {"MiddleCrossing", kMenuMiddleCrossing, kRoadNoDirection, 12, 70, 57, 255,
      {"  |    |  ", "--+    +--", "          ", "--+    +--", "  |    |  "}},
-    {"SmallCrossing", kMenuSmallCrossing, kRoadNoDirection, 13, 72, 57,
+    {"SmallCrossing", kMenuSmallCrossing, kRoadNoDirection, 13, 72, 57, 271,
      {"  |  |  ", "--+  +--", "--+  +--", "  |  |  "}},
 };
 // clang-format on
@@ -157,6 +170,25 @@ TEST_P(EveryPiece, LowestAnchorWithTheLastWindowEndsWhereTheSheetAllows) {
   EXPECT_TRUE(pattern_at(rig, pc, line, 10));
   EXPECT_EQ(line + static_cast<int>(pc.rows.size()) - 1, pc.last_line_at_bottom);
   for (int l = 58; l <= 66; ++l) EXPECT_EQ(rig.sheet_text(l, 0, 80), std::string(80, ' '));
+}
+
+TEST_P(EveryPiece, PreviewAtTheLastAnchorNonePastItAndThePointerFloor) {
+  const PieceCase& pc = GetParam();
+  fill_sheet(rig, 1, 57);
+  rig.press_at(pc.lowest_row, pc.rightmost_col);
+  rig.wait_ms(50);
+  EXPECT_TRUE(pattern_on_screen(rig, pc, pc.lowest_row, pc.rightmost_col));
+  EXPECT_TRUE(sheet_all(rig, 1, 57)) << "the preview reached the sheet";
+  // One column further right the window shows the sheet and nothing else.
+  rig.move(pc.lowest_row, pc.rightmost_col + 1);
+  for (int row = 2; row <= 16; ++row)
+    EXPECT_EQ(rig.screen_text(row, 0, kSheetCols), std::string(kSheetCols, 'x')) << row;
+  // The pointer stops at the piece's floor; that row scrolls the window.
+  rig.move(24, 10);
+  EXPECT_EQ(rig.machine().mouse.y_px, pc.floor_px);
+  EXPECT_GT(rig.ed().sheet.top_line, 1);
+  rig.release();
+  EXPECT_TRUE(sheet_all(rig, 1, 57));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stamping, EveryPiece, ::testing::ValuesIn(kCases),

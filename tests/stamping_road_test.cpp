@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "rig.h"
@@ -11,10 +12,6 @@
 
 namespace pk::test {
 namespace {
-
-TextCode box_code(uint16_t sjis_code) {
-  return sjis_to_text_code(static_cast<uint8_t>(sjis_code >> 8), sjis_code & 0xFF).left;
-}
 
 // Rows 17 to 19 as the frame draws them, codes and attributes.
 struct FrameRows {
@@ -40,28 +37,73 @@ class RoadTool : public ::testing::Test {
   FrameRows frame;
 };
 
+// The cells of a row of ruled-line characters, two halves each.
+std::vector<TextCode> box_cells(std::initializer_list<uint16_t> sjis_codes) {
+  std::vector<TextCode> out;
+  for (uint16_t c : sjis_codes) {
+    const CellPair halves = sjis_to_text_code(static_cast<uint8_t>(c >> 8), c & 0xFF);
+    out.push_back(halves.left);
+    out.push_back(halves.right);
+  }
+  return out;
+}
+
 TEST_F(RoadTool, DirectionBoxStandsOverTheFrame) {
   pick(rig, kMenuNormalRoad);
   EXPECT_EQ(rig.screen_attr(20, 22), kAttrReverse);
   EXPECT_EQ(rig.screen_text(18, 10, 26), "│ 縦│ 横│ 右斜め│ 左斜め│ ");
-  struct BoxCell {
-    int row, col;
-    uint16_t code;
+  // The top over the rule; the bottom merged into the menu's top line, whose
+  // own downward junctions at columns 20 and 30 stay.
+  const struct {
+    int row;
+    std::vector<TextCode> cells;
+  } rows[] = {
+      {17, box_cells({0x86AE, 0x86A2, 0x86CE, 0x86A2, 0x86CE, 0x86A2, 0x86A2, 0x86A2, 0x86CE,
+                      0x86A2, 0x86A2, 0x86A2, 0x86B2})},
+      {19, box_cells({0x86DE, 0x86A2, 0x86D6, 0x86A2, 0x86D6, 0x86CE, 0x86A2, 0x86A2, 0x86D6,
+                      0x86A2, 0x86CE, 0x86A2, 0x86D6})},
   };
-  const BoxCell cells[] = {
-      {17, 10, 0x86AE}, {17, 12, 0x86A2}, {17, 14, 0x86CE}, {17, 18, 0x86CE}, {17, 26, 0x86CE},
-      {17, 34, 0x86B2}, {17, 36, 0x86A3}, {19, 10, 0x86DE}, {19, 14, 0x86D6}, {19, 18, 0x86D6},
-      {19, 20, 0x86CE}, {19, 26, 0x86D6}, {19, 30, 0x86CE}, {19, 34, 0x86D6}, {19, 36, 0x86A2},
-  };
-  for (const BoxCell& c : cells)
-    EXPECT_EQ(rig.screen_code(c.row, c.col), box_code(c.code)) << c.row << "," << c.col;
-  for (int col : {12, 16, 20, 28}) EXPECT_EQ(rig.screen_attr(18, col), kAttrNormal) << col;
+  for (const auto& r : rows)
+    for (int k = 0; k < 26; ++k)
+      EXPECT_EQ(rig.screen_code(r.row, 10 + k), r.cells[k]) << "row " << r.row << " col " << 10 + k;
+  // Around the box the frame is untouched, and nothing in it is highlighted.
+  const FrameRows now = frame_rows(rig);
+  for (int i = 0; i < 3 * 80; ++i) {
+    const int col = i % 80;
+    if (col < 10 || col > 35) {
+      EXPECT_EQ(now.codes[i], frame.codes[i]) << 17 + i / 80 << "," << col;
+    }
+    EXPECT_EQ(now.attrs[i], frame.attrs[i]) << 17 + i / 80 << "," << col;
+  }
 
   rig.click(18, 26);  // the last column of 右斜め's range
   EXPECT_EQ(rig.screen_attr(18, 20), kAttrReverse);
   EXPECT_EQ(rig.screen_attr(18, 25), kAttrReverse);
+  EXPECT_EQ(rig.screen_attr(18, 26), kAttrNormal);
   EXPECT_EQ(rig.screen_attr(18, 28), kAttrNormal);
+  EXPECT_EQ(rig.screen_text(18, 10, 26), "│ 縦│ 横│ 右斜め│ 左斜め│ ");
   EXPECT_EQ(rig.ed().stamping.direction, kRoadRightDiagonal);
+}
+
+// Each column of row 18 picks the direction whose range holds it; the bars
+// at 10 and 35 pick nothing.
+TEST_F(RoadTool, DirectionRangesInTheBox) {
+  const struct {
+    int col;
+    RoadDirection direction;
+  } cases[] = {
+      {10, kRoadNoDirection},   {11, kRoadVertical},     {14, kRoadVertical},
+      {15, kRoadHorizontal},    {18, kRoadHorizontal},   {19, kRoadRightDiagonal},
+      {26, kRoadRightDiagonal}, {27, kRoadLeftDiagonal}, {34, kRoadLeftDiagonal},
+      {35, kRoadNoDirection},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.col);
+    pick(rig, kMenuSmallRoad);
+    rig.click(18, c.col);
+    EXPECT_EQ(rig.ed().stamping.direction, c.direction);
+    rig.click(8, 20, Btn::Right);
+  }
 }
 
 TEST_F(RoadTool, CancellingInTheBoxDrawsNothingAndRestoresTheFrame) {
@@ -86,10 +128,27 @@ TEST_F(RoadTool, CancellingInTheBoxDrawsNothingAndRestoresTheFrame) {
       rig.click(8, 20, Btn::Right);
     }
     EXPECT_TRUE(frame_rows(rig) == frame) << "the frame is not whole again";
+    EXPECT_EQ(rig.screen_attr(20, 12), kAttrNormal);
+    EXPECT_EQ(rig.screen_attr(20, 19), kAttrNormal);
     EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
-    rig.click(5, 10);  // no tool runs: nothing is stamped
-    EXPECT_EQ(rig.sheet_text(4, 10, 8), "        ");
+    EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
+    // Not a click in the window to show that no tool runs: that would open
+    // character input and hold the next case's clicks.
+    EXPECT_TRUE(sheet_all(rig, 1, 57, ' '));
   }
+}
+
+// While the right press that cancelled the box is still held, the road tool
+// has already ended on the screen, and the main loop does not take the press.
+TEST_F(RoadTool, HeldRightPressInTheBoxEndsTheToolAtOnce) {
+  pick(rig, kMenuLargeRoad);
+  rig.press_at(8, 20, Btn::Right);
+  rig.wait_ms(300);
+  EXPECT_EQ(rig.screen_attr(20, 12), kAttrNormal);
+  EXPECT_TRUE(frame_rows(rig) == frame);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeRoad) << "the main loop took the held press";
+  rig.release(Btn::Right);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
 }
 
 TEST_F(RoadTool, MenuClickInTheBoxStartsThePickedTool) {

@@ -1,9 +1,13 @@
+// Start-up: the keys held down, the mouse driver, the screen, the support
+// files, the settings and the file named on the command line, in that
+// order; then the main loop.
 #include "core/startup.h"
 
-#include <algorithm>
+#include <string_view>
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/info_file.h"
 #include "core/screen_frame.h"
 
 namespace pk {
@@ -25,84 +29,147 @@ std::array<uint8_t, 64> arrow_pattern() {
   return p;
 }
 
+// Without a mouse the editor cannot be used: two pages on installing a
+// driver, a key between them. They stay on the screen after the end.
+constexpr std::string_view kNoMousePage1 =
+    "\r\n"
+    "                          \x1b[5;41mマウスが使用出来ません！！！\x1b[0m\r\n"
+    "\r\n"
+    "　　申し訳ございません！　『ぷろっときっと』はマウスドライバを\r\n"
+    "　　内蔵しておりません．従いましてマウスドライバを登録して頂かないと動作させ\r\n"
+    "　　る事は出来ません．\r\n"
+    "\r\n"
+    "　　ＭＳ－ＤＯＳに付属のＮＥＣ製マウスドライバとマイクロソフト社から提供され\r\n"
+    "　　ていますマウスドライバの両者に対応しておりますので，どちらでも結構ですか\r\n"
+    "　　ら登録して下さいマセ！\r\n"
+    "\r\n"
+    "　　●ＮＥＣ製マウスドライバ　MOUSE.SYS の登録方法\r\n"
+    "\r\n"
+    "　　　起動ドライブのルートに MOUSE.SYS をコピーして下さい．そしてルートに在り\r\n"
+    "　　　ます CONFIG.SYS に DEVICE = X:\\MOUSE.SYS の１行を追加します．\r\n"
+    "                                  ~(起動ドライブ番号)\r\n"
+    "\r\n"
+    "　　　リセットによる再起動の必要があります．\r\n"
+    "\r\n"
+    "\r\n"
+    "\r\n"
+    "                            何かキーを押して下さい！\r\n"
+    "\r\n"
+    "\r\n";
+
+constexpr std::string_view kNoMousePage2 =
+    "\x1b[2J"
+    "\r\n"
+    "　　●マイクロソフト・マウスドライバ MOUSE.COM の登録方法\r\n"
+    "\r\n"
+    "　　　コマンドラインから実行すれば登録出来ます．リセットによる再起動の必要は\r\n"
+    "　　　ありません．\r\n"
+    "\r\n"
+    "\r\n"
+    "　　※フリーソフトウエアにも多数のマウスドライバが登録されており，そのほとん\r\n"
+    "　　　どがマイクロソフト仕様に準拠しています．これらのマウスドライバでも使用\r\n"
+    "　　　可能です．登録方法などの詳細はそれぞれのマウスドライバに添付されていま\r\n"
+    "　　　すドキュメントを参照して下さい．\r\n"
+    "\r\n";
+
+[[noreturn]] void end_without_mouse(Editor& ed) {
+  print(ed, kNoMousePage1);
+  ed.pc.wait_key();
+  print(ed, kNoMousePage2);
+  // The palette test has not run: the palette counts as usable.
+  ed.startup.palette_flag = 0;
+  give_screen_back(ed, /*clear_text=*/false);
+  ed.pc.dos_exit(0);
+}
+
 // The directory prefix of the program's path, up to its last backslash; a
 // prefix longer than 38 characters falls back to the drive's root.
 std::string program_prefix(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
+  const size_t slash = path.find_last_of('\\');
   std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   if (prefix.size() > 38) prefix = path.substr(0, 3);
   return prefix;
 }
 
+void find_support_files(Editor& ed) {
+  StartupState& s = ed.startup;
+  const std::string& path = ed.pc.program().program_path;
+  s.program_drive = path.size() >= 2 && path[1] == ':' ? (path[0] & 0xDF) - 0x40 : 0;
+  const std::string prefix = program_prefix(path);
+  s.info_path = prefix + "plotkit.usr";
+  s.parts_path = prefix + "plotkit.prt";
+  s.temp_path = prefix + "plotkit.tmp";
+}
+
+// The command tail, character by character: "/M" or "/m" inverts the
+// palette flag, any "/x" is a switch that does nothing else; a switch or a
+// space drops the name gathered so far. So the last word is the name,
+// unless a switch or a space follows it.
+void walk_command_tail(Editor& ed, std::string* name) {
+  const std::string& tail = ed.pc.program().command_tail;
+  name->clear();
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const char c = tail[i];
+    if (c == '/') {
+      if (i + 1 < tail.size()) {
+        ++i;
+        if (tail[i] == 'M' || tail[i] == 'm') ed.startup.palette_flag ^= 1;
+      }
+      name->clear();
+    } else if (c == ' ') {
+      name->clear();
+    } else {
+      *name += c;
+    }
+  }
+}
+
 void start_up(Editor& ed) {
   Machine& pc = ed.pc;
+  StartupState& s = ed.startup;
+  // The snapshot lives in the editor's own record, so there is no block
+  // to ask for and nothing that can fail here.
+
   pc.flush_type_ahead();
   const uint8_t keys = pc.key_sense(kKeyShift.group);
-  ed.startup.shift_held = keys & (1u << kKeyShift.bit) ? 0xFF : 0;
-  ed.startup.grph_held = keys & (1u << kKeyGrph.bit) ? 0xFF : 0;
-  ed.startup.ctrl_held = keys & (1u << kKeyCtrl.bit) ? 0xFF : 0;
+  s.shift_held = keys & (1u << kKeyShift.bit) ? 0xFF : 0;
+  s.grph_held = keys & (1u << kKeyGrph.bit) ? 0xFF : 0;
+  s.ctrl_held = keys & (1u << kKeyCtrl.bit) ? 0xFF : 0;
 
-  print(ed, "\x1b[>5h\x1b[>1h\x1b[2J");
+  print(ed,
+        "\x1b[>5h"   // text cursor off
+        "\x1b[>1h"   // function-key line off: row 24 is ours
+        "\x1b[2J");  // clear the screen
+
   int buttons = 0;
-  if (!pc.mouse_reset(&buttons)) {
-    print(ed, "マウスが使用出来ません！！！\r\n");
-    pc.dos_exit(0);
-  }
-  ed.mouse.driver_kind = ed.startup.ctrl_held ? 2 : buttons;
-  if (ed.mouse.driver_kind == 0 && !ed.startup.shift_held) pc.set_pointer_shape(arrow_pattern());
+  if (!pc.mouse_reset(&buttons)) end_without_mouse(ed);
+  // CTRL held asks for the Microsoft-style reading of the buttons.
+  ed.mouse.driver_kind = s.ctrl_held ? 2 : buttons;
+  if (ed.mouse.driver_kind == 0 && !s.shift_held) pc.set_pointer_shape(arrow_pattern());
 
   ed.sheet.top_line = 1;
   take_snapshot(ed);
+  // The critical-error handler has no counterpart here: every file service
+  // returns its error word itself.
   draw_screen_frame(ed);
   refresh_edit_window(ed);
 
-  ed.startup.palette_flag = pc.palette_usable() ? 0 : 1;
+  s.palette_flag = pc.palette_usable() ? 0 : 1;
+  find_support_files(ed);
+  read_info_file(ed);
 
-  const std::string& path = pc.program().program_path;
-  ed.startup.program_drive = path.size() >= 2 && path[1] == ':' ? (path[0] & 0xDF) - 0x40 : 0;
-  const std::string prefix = program_prefix(path);
-  ed.startup.info_path = prefix + "plotkit.usr";
-  ed.startup.parts_path = prefix + "plotkit.prt";
-  ed.startup.temp_path = prefix + "plotkit.tmp";
+  std::string name;
+  walk_command_tail(ed, &name);
+  if (!name.empty()) {
+    ed.files.current_name = name;
+    load_text_file(ed, LoadSource::CommandLine);
+  }
 
   redraw_background(ed);
   pc.mouse_show();
 }
 
 }  // namespace
-
-void take_snapshot(Editor& ed) {
-  std::copy_n(ed.sheet.edit_data.begin(), kSheetCells, ed.startup.snapshot.begin());
-}
-
-void detect_edits(Editor& ed) {
-  ed.startup.edited =
-      std::equal(ed.startup.snapshot.begin(), ed.startup.snapshot.end(), ed.sheet.edit_data.begin())
-          ? 0
-          : 0xFF;
-}
-
-void exit_sequence(Editor& ed) {
-  Machine& pc = ed.pc;
-  blank_at(ed, 24, 0, 77);
-  detect_edits(ed);
-
-  print(ed, "\x1b[2J");
-  pc.mouse_hide();
-  print(ed, "\x1b[>5l");
-  pc.pause_long();
-  print(ed, "\x1b[>1l");
-  print(ed, "\r\n          Good by ! Enjoy your life.\r\n");
-
-  pc.graphics_hide();
-  pc.graphics_mode_640x400();
-  for (int y = 0; y < 16; ++y)
-    for (int b = 70; b < 80; ++b)
-      for (uint16_t seg : {kPlaneBlue, kPlaneRed, kPlaneGreen}) pc.plane_write(seg, y * 80 + b, 0);
-  pc.graphics_show();
-  clear_background(ed);
-  pc.dos_exit(0);
-}
 
 int run_plotkit(Editor& ed) {
   try {

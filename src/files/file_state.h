@@ -7,19 +7,32 @@
 
 namespace pk {
 
+// Where the name of a load comes from.
+//   Menu:        ロード asks for a name and puts the data directory in front.
+//   CommandLine: start-up has put the command-line name in current_name; the
+//                load puts the data directory in front, asks nothing and
+//                shows no closing message.
+//   Editor:      the reload after the external editor opens current_name
+//                unchanged, asks nothing and shows no closing message.
 enum class LoadSource { Menu, CommandLine, Editor };
 
 struct FileState {
-  std::string current_name;  // CurrentFileName
-  uint8_t name_known = 0;    // FileNameKnown
-  uint8_t save_cancelled = 0;  // SaveCancelled, 0 or 0xFF
-  int disk_error = 0;          // DiskError
+  // CurrentFileName: the data directory (up to 28 bytes) and the typed name
+  // (up to 40), Shift_JIS. Replaced as soon as a name is typed, and kept when
+  // the save or load of it fails.
+  std::string current_name;
+  uint8_t name_known = 0;      // FileNameKnown: 1 after a save or load succeeded
+  uint8_t save_cancelled = 0;  // SaveCancelled: 0xFF when the save's name entry got Return alone
+  int disk_error = 0;          // DiskError: 0, an MS-DOS code, or 0x100 + a critical error code
 };
 
 struct Editor;
 
+// セーブ: offers the known name or asks for one, then writes the map file.
 void save_text_file(Editor& ed);
+// ロード: asks before discarding edits, then reads the named map file.
 void load_text_file(Editor& ed, LoadSource source);
+// The right click on ロード or セーブ: asks for the data directory.
 void enter_data_directory(Editor& ed);
 void launch_editor(Editor& ed);
 

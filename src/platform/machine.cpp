@@ -38,7 +38,10 @@ void Machine::pause_ms(int ms) {
   host->wait(*this, std::max(0, ms * pace_percent / 100));
 }
 
-bool Machine::input_pending() const { return !mouse.queue.empty() || !keys.queue.empty(); }
+// What a waiting read can still take. Key transitions are not: only a key
+// sense applies them, and a wait for a click or a typed byte never senses,
+// so counting them would keep such a wait from ever handing back.
+bool Machine::input_pending() const { return !mouse.queue.empty(); }
 
 // ---------------------------------------------------------------- text screen
 
@@ -410,8 +413,33 @@ void Machine::flush_type_ahead() {
   keys.type_ahead.clear();
 }
 
+void Machine::settle_input() {
+  while (!mouse.queue.empty()) {
+    const MouseEvent& e = mouse.queue.front();
+    if (e.kind == MouseEvent::Button) {
+      (e.button & 1 ? mouse.right : mouse.left) = e.down;
+    } else {
+      mouse.x_px = std::clamp(e.x_px, 0, kGraphicsWidthPx - 1);
+      mouse.y_px = std::clamp(e.y_px, mouse.y_min_px, mouse.y_max_px);
+    }
+    mouse.queue.pop_front();
+  }
+  while (!keys.queue.empty()) {
+    const KeyEvent& e = keys.queue.front();
+    uint8_t& g = keys.held[e.key.group & 15];
+    const uint8_t mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
+    g = e.down ? (g | mask) : (g & ~mask);
+    keys.queue.pop_front();
+  }
+}
+
 uint8_t Machine::wait_key() {
-  while (keys.type_ahead.empty()) service_input(true);
+  while (keys.type_ahead.empty()) {
+    // While a key is awaited nothing reads the mouse or the key senses; what
+    // they did meanwhile only leaves its state, as on the real machine.
+    settle_input();
+    service_input(true);
+  }
   uint8_t b = keys.type_ahead.front();
   keys.type_ahead.pop_front();
   return b;

@@ -208,6 +208,8 @@ class Machine {
   void line_feed();
   void run_escape(std::string_view seq);
   void echo(std::string_view sjis);
+  // Applies every queued mouse and key event at once, keeping only the state.
+  void settle_input();
 
   Host* host = nullptr;
   DosFiles files;

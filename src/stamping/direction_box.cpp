@@ -7,7 +7,6 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/screen_frame.h"
-#include "core/waits.h"
 #include "platform/sjis.h"
 #include "stamping/part_state.h"
 
@@ -94,8 +93,6 @@ RoadDirection choose_road_direction(Editor& ed) {
     const MouseState& ms = ed.mouse;
     if (ms.right) {
       close_direction_box(ed);
-      // Let go of the press here, or the main loop takes it for its own.
-      wait_release(ed);
       return kRoadNoDirection;
     }
     if (!ms.left) continue;

@@ -71,7 +71,8 @@ void HeadlessHost::stop() {
   editor.join();
 }
 
-void HeadlessHost::deliver(Machine& m) {
+bool HeadlessHost::deliver(Machine& m) {
+  bool typed = false;
   while (!script.empty() && script.front().at_ms <= clock_ms) {
     ScriptEvent e = std::move(script.front());
     script.pop_front();
@@ -79,28 +80,32 @@ void HeadlessHost::deliver(Machine& m) {
       case ScriptEvent::Move: m.host_mouse_move(e.x_px, e.y_px); break;
       case ScriptEvent::Button: m.host_mouse_button(e.button, e.down); break;
       case ScriptEvent::Key: m.host_key(e.key, e.down); break;
-      case ScriptEvent::Type: m.host_type(e.bytes); break;
+      case ScriptEvent::Type:
+        m.host_type(e.bytes);
+        typed = true;
+        break;
       case ScriptEvent::Tick: break;
     }
   }
+  return typed;
 }
 
 void HeadlessHost::pump(Machine& m, bool wants_input) {
   std::unique_lock lock(mu);
   if (stop_requested) throw HeadlessStop{};
-  deliver(m);
-  if (!wants_input || !m.mouse.queue.empty()) return;
-  // Keys are read only by some loops: ones that nobody senses for a while
-  // must not keep the editor from handing back.
-  if (!m.keys.queue.empty() && ++unread_key_polls < kUnreadKeyPolls) return;
-  unread_key_polls = 0;
+  // Typed bytes lie in the type-ahead, not in an input queue: let the
+  // editor take them before handing back.
+  if (deliver(m)) return;
+  if (!wants_input || m.input_pending()) return;
   if (script.empty()) {
     // The editor wants input past the end of the script: hand back.
     editor_running = false;
     cv.notify_all();
     cv.wait(lock, [this] { return editor_running; });
     if (stop_requested) throw HeadlessStop{};
-    deliver(m);
+    // This poll reads the machine as it was when it asked; what the test
+    // queued arrives from the next one. A wait that first lets go of the
+    // buttons then sees them up, as it would before a person clicks again.
     return;
   }
   // Nothing held: nothing can change until the next event, so skip to it.

@@ -59,7 +59,8 @@ class HeadlessHost : public Host {
   void wait(Machine& m, int ms) override;
 
  private:
-  void deliver(Machine& m);
+  // Applies the events that are due; true when typed bytes were among them.
+  bool deliver(Machine& m);
 
   std::mutex mu;
   std::condition_variable cv;
@@ -75,8 +76,6 @@ class HeadlessHost : public Host {
   uint64_t frames = 0;
   uint64_t pause_count = 0;
   uint64_t last_text_gen = ~0ull, last_graphics_gen = ~0ull;
-  static constexpr int kUnreadKeyPolls = 200;
-  int unread_key_polls = 0;
 };
 
 }  // namespace pk

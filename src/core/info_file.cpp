@@ -1,0 +1,71 @@
+#include "core/info_file.h"
+
+#include <algorithm>
+
+#include "core/console_text.h"
+#include "core/editor.h"
+#include "core/waits.h"
+
+namespace pk {
+namespace {
+
+// One attempt at writing the whole block: the error word, 0 when all 98
+// bytes reached the file.
+int write_block(Editor& ed) {
+  DosFiles& dos = ed.pc.dos();
+  ed.files.disk_error = 0;
+  int handle = -1;
+  int err = dos.create(ed.startup.info_path, &handle);
+  if (err) return err;
+  int wrote = 0;
+  err = dos.write(handle, ed.settings.bytes.data(), kSettingsBytes, &wrote);
+  if (!err && wrote != kSettingsBytes) err = kCriticalGeneral;  // the disk filled up
+  const int close_err = dos.close(handle);
+  return err ? err : close_err;
+}
+
+}  // namespace
+
+void clamp_settings(SettingsBlock& block) {
+  auto& b = block.bytes;
+  b[SettingsBlock::kDirLength] =
+      std::min<uint8_t>(b[SettingsBlock::kDirLength], SettingsBlock::kDirMax);
+  b[SettingsBlock::kEditorLength] =
+      std::min<uint8_t>(b[SettingsBlock::kEditorLength], SettingsBlock::kEditorMax);
+  for (int level : {SettingsBlock::kBackGreen, SettingsBlock::kBackRed, SettingsBlock::kBackBlue})
+    b[level] &= 0x0F;
+}
+
+void apply_info_bytes(SettingsBlock& block, const uint8_t* data, size_t size_bytes) {
+  const size_t n = std::min<size_t>(size_bytes, kSettingsBytes);
+  std::copy_n(data, n, block.bytes.begin());
+  clamp_settings(block);
+}
+
+void read_info_file(Editor& ed) {
+  DosFiles& dos = ed.pc.dos();
+  int handle = -1;
+  if (dos.open(ed.startup.info_path, 0, &handle)) return;
+  std::array<uint8_t, kSettingsBytes> buf{};
+  int got = 0;
+  const int err = dos.read(handle, buf.data(), kSettingsBytes, &got);
+  dos.close(handle);
+  if (err || got <= 0) return;
+  apply_info_bytes(ed.settings, buf.data(), static_cast<size_t>(std::min(got, kSettingsBytes)));
+}
+
+void write_info_file(Editor& ed) {
+  // Settings equal to the defaults leave an existing file alone, so the
+  // values it holds come back at the next start.
+  if (ed.settings == default_settings()) return;
+  for (;;) {
+    const int err = write_block(ed);
+    if (err == 0) return;
+    ed.files.disk_error = err;
+    print_at(ed, 18, 4,
+             "情報ファイルが保存出来ません．　再試行：左クリック　強制終了：右クリック ");
+    if (wait_click(ed) == Answer::Right) return;  // the settings of this run are lost
+  }
+}
+
+}  // namespace pk
