@@ -228,8 +228,9 @@ TEST(CutTool, MenuClickEndsTheToolAndStartsTheItem) {
   Rig rig;
   rig.start();
   open_cut_tool(rig);
-  // セーブ is not built yet and returns at once; the cut box must be gone.
+  // セーブ takes over; once its name entry is cancelled the cut box must be gone.
   rig.click(22, 66);
+  rig.type("\r");
   EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
   EXPECT_EQ(rig.screen_text(18, 10, 20), std::string(20, ' '));
   EXPECT_EQ(rig.screen_attr(20, 72), kAttrNormal);

@@ -1,7 +1,6 @@
 // The data directory put in front of typed names, and the names the save
 // offers afterwards.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "text_file_support.h"
@@ -11,7 +10,8 @@ namespace {
 
 std::string stored_directory(const Rig& rig) {
   const auto& b = rig.ed().settings.bytes;
-  return std::string(reinterpret_cast<const char*>(b.data() + SettingsBlock::kDir), b[SettingsBlock::kDirLength]);
+  return std::string(reinterpret_cast<const char*>(b.data() + SettingsBlock::kDir),
+                     b[SettingsBlock::kDirLength]);
 }
 
 // The bytes of half-width screen cells, for names whose '\' the screen
@@ -49,7 +49,8 @@ TEST(DataDirectory, TypedPathIsStoredEndingInABackslash) {
       {"27 bytes get the backslash as the 28th", std::string(27, 'y'), std::string(27, 'y') + "\\"},
       {"a double-byte character is not cut in two", std::string(27, 'z') + "\x92\x6e",
        std::string(27, 'z') + "\\"},
-      {"the last character gives way whole", std::string(26, 'z') + "\x92\x6e", std::string(26, 'z') + "\\"},
+      {"the last character gives way whole", std::string(26, 'z') + "\x92\x6e",
+       std::string(26, 'z') + "\\"},
       {"a trail byte 0x5C is no separator", "d:\\\x83\x5c", "d:\\\x83\x5c\\"},
   };
   for (const auto& c : cases) {

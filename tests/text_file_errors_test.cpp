@@ -1,9 +1,8 @@
 // The failure table of the save and the load, through the file services'
 // fault seam (the suite runs as root, so permissions cannot make these
 // errors), and what each command does after the message.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -12,7 +11,8 @@
 namespace pk::test {
 namespace {
 
-constexpr const char* kWriteProtected = "ライト・プロテクトされています．　マウスをクリックして下さい";
+constexpr const char* kWriteProtected =
+    "ライト・プロテクトされています．　マウスをクリックして下さい";
 constexpr const char* kAccessError = "アクセス・エラーです．　　　　　　マウスをクリックして下さい";
 constexpr const char* kNotFound = "ファイルが存在しません．          マウスをクリックして下さい";
 constexpr const char* kWrongDrive = "ドライブの指定が違います．　　　　マウスをクリックして下さい";
@@ -22,7 +22,9 @@ constexpr const char* kSaved = "保存終了　                        マウス
 
 // Fails every call of `op` with `error`.
 void fail_op(Rig& rig, DosOp op, int error) {
-  rig.machine().dos().fault = [op, error](DosOp o, std::string_view, int*) { return o == op ? error : 0; };
+  rig.machine().dos().fault = [op, error](DosOp o, std::string_view, int*) {
+    return o == op ? error : 0;
+  };
 }
 
 std::set<std::string> files_in(const std::string& dir) {

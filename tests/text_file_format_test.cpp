@@ -70,7 +70,9 @@ TEST(MapFileSave, WritesEachLineAs78BytesAndCrLfUpToTheLastCharacter) {
          s.at(1, 3) = box.left;
          s.at(1, 4) = box.right;
        },
-       map_line("\x82\xa0" "c\x86\xa2") + "\x1a"},
+       map_line("\x82\xa0"
+                "c\x86\xa2") +
+           "\x1a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +168,8 @@ TEST(MapFileRoundTrip, DoubleByteCodesComeBackByteForByte) {
     for (int trail : {0x40, 0x5C, 0x7E, 0x80, 0x9E, 0x9F, 0xFC})
       chars.push_back({static_cast<char>(lead), static_cast<char>(trail)});
   }
-  for (int trail = 0xA2; trail <= 0xDE; ++trail) chars.push_back({'\x86', static_cast<char>(trail)});
+  for (int trail = 0xA2; trail <= 0xDE; ++trail)
+    chars.push_back({'\x86', static_cast<char>(trail)});
   std::string file;
   std::string line;
   for (const auto& ch : chars) {
@@ -195,7 +198,8 @@ TEST(MapFileRoundTrip, ColumnsZeroTo77ComeBackAnd78To79Blank) {
   Rig rig;
   rig.start();
   for (int line = 1; line <= kSheetLines; line += 7)
-    for (int col = 0; col < kSheetCols; ++col) rig.ed().sheet.at(line, col) = static_cast<TextCode>('!' + (col + line) % 90);
+    for (int col = 0; col < kSheetCols; ++col)
+      rig.ed().sheet.at(line, col) = static_cast<TextCode>('!' + (col + line) % 90);
   const Sheet before = rig.ed().sheet;
   save_as(rig, "m.txt");
   rig.ed().sheet.at(2, 2) = 'z';

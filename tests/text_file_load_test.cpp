@@ -44,7 +44,8 @@ std::vector<CellExpect> many_lines_cells(int last) {
 std::vector<CellExpect> text_at(int line, int col, const std::string& bytes) {
   std::vector<CellExpect> out;
   for (size_t i = 0; i < bytes.size(); ++i)
-    out.push_back({line, col + static_cast<int>(i), static_cast<TextCode>(static_cast<uint8_t>(bytes[i]))});
+    out.push_back(
+        {line, col + static_cast<int>(i), static_cast<TextCode>(static_cast<uint8_t>(bytes[i]))});
   return out;
 }
 
@@ -65,16 +66,23 @@ TEST(MapFileLoad, ReadsAnyByteStreamOntoTheSheet) {
       {"text and a line end", "ab\r\ncd\r\n\x1a", text_at(1, 0, "ab") + text_at(2, 0, "cd")},
       {"more than 57 lines: the first 57", many_lines(60), many_lines_cells(57)},
       {"no end mark loads to the end", "ab", text_at(1, 0, "ab")},
-      {"bytes after the end mark are ignored", "ab\x1a" "cd\r\nef", text_at(1, 0, "ab")},
+      {"bytes after the end mark are ignored",
+       "ab\x1a"
+       "cd\r\nef",
+       text_at(1, 0, "ab")},
       {"LF alone is a cell and starts no line", "a\nb", text_at(1, 0, "a\nb")},
-      {"tab and control bytes are cells", "\t\x01\x1b\x7f\x0c", text_at(1, 0, "\t\x01\x1b\x7f\x0c")},
+      {"tab and control bytes are cells", "\t\x01\x1b\x7f\x0c",
+       text_at(1, 0, "\t\x01\x1b\x7f\x0c")},
       {"half-width kana one cell each", "\xb1\xb2\xdf", text_at(1, 0, "\xb1\xb2\xdf")},
       {"full-width characters take two cells", "a\x82\xa0\x86\xa2",
-       text_at(1, 0, "a") + std::vector<CellExpect>{{1, 1, 0x2204}, {1, 2, 0xA204}, {1, 3, 0x240C}, {1, 4, 0xA40C}}},
+       text_at(1, 0, "a") +
+           std::vector<CellExpect>{{1, 1, 0x2204}, {1, 2, 0xA204}, {1, 3, 0x240C}, {1, 4, 0xA40C}}},
       {"a line longer than 80 cells is cut at column 79", repeat('a', 85) + "\r\nb",
        text_at(1, 0, repeat('a', 80)) + text_at(2, 0, "b")},
       {"a full-width character that would start in column 79 is dropped",
-       repeat('a', 79) + "\x82\xa0" "c\r\nb", text_at(1, 0, repeat('a', 79)) + text_at(2, 0, "b")},
+       repeat('a', 79) + "\x82\xa0"
+                         "c\r\nb",
+       text_at(1, 0, repeat('a', 79)) + text_at(2, 0, "b")},
       {"a lead byte at the file's end is dropped", "a\x82", text_at(1, 0, "a")},
       {"a CR takes whatever byte follows it", "a\rxb\r", text_at(1, 0, "a") + text_at(2, 0, "b")},
       {"a long line 57 ends the reading", many_lines(56) + repeat('z', 90) + "\r\nq",

@@ -14,7 +14,9 @@ inline constexpr int kAckCol = 50;
 
 inline void click_save(Rig& rig, int hold_ms = 0) { rig.click(22, 66, Btn::Left, hold_ms); }
 inline void click_load(Rig& rig, int hold_ms = 0) { rig.click(22, 58, Btn::Left, hold_ms); }
-inline void acknowledge(Rig& rig, int hold_ms = 0) { rig.click(kAckRow, kAckCol, Btn::Left, hold_ms); }
+inline void acknowledge(Rig& rig, int hold_ms = 0) {
+  rig.click(kAckRow, kAckCol, Btn::Left, hold_ms);
+}
 
 // The text of the prompt line from column 12, as many cells as a message has.
 inline std::string prompt_line(const Rig& rig) { return rig.screen_text(18, 12, 60); }

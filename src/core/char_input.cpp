@@ -1,10 +1,58 @@
 #include "core/char_input.h"
 
+#include <string>
+
+#include "core/console_text.h"
 #include "core/editor.h"
+#include "core/screen_frame.h"
 
 namespace pk {
+namespace {
 
-// Not built yet.
-void character_input(Editor&) {}
+// Bytes that stand for one half-width cell; every other byte leads a pair.
+bool is_single_byte(uint8_t b) { return b < 0x80 || (b >= 0xA0 && b <= 0xDF); }
+
+// Writes the typed bytes from `cell` on in sheet order: past column 79 onto
+// the next line, below line 57 into the overflow lines.
+void write_line(Sheet& sheet, int cell, const std::string& line) {
+  auto put = [&](TextCode code) {
+    if (cell >= 0 && cell < kStoreCells) sheet.edit_data[cell] = code;
+    ++cell;
+  };
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto b = static_cast<uint8_t>(line[i]);
+    if (is_single_byte(b)) {
+      put(b);
+      continue;
+    }
+    if (i + 1 >= line.size()) break;  // a lead byte without its trail forms nothing
+    const CellPair pair = sjis_to_text_code(b, static_cast<uint8_t>(line[++i]));
+    put(pair.left);
+    put(pair.right);
+  }
+}
+
+}  // namespace
+
+void character_input(Editor& ed) {
+  Machine& pc = ed.pc;
+  print_at(ed, 18, 12, "文字入力モード　　リターンキーのみでキャンセル出来ます．          ");
+  pc.move_cursor(ed.mouse.cell.row, ed.mouse.cell.col);
+  print(ed, "\x1b[>5l");  // text cursor on
+  pc.flush_type_ahead();
+  const std::string line = pc.read_line(40);
+  // The echo of a line typed near the window's last row runs onto the rule
+  // below it; the rule is part of the frame, so it is drawn again.
+  if (pc.console.row > kWindowLastRow) {
+    pc.move_cursor(kWindowLastRow + 1, 0);
+    pc.print_text(rule_line());
+  }
+  if (!line.empty()) {
+    write_line(ed.sheet, cell_data_offset(ed), line);
+    refresh_edit_window(ed);
+  }
+  print(ed, "\x1b[>5h");  // text cursor off
+  blank_at(ed, 18, 12, 66);
+}
 
 }  // namespace pk

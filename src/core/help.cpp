@@ -1,10 +1,60 @@
 #include "core/help.h"
 
+#include "core/console_text.h"
 #include "core/editor.h"
+#include "core/help_pages.h"
 
 namespace pk {
+namespace {
 
-// Not built yet: the Help box answers nothing.
-void show_help(Editor&) {}
+void show_page(Editor& ed, int page) {
+  ed.help.page = page;
+  ed.pc.move_cursor(kWindowFirstRow, 0);
+  ed.pc.print_text(help_page_text(page));
+}
+
+}  // namespace
+
+void show_help(Editor& ed) {
+  DispatchState& d = ed.dispatch;
+  // The lock selection's text cursor would blink in the middle of the page.
+  if (d.tool_mode == kModeLockSelect) print(ed, "\x1b[>5h");
+  d.help_guard = 0xFF;
+  int page = d.tool_mode < kHelpPageCount ? d.tool_mode : 0;
+  show_page(ed, page);
+
+  // The click that opened the viewer, however long it is held, only shows
+  // the page of what runs; pages turn from the next press on, one per pause
+  // while a button stays down.
+  bool opening_click_held = true;
+  for (;;) {
+    ed.pc.flush_type_ahead();
+    if (ed.pc.key_held(kKeyEsc)) break;
+    ed.pc.pause_long();
+    ed.mouse.left = ed.mouse.right = 0;
+    poll_mouse(ed);
+    if (opening_click_held) {
+      opening_click_held = ed.mouse.left || ed.mouse.right;
+      continue;
+    }
+    if (ed.mouse.left) {
+      page = next_help_page(page);
+    } else if (ed.mouse.right) {
+      page = previous_help_page(page);
+    } else {
+      continue;
+    }
+    show_page(ed, page);
+  }
+  // The ESC that closed the page is let go first: still held, it would
+  // reach the main loop's own ESC check and end the program.
+  while (ed.pc.key_held(kKeyEsc)) ed.pc.pause_tiny();
+
+  refresh_edit_window(ed);
+  ed.pc.pause_long();
+  clear_highlight(ed);
+  d.help_guard = 0;
+  if (d.tool_mode == kModeLockSelect) print(ed, "\x1b[>5l");
+}
 
 }  // namespace pk

@@ -1,18 +1,108 @@
 #include "core/lock_mode.h"
 
+#include <string>
+
+#include "core/console_text.h"
 #include "core/editor.h"
+#include "core/waits.h"
 
 namespace pk {
+namespace {
 
-std::string_view lock_label(uint8_t mode) {
-  switch (mode) {
-    case kLockVertical: return "\x1b[45m V-Lock \x1b[0m";
-    case kLockHorizontal: return "\x1b[44m H-Lock \x1b[0m";
-    default: return "\x1b[46m  Free  \x1b[0m";
+bool in_window(const CellPos& c) { return c.row >= kWindowFirstRow && c.row <= kWindowLastRow; }
+bool on_lock_box(const CellPos& c) { return c.row == 0 && c.col >= 11 && c.col <= 18; }
+
+std::string two_digits(int n) {
+  return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
+// The request on row 18 and what a right click would do on row 24.
+void show_lock_messages(Editor& ed) {
+  const LockState& lk = ed.lock;
+  switch (lk.mode) {
+    case kLockVertical:
+      print_at(ed, 18, 19, "固定させたい垂直位置で左クリックして下さい．　　　　　　　　");
+      print_at(ed, 24, 19,
+               "右クリックで垂直位置を " + two_digits(lk.row) + " に固定させます．      ");
+      break;
+    case kLockHorizontal:
+      print_at(ed, 18, 19, "固定させたい水平位置で左クリックして下さい．　　　　　　　　");
+      print_at(ed, 24, 19,
+               "右クリックで水平位置を " + two_digits(lk.col) + " に固定させます．      ");
+      break;
+    default:
+      blank_at(ed, 18, 2, 77);
+      print_at(ed, 24, 19, "右クリックでフリーカーソルモードになります．");
+      break;
   }
 }
 
-// Not built yet: the lock box answers nothing.
-void select_lock_mode(Editor&) {}
+void poll(Editor& ed) {
+  ed.mouse.left = ed.mouse.right = 0;
+  poll_mouse(ed);
+  // The text cursor marks the row or column a click would take.
+  if (in_window(ed.mouse.cell)) ed.pc.move_cursor(ed.mouse.cell.row, ed.mouse.cell.col);
+}
+
+enum class Outcome { NextMode, Done };
+
+// Waits for the click that ends this mode's turn: a right click keeps the
+// lock as it was, a left click released in the window takes its position.
+Outcome wait_lock_choice(Editor& ed) {
+  LockState& lk = ed.lock;
+  for (;;) {
+    poll(ed);
+    if (ed.mouse.right) return Outcome::Done;
+    if (!ed.mouse.left) continue;
+    do poll(ed);
+    while (ed.mouse.left);
+    const CellPos at = ed.mouse.cell;
+    if (on_lock_box(at)) return Outcome::NextMode;
+    if (in_window(at) && lk.mode == kLockVertical) {
+      lk.row = at.row;
+      return Outcome::Done;
+    }
+    if (in_window(at) && lk.mode == kLockHorizontal) {
+      lk.col = at.col;
+      return Outcome::Done;
+    }
+  }
+}
+
+}  // namespace
+
+std::string_view lock_label(uint8_t mode) {
+  switch (mode) {
+    case kLockVertical:
+      return "\x1b[45m V-Lock \x1b[0m";
+    case kLockHorizontal:
+      return "\x1b[44m H-Lock \x1b[0m";
+    default:
+      return "\x1b[46m  Free  \x1b[0m";
+  }
+}
+
+void select_lock_mode(Editor& ed) {
+  // Under its own mode the polls see the true pointer cell and the Help box
+  // shows the lock page.
+  ed.dispatch.tool_mode = kModeLockSelect;
+  wait_release(ed);
+  print(ed, "\x1b[>5l");  // text cursor on
+  do {
+    ed.lock.mode = static_cast<uint8_t>((ed.lock.mode + 1) % 3);
+    print_at(ed, 0, 10, lock_label(ed.lock.mode));
+    show_lock_messages(ed);
+    ed.pc.move_cursor(2, 0);
+  } while (wait_lock_choice(ed) == Outcome::NextMode);
+
+  do {
+    ed.mouse.left = ed.mouse.right = 0;
+    poll_mouse(ed);
+  } while (ed.mouse.right);
+  print(ed, "\x1b[>5h");  // text cursor off
+  blank_at(ed, 18, 2, 77);
+  blank_at(ed, 24, 2, 77);
+  ed.dispatch.tool_mode = kModeNone;
+}
 
 }  // namespace pk

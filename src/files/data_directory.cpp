@@ -12,7 +12,8 @@ namespace pk {
 std::string data_directory(const Editor& ed) {
   const auto& b = ed.settings.bytes;
   const int n = std::min<int>(b[SettingsBlock::kDirLength], SettingsBlock::kDirMax);
-  return std::string(reinterpret_cast<const char*>(b.data() + SettingsBlock::kDir), static_cast<size_t>(n));
+  return std::string(reinterpret_cast<const char*>(b.data() + SettingsBlock::kDir),
+                     static_cast<size_t>(n));
 }
 
 // Cut and closed by whole characters: a double-byte character cut in two,
@@ -23,7 +24,8 @@ std::string directory_from_input(std::string_view typed) {
   std::string dir;
   size_t last_char = 0;  // where the last whole character starts
   for (size_t i = 0; i < typed.size();) {
-    const size_t width = is_sjis_lead(static_cast<uint8_t>(typed[i])) && i + 1 < typed.size() ? 2 : 1;
+    const size_t width =
+        is_sjis_lead(static_cast<uint8_t>(typed[i])) && i + 1 < typed.size() ? 2 : 1;
     if (dir.size() + width > kMax) break;
     last_char = dir.size();
     dir.append(typed.substr(i, width));

@@ -8,9 +8,11 @@ std::string_view disk_error_message(int disk_error, DiskCommand command) {
   const bool save = command == DiskCommand::Save;
   switch (disk_error) {
     case kCriticalWriteProtected:
-      return save ? "ライト・プロテクトされています．　マウスをクリックして下さい" : kMsgAccessError;
+      return save ? "ライト・プロテクトされています．　マウスをクリックして下さい"
+                  : kMsgAccessError;
     case kDosFileNotFound:
-      return save ? kMsgAccessError : "ファイルが存在しません．          マウスをクリックして下さい";
+      return save ? kMsgAccessError
+                  : "ファイルが存在しません．          マウスをクリックして下さい";
     case kDosPathNotFound:
       return "ドライブの指定が違います．　　　　マウスをクリックして下さい";
     case kCriticalNotReady:

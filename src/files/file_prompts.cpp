@@ -19,9 +19,9 @@ void show_message_and_wait(Editor& ed, std::string_view utf8) {
 std::string read_name_line(Editor& ed, bool after_directory) {
   ed.pc.move_cursor(kPromptRow, kNameCol);
   if (after_directory) ed.pc.print_text(data_directory(ed));
-  print(ed, "\x1b[>5l");  // text cursor on
+  print(ed, "\x1b[>5l");                              // text cursor on
   std::string line = ed.pc.read_line(kNameMaxBytes);  // empties the type-ahead first
-  print(ed, "\x1b[>5h");  // text cursor off
+  print(ed, "\x1b[>5h");                              // text cursor off
   blank_row(ed, kHintRow);
   return line;
 }

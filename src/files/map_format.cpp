@@ -101,7 +101,8 @@ void read_map_text(Sheet& sheet, long budget, const std::function<int()>& next_b
         skipping = true;
         continue;
       }
-      const CellPair cells = sjis_to_text_code(static_cast<uint8_t>(b), static_cast<uint8_t>(trail));
+      const CellPair cells =
+          sjis_to_text_code(static_cast<uint8_t>(b), static_cast<uint8_t>(trail));
       sheet.at(line, col) = cells.left;
       sheet.at(line, col + 1) = cells.right;
       col += 2;

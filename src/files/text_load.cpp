@@ -12,6 +12,7 @@
 #include "files/file_state.h"
 #include "files/filer.h"
 #include "files/map_format.h"
+#include "platform/sjis.h"
 #include "tools/paste_buffer.h"
 
 namespace pk {
@@ -69,11 +70,19 @@ bool ask_load_name(Editor& ed) {
 }
 
 // The bytes of a name up to and including the last ':' or '\' before its
-// first '*'.
+// first '*', read by whole characters: the trail byte of a double-byte
+// character may be 0x5C and is no separator.
 int filer_prefix_bytes(const std::string& name) {
-  const size_t star = name.find('*');
-  const size_t sep = name.find_last_of(":\\", star);
-  return sep == std::string::npos ? 0 : static_cast<int>(sep + 1);
+  int prefix = 0;
+  for (size_t i = 0; i < name.size() && name[i] != '*';) {
+    if (is_sjis_lead(static_cast<uint8_t>(name[i]))) {
+      i += 2;
+      continue;
+    }
+    if (name[i] == ':' || name[i] == '\\') prefix = static_cast<int>(i + 1);
+    i += 1;
+  }
+  return prefix;
 }
 
 void read_into_sheet(Editor& ed, int handle) {
@@ -130,7 +139,8 @@ void load_text_file(Editor& ed, LoadSource source) {
   detect_edits(ed);
   bool go_on = true;
   if (ed.startup.edited) {
-    print_at(ed, kPromptRow, kPromptCol, "編集内容が破棄されます．　Ｏｋ：左クリック　Ｎｏ：右クリック");
+    print_at(ed, kPromptRow, kPromptCol,
+             "編集内容が破棄されます．　Ｏｋ：左クリック　Ｎｏ：右クリック");
     go_on = wait_click(ed) == Answer::Left;
   }
   if (go_on && load_file(ed, source) == Outcome::Loaded && source == LoadSource::Menu)

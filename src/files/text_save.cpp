@@ -99,12 +99,14 @@ SaveStep write_target(Editor& ed, const std::string& target) {
   if (r.error) {
     blank_row(ed, kPromptRow);
     // A write that breaks off is no fault of the name or the drive.
-    show_message_and_wait(ed, r.at_create ? disk_error_message(r.error, DiskCommand::Save) : kMsgAccessError);
+    show_message_and_wait(
+        ed, r.at_create ? disk_error_message(r.error, DiskCommand::Save) : kMsgAccessError);
     return SaveStep::Again;
   }
   ed.files.name_known = 1;
   blank_row(ed, kPromptRow);
-  print_at(ed, kPromptRow, kPromptCol, "保存終了　                        マウスをクリックして下さい");
+  print_at(ed, kPromptRow, kPromptCol,
+           "保存終了　                        マウスをクリックして下さい");
   take_snapshot(ed);
   wait_click(ed);
   return SaveStep::Done;

@@ -334,6 +334,7 @@ void Machine::set_pointer_y_range(int top_px, int bottom_px) {
 
 MouseRegisters Machine::mouse_read() {
   service_input(true);
+  apply_key_events();
   // Apply what arrived, but at most one transition of each button, so a
   // press and its release that came together are seen by two reads.
   bool changed[2] = {false, false};
@@ -389,23 +390,28 @@ uint8_t Machine::key_sense(uint8_t group) {
   // A key sense is a glance at the keyboard, not a wait: the mouse polls
   // and the key waits are where the editor waits for a person.
   service_input(false);
+  apply_key_events();
   // A key pressed and let go since the last sense is reported held once.
-  std::vector<std::pair<uint8_t, uint8_t>> pressed;
-  while (!keys.queue.empty()) {
-    KeyEvent e = keys.queue.front();
-    auto id = std::make_pair(e.key.group, e.key.bit);
-    if (!e.down && std::find(pressed.begin(), pressed.end(), id) != pressed.end()) break;
+  const uint8_t state = keys.held[group & 15] | keys.latched[group & 15];
+  keys.latched[group & 15] = 0;
+  return state;
+}
+
+// Key-state changes are taken in wherever input is read, so that no wait
+// spins on events it would never read; a press stays latched until a sense
+// of its group reports it.
+void Machine::apply_key_events() {
+  for (const KeyEvent& e : keys.queue) {
     uint8_t& g = keys.held[e.key.group & 15];
-    uint8_t mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
+    const auto mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
     if (e.down) {
-      if (!(g & mask)) pressed.push_back(id);
       g |= mask;
+      keys.latched[e.key.group & 15] |= mask;
     } else {
       g &= static_cast<uint8_t>(~mask);
     }
-    keys.queue.pop_front();
   }
-  return keys.held[group & 15];
+  keys.queue.clear();
 }
 
 void Machine::flush_type_ahead() {
@@ -413,31 +419,26 @@ void Machine::flush_type_ahead() {
   keys.type_ahead.clear();
 }
 
-void Machine::settle_input() {
-  while (!mouse.queue.empty()) {
-    const MouseEvent& e = mouse.queue.front();
+// The mouse and the keys go on moving while a program waits for a typed
+// byte, as the driver and the keyboard would track them; taking in what
+// arrives lets the wait block until the next byte instead of spinning on
+// input it never reads (the release of the click that opened a line input).
+void Machine::settle_pending_input() {
+  for (const MouseEvent& e : mouse.queue) {
     if (e.kind == MouseEvent::Button) {
       (e.button & 1 ? mouse.right : mouse.left) = e.down;
     } else {
       mouse.x_px = std::clamp(e.x_px, 0, kGraphicsWidthPx - 1);
       mouse.y_px = std::clamp(e.y_px, mouse.y_min_px, mouse.y_max_px);
     }
-    mouse.queue.pop_front();
   }
-  while (!keys.queue.empty()) {
-    const KeyEvent& e = keys.queue.front();
-    uint8_t& g = keys.held[e.key.group & 15];
-    const uint8_t mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
-    g = e.down ? (g | mask) : (g & ~mask);
-    keys.queue.pop_front();
-  }
+  mouse.queue.clear();
+  apply_key_events();
 }
 
 uint8_t Machine::wait_key() {
   while (keys.type_ahead.empty()) {
-    // While a key is awaited nothing reads the mouse or the key senses; what
-    // they did meanwhile only leaves its state, as on the real machine.
-    settle_input();
+    settle_pending_input();
     service_input(true);
   }
   uint8_t b = keys.type_ahead.front();

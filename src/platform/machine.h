@@ -115,7 +115,8 @@ struct KeyEvent {
 
 struct KeyboardState {
   std::array<uint8_t, 16> held{};  // one bit per key of each group
-  std::deque<KeyEvent> queue;      // transitions pushed by the host, applied by key_sense
+  std::deque<KeyEvent> queue;      // transitions pushed by the host, applied where input is read
+  std::array<uint8_t, 16> latched{};  // pressed since the last sense of the group
   std::deque<uint8_t> type_ahead;  // Shift_JIS bytes typed
 };
 
@@ -208,8 +209,8 @@ class Machine {
   void line_feed();
   void run_escape(std::string_view seq);
   void echo(std::string_view sjis);
-  // Applies every queued mouse and key event at once, keeping only the state.
-  void settle_input();
+  void settle_pending_input();  // applies queued mouse and key-state events at once
+  void apply_key_events();
 
   Host* host = nullptr;
   DosFiles files;

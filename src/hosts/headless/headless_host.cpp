@@ -103,9 +103,12 @@ void HeadlessHost::pump(Machine& m, bool wants_input) {
     cv.notify_all();
     cv.wait(lock, [this] { return editor_running; });
     if (stop_requested) throw HeadlessStop{};
-    // This poll reads the machine as it was when it asked; what the test
-    // queued arrives from the next one. A wait that first lets go of the
-    // buttons then sees them up, as it would before a person clicks again.
+    // With both buttons up, this poll reads the machine as it was when it
+    // asked and what the test queued arrives from the next one: a wait that
+    // first lets go of the buttons then sees them up, as it would before a
+    // person clicks again. A held button is a drag in progress and moves on
+    // at once.
+    if (m.mouse.left || m.mouse.right) deliver(m);
     return;
   }
   // Nothing held: nothing can change until the next event, so skip to it.

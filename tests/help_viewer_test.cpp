@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/help_pages.h"
+#include "lock_support.h"
+
+namespace pk::test {
+namespace {
+
+// What a page title row shows: two spaces and the title.
+std::string title_of(const Rig& rig) { return rig.screen_text(4, 0, 40); }
+
+void open_help(Rig& rig) { rig.click(kHelpBox.row, kHelpBox.col); }
+
+// The rows a page covers, as the user sees them.
+std::string window_dump(const Rig& rig) {
+  std::string out;
+  for (int row = kWindowFirstRow; row <= kWindowLastRow; ++row) out += rig.screen_row(row) + "\n";
+  return out;
+}
+
+std::string golden_path(int page) {
+  char name[32];
+  std::snprintf(name, sizeof name, "page_%02d.txt", page);
+  return std::string(PLOTKIT_TEST_DATA) + "/golden/help/" + name;
+}
+
+// PLOTKIT_UPDATE_GOLDEN=1 writes the dumps instead of comparing them.
+void expect_golden(const std::string& dump, int page) {
+  const std::string path = golden_path(page);
+  if (const char* u = std::getenv("PLOTKIT_UPDATE_GOLDEN"); u && *u == '1') {
+    Rig::write_file(path, dump);
+    return;
+  }
+  ASSERT_TRUE(Rig::file_exists(path)) << path;
+  EXPECT_EQ(dump, Rig::read_file(path)) << "page " << page;
+}
+
+TEST(HelpViewer, EveryPageMatchesItsGoldenDumpAndPagingSkipsPage3) {
+  Rig rig;
+  rig.start();
+  // A sheet line full of x shows where a page leaves the window uncovered.
+  for (int line = 1; line <= 15; ++line) rig.set_sheet_text(line, 0, std::string(80, 'x'));
+  rig.click(18, 0);
+  rig.click(0, 0);  // scroll down and back: the window now shows the x lines
+  open_help(rig);
+  const int forward[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0};
+  for (int k = 0; k < static_cast<int>(std::size(forward)); ++k) {
+    if (k > 0) rig.click(9, 40);
+    SCOPED_TRACE(k);
+    ASSERT_EQ(rig.ed().help.page, forward[k]);
+    expect_golden(window_dump(rig), forward[k]);
+  }
+  for (int k = static_cast<int>(std::size(forward)) - 2; k >= 0; --k) {
+    rig.click(9, 40, Btn::Right);
+    EXPECT_EQ(rig.ed().help.page, forward[k]);
+  }
+  EXPECT_EQ(rig.ed().dispatch.help_guard, 0xFF);  // clicks never close it
+}
+
+TEST(HelpViewer, PagesAreFramedAndFilledToTheirWidth) {
+  Rig rig;
+  rig.start();
+  for (int line = 1; line <= 15; ++line) rig.set_sheet_text(line, 0, std::string(80, 'x'));
+  rig.click(18, 0);
+  rig.click(0, 0);
+  open_help(rig);
+  for (int page : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(rig.ed().help.page, page);
+    EXPECT_EQ(rig.screen_text(2, 0, 78),
+              "　　　　　　ぷろっときっと　　　　　　　　　ＨＥＬＰ！　メッセージ　　　　　　");
+    EXPECT_EQ(
+        rig.screen_text(3, 0, 78), std::string(18, ' ') + [] {
+          std::string s;
+          for (int k = 0; k < 30; ++k) s += "　";
+          return s;
+        }());
+    EXPECT_EQ(rig.screen_text(16, 0, 78),
+              "　　　左クリック：次ページ　　右クリック：前ページ　　ＥＳＣキー：終了　　　　");
+    // Columns 78 and 79 go on showing the sheet.
+    for (int row = 2; row <= 16; ++row) EXPECT_EQ(rig.screen_text(row, 78, 2), "xx") << row;
+    rig.click(9, 40);
+  }
+}
+
+TEST(HelpViewer, TheShortLineOfTheSavePageLeavesTheSheetShowing) {
+  auto log = std::make_shared<StandInLog>();
+  Rig rig{stand_in_options(kModeSave, log)};
+  rig.start();
+  for (int line = 1; line <= 15; ++line) rig.set_sheet_text(line, 0, std::string(80, 'x'));
+  rig.click(18, 0);
+  rig.click(0, 0);
+  rig.click(kStandInBox.row, kStandInBox.col);
+  open_help(rig);
+  ASSERT_EQ(rig.ed().help.page, 2);
+  EXPECT_EQ(
+      rig.screen_text(14, 0, 80), "　　す．" + [] {
+        std::string s;
+        for (int k = 0; k < 33; ++k) s += "　";
+        return s;
+      }() + "xxxxxx");
+  EXPECT_EQ(rig.screen_text(13, 74, 6), "りまxx");
+}
+
+TEST(HelpViewer, ShowsThePageOfWhatRuns) {
+  {
+    Rig rig;
+    rig.start();
+    open_help(rig);
+    EXPECT_EQ(rig.ed().help.page, 0);
+    EXPECT_EQ(title_of(rig), "  【ご利用にあたって】　　　　　　　　　");
+  }
+  {
+    auto log = std::make_shared<StandInLog>();
+    Rig rig{stand_in_options(kModeRoad, log)};
+    rig.start();
+    rig.click(kStandInBox.row, kStandInBox.col);
+    open_help(rig);
+    EXPECT_EQ(rig.ed().help.page, 5);
+    EXPECT_EQ(title_of(rig), "  【道路の描画】　　　　　　　　　　　　");
+    EXPECT_TRUE(log->presses.empty());  // the press went to the viewer, not the tool
+  }
+  {
+    Rig rig;
+    rig.start();
+    rig.click(kLockBox.row, kLockBox.col);
+    ASSERT_TRUE(rig.machine().console.cursor_visible);
+    open_help(rig);
+    EXPECT_EQ(rig.ed().help.page, 4);
+    EXPECT_EQ(title_of(rig), "  【水平・垂直移動固定機能】　　　　　　");
+    EXPECT_FALSE(rig.machine().console.cursor_visible);
+    rig.esc();
+    settle(rig);
+    EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
+    EXPECT_TRUE(rig.machine().console.cursor_visible);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+  }
+}
+
+TEST(HelpViewer, TheOpeningClickNeverTurnsAPage) {
+  Rig rig;
+  rig.start();
+  rig.click(kHelpBox.row, kHelpBox.col, Btn::Left, 2000);
+  EXPECT_EQ(rig.ed().help.page, 0);
+  rig.click(kHelpBox.row, kHelpBox.col, Btn::Right, 0);  // a later press does
+  EXPECT_EQ(rig.ed().help.page, 13);
+}
+
+TEST(HelpViewer, AHeldButtonTurnsOnePagePerLongPause) {
+  Rig rig;
+  rig.start();
+  open_help(rig);
+  rig.click(9, 40, Btn::Left, 10 * 71);
+  settle(rig);
+  // One page per turn of pause_long and a poll, give or take the turn in
+  // which the press arrives.
+  const int turned = rig.ed().help.page - 1;  // page 3 is passed over
+  EXPECT_GE(turned, 9);
+  EXPECT_LE(turned, 11);
+}
+
+TEST(HelpViewer, EscLeavesWithTheWindowRedrawnAndEveryHighlightRemoved) {
+  Rig rig;
+  rig.start();
+  rig.set_sheet_text(3, 5, "map");
+  // A range being chosen: highlighted cells in and out of the window.
+  for (int line : {3, 40, 57})
+    for (int col = 0; col < 80; ++col)
+      rig.ed().sheet.attr_data[Sheet::cell_index(line, col)] = kAttrWordReverse;
+  open_help(rig);
+  ASSERT_EQ(rig.ed().dispatch.help_guard, 0xFF);
+  rig.esc();
+  settle(rig);
+  EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
+  EXPECT_TRUE(std::all_of(rig.ed().sheet.attr_data.begin(), rig.ed().sheet.attr_data.end(),
+                          [](uint16_t a) { return a == kAttrWordNormal; }));
+  for (int col = 0; col < 80; ++col) EXPECT_EQ(rig.screen_attr(4, col), kAttrNormal);
+  EXPECT_EQ(rig.screen_text(4, 0, 10), "     map  ");
+  for (int row = 2; row <= 16; ++row)
+    EXPECT_EQ(rig.screen_row(row), rig.sheet_text(row - 1, 0, 80)) << "row " << row;
+}
+
+TEST(HelpViewer, TheLockBoxStillAnswersWhileAPageShows) {
+  Rig rig;
+  rig.start();
+  open_help(rig);
+  rig.click(kLockBox.row, kLockBox.col);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+  EXPECT_EQ(rig.screen_text(0, 10, 8), " V-Lock ");
+  rig.click(9, 40);  // takes row 9
+  settle(rig);
+  EXPECT_EQ(rig.ed().lock.row, 9);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  // Still in the viewer, on the same page.
+  EXPECT_EQ(rig.ed().dispatch.help_guard, 0xFF);
+  EXPECT_EQ(rig.ed().help.page, 0);
+  rig.esc();
+  settle(rig);
+  EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
+}
+
+TEST(HelpViewer, TheLockBoxDoesNotAnswerInAToolsHelp) {
+  auto log = std::make_shared<StandInLog>();
+  Rig rig{stand_in_options(kModeCut, log)};
+  rig.start();
+  rig.click(kStandInBox.row, kStandInBox.col);
+  open_help(rig);
+  ASSERT_EQ(rig.ed().help.page, 7);
+  rig.click(kLockBox.row, kLockBox.col);  // a press in the viewer: the next page
+  EXPECT_EQ(rig.ed().lock.mode, kLockFree);
+  EXPECT_EQ(rig.ed().help.page, 8);
+  rig.esc();
+  settle(rig);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut);
+  EXPECT_TRUE(log->presses.empty());
+}
+
+}  // namespace
+}  // namespace pk::test
+
+namespace pk::test {
+namespace {
+
+TEST(HelpViewer, AHeldEscClosesThePageWithoutEndingTheProgram) {
+  Rig rig;
+  rig.start();
+  open_help(rig);  // before the first click the main loop still checks ESC
+  rig.esc(400);
+  settle(rig);
+  EXPECT_FALSE(rig.exited());
+  EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
+  rig.esc();  // with nothing open, ESC still ends it
+  EXPECT_TRUE(rig.exited());
+}
+
+}  // namespace
+}  // namespace pk::test
