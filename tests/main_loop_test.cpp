@@ -84,6 +84,20 @@ TEST(PollMouse, LockOverridesThePointerCellInTheWindow) {
   }
 }
 
+// The status bar's hit areas lie one column right of their drawings:
+// columns 7 to 10 open help, 11 to 18 the lock selection, the rest nothing.
+TEST(PollMouse, StatusBarHitAreas) {
+  for (int col = 2; col <= 24; ++col) {
+    Rig rig;
+    rig.start();
+    rig.click(0, col);
+    const bool help = col >= 7 && col <= 10;
+    const bool lock = col >= 11 && col <= 18;
+    EXPECT_EQ(rig.ed().dispatch.help_guard, help ? 0xFF : 0) << "col " << col;
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, lock ? kModeLockSelect : kModeNone) << "col " << col;
+  }
+}
+
 // Both driver kinds: the NEC driver's AX / BX = FFFFh and the
 // Microsoft-style bits of BX give the same button flags.
 TEST(PollMouse, ButtonFlagsOfBothDrivers) {
