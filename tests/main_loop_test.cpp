@@ -240,6 +240,27 @@ TEST(RunToolLoop, MenuClicksHandOverFromToolToTool) {
   }
 }
 
+// A right click asks for the data directory only on row 22, columns 54 to
+// 70: the ロード and セーブ items and the box line before ロード.
+TEST(RightClick, DataDirectoryOnlyFromTheLoadAndSaveItems) {
+  struct Case {
+    int row, col;
+    bool asks;
+  };
+  const Case cases[] = {
+      {22, 53, false}, {22, 54, true},  {22, 70, true},  {22, 71, false},
+      {21, 60, false}, {23, 60, false}, {24, 60, false}, {0, 40, false},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.start();
+    rig.click(c.row, c.col, Btn::Right);
+    EXPECT_EQ(rig.screen_text(18, 12, 26) == "　　パス名を入力して下さい", c.asks)
+        << "row " << c.row << " col " << c.col;
+    EXPECT_EQ(rig.ed().dispatch.clicked, 1);
+  }
+}
+
 TEST(ClassifyClick, EndItemStartsTheExit) {
   for (int col = 71; col < 80; ++col) {
     Machine m;
