@@ -2,6 +2,7 @@
 // and run the editor on it.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -85,5 +86,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   pk::Editor editor(machine);
-  return pk::run_in_terminal(machine, options, [&] { return pk::run_plotkit(editor); });
+  try {
+    return pk::run_in_terminal(machine, options, [&] { return pk::run_plotkit(editor); });
+  } catch (const std::exception& e) {
+    // The terminal is already given back; say what went wrong in the shell.
+    std::fprintf(stderr, "plotkit: %s\n", e.what());
+    return 1;
+  }
 }
