@@ -6,7 +6,6 @@ namespace pk::term {
 namespace {
 
 constexpr int kNoEvent = 0;
-constexpr int kPressEvent = 1;
 constexpr int kReleaseEvent = 3;
 
 TermInput text(std::string bytes) {
