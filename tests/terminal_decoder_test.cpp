@@ -41,6 +41,7 @@ std::string describe(const std::vector<TermInput>& events) {
       case TermInput::ModeReport: s += "mode:" + std::to_string(e.mode) + "=" + std::to_string(e.value); break;
       case TermInput::KittyFlags: s += "kitty:" + std::to_string(e.value); break;
       case TermInput::DeviceAttributes: s += "da"; break;
+      case TermInput::CursorReport: s += "at:" + std::to_string(e.row) + "," + std::to_string(e.col); break;
       case TermInput::Interrupt: s += "interrupt"; break;
       case TermInput::Suspend: s += "suspend"; break;
     }
@@ -97,6 +98,7 @@ const std::vector<Case>& cases() {
       {"decrqm", "\x1b[?1006;0$y\x1b[?1006;2$y", "mode:1006=0 mode:1006=2"},
       {"kitty flags", "\x1b[?0u", "kitty:0"},
       {"device attributes", "\x1b[?62;22c", "da"},
+      {"cursor report", "\x1b[1;3R\x1b[0;3R", "at:1,3"},
       {"unknown csi", "\x1b[200~\x1b[99X\x1b[1;2Pq", "text:71"},
       {"unknown ss3", "\x1bOPq", "text:71"},
       {"csi broken by a byte", "\x1b[12\x01q", "text:71"},

@@ -17,12 +17,15 @@ using term::ColourDepth;
 
 // A machine drawn through the painter and the renderer into a fake terminal.
 struct Screen {
-  explicit Screen(bool unsure_wide = false, ColourDepth depth = ColourDepth::Indexed256)
-      : renderer(depth), tty(unsure_wide) {}
+  explicit Screen(bool unsure_wide = false, ColourDepth depth = ColourDepth::Indexed256,
+                  term::UnsureWidth told = term::UnsureWidth::Unknown)
+      : renderer(depth), tty(unsure_wide) {
+    renderer.set_unsure_width(told);
+  }
   size_t draw() {
-    painter.paint(m, frame);
+    const term::RowMask rows = painter.paint(m, frame);
     last.clear();
-    renderer.render(frame, term::FramePainter::cursor(m), last);
+    renderer.render(frame, term::FramePainter::cursor(m), last, &rows);
     tty.feed(last);
     return last.size();
   }
@@ -113,8 +116,10 @@ TEST(TerminalRenderer, LoneHalvesShowPlaceholdersWithoutShiftingTheRow) {
 }
 
 TEST(TerminalRenderer, GlyphsOfUnsureWidthKeepTheRestOfTheRowInPlace) {
-  for (bool wide : {false, true}) {
-    Screen s(wide);
+  using term::UnsureWidth;
+  for (auto [wide, told] : {std::pair{false, UnsureWidth::Unknown}, std::pair{true, UnsureWidth::Unknown},
+                            std::pair{false, UnsureWidth::Narrow}, std::pair{true, UnsureWidth::Wide}}) {
+    Screen s(wide, ColourDepth::Indexed256, told);
     s.print_at(4, 0, "↑↓○Xabc");
     s.draw();
     EXPECT_EQ(s.tty.at(4, 6).ch, "X") << wide;
@@ -123,6 +128,15 @@ TEST(TerminalRenderer, GlyphsOfUnsureWidthKeepTheRestOfTheRowInPlace) {
     s.draw();
     EXPECT_EQ(s.tty.at(4, 2).ch, "→");
     EXPECT_EQ(s.tty.at(4, 6).ch, "X") << wide;
+    s.m.move_cursor(5, 10);
+    s.m.print_text("\x1b)3\x95\x96\x9cY\x1b)0");  // one-cell line pieces
+    s.draw();
+    EXPECT_EQ(s.tty.at(5, 13).ch, "Y") << wide;
+    // A terminal that draws line pieces two cells wide without saying so
+    // cannot show them in one cell; everything after them still stays put.
+    if (!(wide && told == UnsureWidth::Unknown)) {
+      EXPECT_EQ(s.tty.row_text(5, 10, 3), told == UnsureWidth::Wide ? "-|+" : "─│┌") << wide;
+    }
   }
 }
 
@@ -202,14 +216,26 @@ TEST(TerminalRenderer, NearestOf256Colours) {
 TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
   const char* pieces[] = {"a", "Hello", "漢字", "ｶﾅ", "↑", "○■", "　", " ", "終　了", "\x1b[7m", "\x1b[0m",
                           "\x1b[41m", "\x1b[5;41m", "\x1b[>5l", "\x1b[>5h"};
-  for (bool wide : {false, true}) {
+  using term::UnsureWidth;
+  for (auto [wide, told] : {std::pair{false, UnsureWidth::Unknown}, std::pair{false, UnsureWidth::Narrow},
+                            std::pair{true, UnsureWidth::Wide}}) {
     std::mt19937 rng(wide ? 7 : 11);
-    Screen s(wide);
+    Screen s(wide, ColourDepth::Indexed256, told);
     s.m.graphics_show();
     for (int step = 0; step < 400; ++step) {
       const int kind = static_cast<int>(rng() % 10);
       const int row = static_cast<int>(rng() % 25), col = static_cast<int>(rng() % 80);
-      if (kind == 0) {
+      if (kind == 9) {
+        // A block of rows moves by one, as the edit window scrolls.
+        const int top = static_cast<int>(rng() % 10), bottom = top + 3 + static_cast<int>(rng() % 12);
+        auto& codes = s.m.text.codes;
+        if (rng() % 2) {
+          std::copy(codes.begin() + (top + 1) * 80, codes.begin() + (bottom + 1) * 80, codes.begin() + top * 80);
+        } else {
+          std::copy_backward(codes.begin() + top * 80, codes.begin() + bottom * 80, codes.begin() + (bottom + 1) * 80);
+        }
+        ++s.m.text.generation;
+      } else if (kind == 0) {
         s.m.plane_write(kPlaneGreen, static_cast<int>(rng() % kPlaneBytes), static_cast<uint8_t>(rng()));
       } else if (kind == 1) {
         s.m.print_text("\x86\xa2\x86\xa4");
@@ -223,7 +249,7 @@ TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
       if (rng() % 3 == 0) s.draw();
     }
     s.draw();
-    Screen fresh(wide);
+    Screen fresh(wide, ColourDepth::Indexed256, told);
     fresh.m.text = s.m.text;
     fresh.m.graphics = s.m.graphics;
     fresh.m.console = s.m.console;
@@ -231,7 +257,7 @@ TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
     for (int r = 0; r < kScreenRows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
         const ShownCell &a = s.tty.at(r, c), &b = fresh.tty.at(r, c);
-        ASSERT_EQ(a.ch, b.ch) << "row " << r << " col " << c << " wide " << wide;
+        ASSERT_EQ(a.ch, b.ch) << "row " << r << " col " << c << " wide " << wide << " told " << int(told);
         if (!a.ch.empty() && a.ch != " ") {
           ASSERT_EQ(a.fg, b.fg) << r << "," << c;
         }

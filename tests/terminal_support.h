@@ -66,10 +66,7 @@ class FakeTerminal {
  private:
   int width(char32_t ch) const {
     if (term::is_wide(ch)) return 2;
-    if (unsure_wide_ && term::is_unsure_width(ch) && !(ch >= 0x2500 && ch <= 0x257F) &&
-        !(ch >= 0x2800 && ch <= 0x28FF) && !(ch >= 0xFF61 && ch <= 0xFF9F))
-      return 2;
-    return 1;
+    return unsure_wide_ && term::is_unsure_width(ch) ? 2 : 1;
   }
 
   // Writing over either half of a wide glyph leaves the other half blank.
@@ -130,6 +127,15 @@ class FakeTerminal {
       case 'J':
         for (auto& c : cells_) c = {" ", fg_, bg_, false};
         break;
+      case 'r':
+        top_ = parts[0].empty() ? 0 : num(parts[0], 1) - 1;
+        bottom_ = parts.size() > 1 ? num(parts[1], kRows) - 1 : kRows - 1;
+        row_ = col_ = 0;
+        break;
+      case 'S':
+      case 'T':
+        for (int n = num(parts[0], 1); n > 0; --n) scroll(f == 'S');
+        break;
       case 'm':
         for (size_t k = 0; k < parts.size(); ++k) {
           const std::string& p = parts[k];
@@ -152,7 +158,21 @@ class FakeTerminal {
     }
   }
 
+  // Moves the scroll region's rows by one; the row coming in is blank in the current background.
+  void scroll(bool up) {
+    if (up) {
+      for (int r = top_; r < bottom_; ++r)
+        for (int c = 0; c < kCols; ++c) cells_[r * kCols + c] = cells_[(r + 1) * kCols + c];
+    } else {
+      for (int r = bottom_; r > top_; --r)
+        for (int c = 0; c < kCols; ++c) cells_[r * kCols + c] = cells_[(r - 1) * kCols + c];
+    }
+    const int fresh = up ? bottom_ : top_;
+    for (int c = 0; c < kCols; ++c) cells_[fresh * kCols + c] = {" ", fg_, bg_, false};
+  }
+
   bool unsure_wide_;
+  int top_ = 0, bottom_ = kRows - 1;
   std::array<ShownCell, kCols * kRows> cells_{};
   int row_ = 0, col_ = 0;
   bool wrap_ = false;

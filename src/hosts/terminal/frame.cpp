@@ -51,7 +51,12 @@ bool is_wide(char32_t ch) {
          (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
 }
 
-bool is_unsure_width(char32_t ch) { return ch >= 0x80 && !is_wide(ch); }
+bool is_unsure_width(char32_t ch) {
+  if (ch < 0x80 || is_wide(ch)) return false;
+  const bool braille = ch >= 0x2800 && ch <= 0x28FF;
+  const bool half_width_forms = ch >= 0xFF61 && ch <= 0xFFDC;
+  return !braille && !half_width_forms;
+}
 
 FramePainter::FramePainter() : pairs_(0x8000) {}
 
@@ -62,6 +67,8 @@ const FramePainter::Glyph& FramePainter::half_glyph(uint8_t code) {
     std::string s = code == 0 ? " " : sjis_single_to_utf8(code, true);
     if (s.empty()) s = kPlaceholder;
     set_utf8(g.utf8, &g.len, s);
+    size_t used = 0;
+    if (is_unsure_width(first_char(s, &used))) g.flags = kUnsure;
   }
   return half_[code];
 }
@@ -84,6 +91,9 @@ void FramePainter::pair_glyph(uint16_t left, Glyph* first, Glyph* second, bool* 
       p.two = true;
       set_utf8(p.a.utf8, &p.a.len, u.substr(0, used));
       set_utf8(p.b.utf8, &p.b.len, u.substr(used));
+      size_t used_b = 0;
+      if (is_unsure_width(ch)) p.a.flags = kUnsure;
+      if (is_unsure_width(first_char(u.substr(used), &used_b))) p.b.flags = kUnsure;
     } else {
       p.two = false;
       set_utf8(p.a.utf8, &p.a.len, u);
@@ -136,14 +146,21 @@ CursorState FramePainter::cursor(const Machine& m) {
   return c;
 }
 
-void FramePainter::paint(const Machine& m, TermFrame& out) {
+RowMask FramePainter::paint(const Machine& m, TermFrame& out) {
   const bool graphics = m.graphics.shown;
   if (graphics) refresh_graphics(m);
+  RowMask changed{};
+  const bool all = !painted_ || painted_frame_ != &out || painted_graphics_gen_ != m.graphics.generation;
   const uint32_t background = palette_colour(m.graphics.palette[0]);
   const auto& codes = m.text.codes;
   const auto& attrs = m.text.attrs;
   for (int row = 0; row < kScreenRows; ++row) {
     const int base = row * kScreenCols;
+    const size_t row_bytes = kScreenCols * sizeof(uint16_t);
+    if (!all && std::memcmp(&codes[base], &painted_codes_[base], row_bytes) == 0 &&
+        std::memcmp(&attrs[base], &painted_attrs_[base], row_bytes) == 0)
+      continue;
+    changed[row] = true;
     for (int col = 0; col < kScreenCols; ++col) {
       const int i = base + col;
       const uint16_t code = codes[i];
@@ -184,6 +201,7 @@ void FramePainter::paint(const Machine& m, TermFrame& out) {
       }
       cell.len = g.len;
       std::memcpy(cell.utf8, g.utf8, g.len);
+      cell.flags |= g.flags & kUnsure;
       if (!extra) continue;
       // The right half takes its own attribute only for two one-cell glyphs.
       TermCell& next = out[i + 1];
@@ -197,8 +215,9 @@ void FramePainter::paint(const Machine& m, TermFrame& out) {
         const Glyph& s = vis2 ? second : half_glyph(' ');
         next.len = s.len;
         std::memcpy(next.utf8, s.utf8, s.len);
+        next.flags |= s.flags & kUnsure;
       } else {
-        cell.flags |= g.flags;
+        cell.flags |= g.flags & kWideLead;
         next.fg = cell.fg;
         next.bg = cell.bg;
         next.flags = kWideTail;
@@ -207,6 +226,12 @@ void FramePainter::paint(const Machine& m, TermFrame& out) {
       ++col;
     }
   }
+  painted_ = true;
+  painted_frame_ = &out;
+  painted_graphics_gen_ = m.graphics.generation;
+  painted_codes_ = codes;
+  painted_attrs_ = attrs;
+  return changed;
 }
 
 }  // namespace pk::term

@@ -25,14 +25,18 @@ struct TermCell {
   uint8_t len = 0;  // bytes of utf8
   char utf8[6] = {};
 
+  bool is_blank() const { return len == 1 && utf8[0] == ' ' && !(flags & kBlink); }
+  // The colour of a blank's glyph cannot be seen: only its background counts.
   bool operator==(const TermCell& o) const {
-    return fg == o.fg && bg == o.bg && flags == o.flags && len == o.len &&
-           std::memcmp(utf8, o.utf8, len) == 0;
+    if (bg != o.bg || flags != o.flags || len != o.len || std::memcmp(utf8, o.utf8, len) != 0) return false;
+    return fg == o.fg || is_blank();
   }
   bool operator!=(const TermCell& o) const { return !(*this == o); }
 };
 
 using TermFrame = std::array<TermCell, kScreenCells>;
+// The rows a paint changed; the rest are as the previous paint left them.
+using RowMask = std::array<bool, kScreenRows>;
 
 struct CursorState {
   bool visible = false;
@@ -44,7 +48,8 @@ struct CursorState {
 class FramePainter {
  public:
   FramePainter();
-  void paint(const Machine& m, TermFrame& out);
+  // Brings `out`, the frame this painter filled last time, up to the machine.
+  RowMask paint(const Machine& m, TermFrame& out);
   static CursorState cursor(const Machine& m);
 
  private:
@@ -74,12 +79,19 @@ class FramePainter {
   std::array<Picture, kScreenCells> pictures_{};
   uint64_t graphics_gen_ = ~0ull;
   bool graphics_valid_ = false;
+  // What the last paint was made from, so unchanged rows are skipped.
+  bool painted_ = false;
+  uint64_t painted_graphics_gen_ = 0;
+  std::array<uint16_t, kScreenCells> painted_codes_{};
+  std::array<uint16_t, kScreenCells> painted_attrs_{};
+  const TermFrame* painted_frame_ = nullptr;
 };
 
 // The terminal's idea of widths: true where every terminal draws the
 // character two cells wide (East Asian wide and full-width characters).
 bool is_wide(char32_t ch);
-// True where terminals disagree (East Asian ambiguous): drawn with care.
+// True where terminals disagree (East Asian ambiguous): box drawing, arrows,
+// Greek and the like, which a terminal set up for CJK draws two cells wide.
 bool is_unsure_width(char32_t ch);
 
 inline uint32_t rgb(int r, int g, int b) {

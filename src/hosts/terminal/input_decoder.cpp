@@ -163,6 +163,16 @@ size_t InputDecoder::decode_csi(std::string_view s, bool final, std::vector<Term
       }
       return used;
     }
+    if (f == 'R' && inter.empty()) {
+      auto n = csi_numbers(params);
+      if (n.size() == 2 && n[0] > 0 && n[1] > 0) {
+        TermInput t{TermInput::CursorReport};
+        t.row = n[0];
+        t.col = n[1];
+        out.push_back(t);
+      }
+      return used;
+    }
     if (inter.empty()) csi_key(params, static_cast<char>(f), out);
     return used;
   }

@@ -24,6 +24,7 @@ struct TermInput {
     ModeReport,        // DECRQM answer: mode and value
     KittyFlags,        // answer to the kitty keyboard query
     DeviceAttributes,  // answer to the primary device attributes query
+    CursorReport,      // answer to the cursor position query: row, col from 1
     Interrupt,         // Ctrl+C sent as a key event
     Suspend,           // Ctrl+Z sent as a key event
   } kind;

@@ -40,6 +40,8 @@ TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int
         answers.sgr_mouse_mode = e.value;
       } else if (e.kind == TermInput::KittyFlags) {
         answers.kitty_keys = true;
+      } else if (e.kind == TermInput::CursorReport) {
+        if (e.row == 1 && (e.col == 2 || e.col == 3)) answers.unsure_glyph_cells = e.col - 1;
       } else if (e.kind == TermInput::DeviceAttributes) {
         done = true;
       } else if (other) {

@@ -14,11 +14,15 @@ class TtySession;
 struct TerminalAnswers {
   int sgr_mouse_mode = -1;  // the DECRQM value for mode 1006; -1 when not answered
   bool kitty_keys = false;
+  int unsure_glyph_cells = 0;  // cells an ambiguous-width glyph took; 0 when not answered
 };
 
-// The queries: DECRQM for SGR mouse mode, the kitty flags, then the primary
-// device attributes, which every terminal answers, so the wait ends early.
-inline constexpr const char* kProbeQueries = "\x1b[?1006$p\x1b[?u\x1b[c";
+// The queries, sent on the alternate screen: DECRQM for SGR mouse mode, the
+// kitty flags, where the cursor ends after a glyph of ambiguous width (■),
+// then the primary device attributes, which every terminal answers, so the
+// wait ends early.
+inline constexpr const char* kProbeQueries =
+    "\x1b[?1006$p\x1b[?u\x1b[H\xe2\x96\xa0\x1b[6n\x1b[H\x1b[2K\x1b[c";
 
 // Sends the queries and reads the answers for at most `timeout_ms`; other
 // input that arrives meanwhile is kept in `other`.

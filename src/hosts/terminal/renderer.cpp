@@ -4,6 +4,7 @@
 // finally place or hide the text cursor.
 #include "hosts/terminal/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -21,6 +22,23 @@ void put_number(int n, std::string& out) {
 }
 
 int number_width(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// An ASCII stand-in for a one-cell line piece in a terminal that draws line
+// pieces two cells wide.
+char fallback(const TermCell& cell) {
+  const auto* p = reinterpret_cast<const unsigned char*>(cell.utf8);
+  if (cell.len != 3 || p[0] != 0xE2 || (p[1] != 0x94 && p[1] != 0x95)) return '?';
+  const int ch = (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+  const int box = ch - 0x2500;
+  switch (box) {
+    case 0x00: case 0x01: case 0x04: case 0x05: case 0x08: case 0x09: case 0x4C: case 0x4D: case 0x50:
+      return '-';
+    case 0x02: case 0x03: case 0x06: case 0x07: case 0x0A: case 0x0B: case 0x4E: case 0x4F: case 0x51:
+      return '|';
+    default:
+      return '+';
+  }
+}
 
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
@@ -64,7 +82,7 @@ void Renderer::put_colour(bool foreground, uint32_t colour, std::string& out) {
 
 void Renderer::set_pen(const TermCell& cell, std::string& out) {
   const bool blink = cell.flags & kBlink;
-  const bool fg = !pen_known_ || cell.fg != pen_fg_;
+  const bool fg = !pen_known_ || (cell.fg != pen_fg_ && !cell.is_blank());
   const bool bg = !pen_known_ || cell.bg != pen_bg_;
   const bool bl = !pen_known_ || blink != pen_blink_;
   if (!fg && !bg && !bl) return;
@@ -89,8 +107,8 @@ void Renderer::set_pen(const TermCell& cell, std::string& out) {
     out += blink ? "5" : "25";
   }
   out += 'm';
+  if (fg) pen_fg_ = cell.fg;
   pen_known_ = true;
-  pen_fg_ = cell.fg;
   pen_bg_ = cell.bg;
   pen_blink_ = blink;
 }
@@ -107,7 +125,7 @@ void Renderer::move_to(int row, int col, const TermFrame& frame, std::string& ou
       bool ok = true;
       for (int c = cur_col_; c < col && ok; ++c) {
         const TermCell& t = frame[row * kScreenCols + c];
-        ok = t.len == 1 && !(t.flags & (kWideLead | kWideTail)) && t.fg == pen_fg_ &&
+        ok = t.len == 1 && !(t.flags & (kWideLead | kWideTail | kUnsure)) && (t.fg == pen_fg_ || t.is_blank()) &&
              t.bg == pen_bg_ && ((t.flags & kBlink) != 0) == pen_blink_;
       }
       if (ok) {
@@ -151,23 +169,96 @@ void Renderer::put_cell(int index, const TermFrame& frame, std::string& out) {
   const int row = index / kScreenCols, col = index % kScreenCols;
   move_to(row, col, frame, out);
   set_pen(cell, out);
-  int width = cell.flags & kWideLead ? 2 : 1;
-  if (cell.flags & kUnsure) {
+  const int width = cell.flags & kWideLead ? 2 : 1;
+  const bool unsure = cell.flags & kUnsure;
+  if (unsure && unsure_ == UnsureWidth::Unknown && width == 2) {
     // A glyph some terminals draw one cell wide and some two: blank both
     // cells, step back and draw it; where the cursor ends is then unknown.
-    out += "  \b\b";
+    out += "  ";
+    if (col + 2 < kScreenCols) {
+      out += "\b\b";
+    } else {
+      // From the margin a backspace counts from the last column: go there directly.
+      out += "\x1b[";
+      put_number(col + 1, out);
+      out += 'G';
+    }
     out.append(cell.utf8, cell.len);
     cursor_known_ = false;
+  } else if (unsure && unsure_ == UnsureWidth::Narrow && width == 2) {
+    out.append(cell.utf8, cell.len);
+    out += ' ';  // the glyph takes one cell: the pair's second is blank
+    cur_col_ += 2;
+  } else if (unsure && unsure_ == UnsureWidth::Wide && width == 1) {
+    out += fallback(cell);  // one cell has no room for it here
+    cur_col_ += 1;
   } else {
     out.append(cell.utf8, cell.len);
     cur_col_ += width;
+    if (unsure && unsure_ == UnsureWidth::Unknown) cursor_known_ = false;
   }
-  // At the right margin the terminal may wrap with the next byte: move first.
-  if (col + width >= kScreenCols) cursor_known_ = false;
+  // Past the right margin the cursor waits to wrap with the next byte; only
+  // CR, CR LF and absolute moves are sure from there (move_to uses nothing else).
   ++stats_.last_cells;
 }
 
-void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::string& out) {
+bool Renderer::row_matches(const TermFrame& frame, int new_row, int old_row) const {
+  for (int c = 0; c < kScreenCols; ++c)
+    if (frame[new_row * kScreenCols + c] != shown_[old_row * kScreenCols + c]) return false;
+  return true;
+}
+
+// Rows that moved up or down by one (the edit window scrolling) are moved by
+// the terminal in a scroll region instead of being sent again.
+bool Renderer::scroll_rows(const TermFrame& frame, std::string& out) {
+  int best_len = 0, best_first = 0, best_shift = 0;
+  for (int shift : {1, -1}) {
+    int run = 0;
+    for (int r = 0; r < kScreenRows; ++r) {
+      const int from = r + shift;
+      const bool moved = from >= 0 && from < kScreenRows && !row_matches(frame, r, r) && row_matches(frame, r, from);
+      run = moved ? run + 1 : 0;
+      if (run > best_len) {
+        best_len = run;
+        best_first = r - run + 1;
+        best_shift = shift;
+      }
+    }
+  }
+  if (best_len < 3) return false;
+  const int last = best_first + best_len - 1;
+  const int top = best_shift > 0 ? best_first : best_first - 1;
+  const int bottom = best_shift > 0 ? last + 1 : last;
+  // The row that comes in is blank in the current background.
+  TermCell blank;
+  blank.fg = pen_known_ ? pen_fg_ : rgb(255, 255, 255);
+  blank.bg = frame[(best_shift > 0 ? bottom : top) * kScreenCols].bg;
+  blank.len = 1;
+  blank.utf8[0] = ' ';
+  set_pen(blank, out);
+  out += "\x1b[";
+  put_number(top + 1, out);
+  out += ';';
+  put_number(bottom + 1, out);
+  out += 'r';
+  out += best_shift > 0 ? "\x1b[S" : "\x1b[T";  // scroll the region up / down
+  out += "\x1b[r";                             // the whole screen again
+  cursor_known_ = false;
+  ++stats_.scrolls;
+  if (best_shift > 0) {
+    for (int r = top; r < bottom; ++r)
+      std::copy_n(shown_.begin() + (r + 1) * kScreenCols, kScreenCols, shown_.begin() + r * kScreenCols);
+    std::fill_n(shown_.begin() + bottom * kScreenCols, kScreenCols, blank);
+  } else {
+    for (int r = bottom; r > top; --r)
+      std::copy_n(shown_.begin() + (r - 1) * kScreenCols, kScreenCols, shown_.begin() + r * kScreenCols);
+    std::fill_n(shown_.begin() + top * kScreenCols, kScreenCols, blank);
+  }
+  return true;
+}
+
+void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::string& out,
+                      const RowMask* rows) {
   const size_t start = out.size();
   stats_.last_cells = 0;
   std::array<bool, kScreenCells> dirty{};
@@ -196,8 +287,15 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
         shown_[i] = frame[i];
     }
     valid_ = true;
+    rows = nullptr;
+  } else if (!rows || std::count(rows->begin(), rows->end(), true) >= 3) {
+    if (scroll_rows(frame, out)) rows = nullptr;  // the row scrolled in is blank now: look at all
   }
   for (int i = 0; i < kScreenCells; ++i) {
+    if (rows && !(*rows)[i / kScreenCols]) {
+      i += kScreenCols - 1;  // a row the painter did not touch
+      continue;
+    }
     if (frame[i] == shown_[i]) continue;
     dirty[i] = true;
     any = true;
@@ -217,7 +315,12 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
       if (frame[i].flags & kWideTail) continue;  // sent with its lead
       put_cell(i, frame, out);
     }
-    shown_ = frame;
+    if (rows) {
+      for (int r = 0; r < kScreenRows; ++r)
+        if ((*rows)[r]) std::copy_n(frame.begin() + r * kScreenCols, kScreenCols, shown_.begin() + r * kScreenCols);
+    } else {
+      shown_ = frame;
+    }
   }
   if (cursor.visible) {
     move_to(cursor.row, cursor.col, frame, out);

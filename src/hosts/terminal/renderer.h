@@ -13,12 +13,17 @@ namespace pk::term {
 
 enum class ColourDepth { Truecolor, Indexed256 };
 
+// How wide the terminal draws characters of ambiguous width, as measured at
+// start; unknown when it did not answer.
+enum class UnsureWidth { Unknown, Narrow, Wide };
+
 struct RenderStats {
   uint64_t frames = 0;
   uint64_t bytes = 0;
   uint64_t cells = 0;
   uint64_t last_bytes = 0;
   uint64_t last_cells = 0;
+  uint64_t scrolls = 0;  // rows moved by the terminal instead of sent
 };
 
 class Renderer {
@@ -26,20 +31,26 @@ class Renderer {
   explicit Renderer(ColourDepth depth) : depth_(depth) {}
 
   // Appends to `out` what changes the terminal to `frame` and `cursor`.
-  void render(const TermFrame& frame, const CursorState& cursor, std::string& out);
+  // With `rows`, only those rows can differ from the frame rendered last.
+  void render(const TermFrame& frame, const CursorState& cursor, std::string& out,
+              const RowMask* rows = nullptr);
   // The next frame repaints everything (after a resize, a resume, a program
   // that used the terminal).
   void invalidate() { valid_ = false; }
   const RenderStats& stats() const { return stats_; }
   ColourDepth depth() const { return depth_; }
+  void set_unsure_width(UnsureWidth w) { unsure_ = w; }
 
  private:
   void move_to(int row, int col, const TermFrame& frame, std::string& out);
   void set_pen(const TermCell& cell, std::string& out);
   void put_colour(bool foreground, uint32_t colour, std::string& out);
   void put_cell(int index, const TermFrame& frame, std::string& out);
+  bool scroll_rows(const TermFrame& frame, std::string& out);
+  bool row_matches(const TermFrame& frame, int new_row, int old_row) const;
 
   ColourDepth depth_;
+  UnsureWidth unsure_ = UnsureWidth::Unknown;
   TermFrame shown_{};
   bool valid_ = false;
   // The pen and cursor the terminal has now, when known.

@@ -45,7 +45,10 @@ int run_in_terminal(Machine& m, const TerminalOptions& options, const std::funct
   term::InputDecoder early;
   std::vector<term::TermInput> early_input;
   term::TerminalAnswers answers;
-  if (term_name != "dumb") answers = term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input);
+  if (term_name != "dumb") {
+    tty.write_all("\x1b[?1049h");  // the queries draw: not on the user's screen
+    answers = term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input);
+  }
   const bool mouse = term::mouse_answers(options.mouse, term_name, answers.sgr_mouse_mode);
   // A terminal mouse has two buttons: the reading of a Microsoft-style driver.
   m.host_mouse_present(mouse, 2);
@@ -53,7 +56,10 @@ int run_in_terminal(Machine& m, const TerminalOptions& options, const std::funct
   const auto depth = term::wants_truecolor(std::getenv("COLORTERM")) ? term::ColourDepth::Truecolor
                                                                      : term::ColourDepth::Indexed256;
   tty.enter_screen(answers.kitty_keys);
-  term::TerminalHost host(tty, depth, answers.kitty_keys);
+  const auto unsure = answers.unsure_glyph_cells == 1   ? term::UnsureWidth::Narrow
+                      : answers.unsure_glyph_cells == 2 ? term::UnsureWidth::Wide
+                                                        : term::UnsureWidth::Unknown;
+  term::TerminalHost host(tty, depth, answers.kitty_keys, unsure);
   m.attach(&host);
   host.deliver(m, early_input);
 

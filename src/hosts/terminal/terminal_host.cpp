@@ -18,9 +18,10 @@ int64_t steady_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-TerminalHost::TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys)
+TerminalHost::TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, UnsureWidth unsure)
     : tty_(tty), renderer_(depth) {
   decoder_.set_key_events(kitty_keys);
+  renderer_.set_unsure_width(unsure);
 }
 
 void TerminalHost::deliver(Machine& m, const std::vector<TermInput>& events) {
@@ -109,9 +110,9 @@ void TerminalHost::wait_for_size() {
 
 void TerminalHost::draw(Machine& m) {
   if (!size_ok()) wait_for_size();
-  painter_.paint(m, frame_);
+  const RowMask rows = painter_.paint(m, frame_);
   out_.clear();
-  renderer_.render(frame_, FramePainter::cursor(m), out_);
+  renderer_.render(frame_, FramePainter::cursor(m), out_, &rows);
   if (!out_.empty()) tty_.write_all(out_);  // one write per frame
   text_gen_ = m.text.generation;
   graphics_gen_ = m.graphics.generation;

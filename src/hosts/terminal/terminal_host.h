@@ -34,7 +34,7 @@ class TerminalHost : public Host {
  public:
   static constexpr int kFrameMs = 16;  // about 60 frames a second at most
 
-  TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys);
+  TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, UnsureWidth unsure);
 
   void pump(Machine& m, bool wants_input) override;
   void present(Machine& m) override;
