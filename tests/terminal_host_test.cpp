@@ -92,6 +92,20 @@ TEST(TerminalInput, RealPressAndReleaseNeedNoWindow) {
   EXPECT_FALSE(m.key_held(kKeyUp));
 }
 
+TEST(TerminalInput, KeysHeldAtStartAreSeenByTheFirstKeySenseOnly) {
+  struct Case {
+    bool shift, grph, ctrl;
+    uint8_t bits;
+  };
+  for (const Case& c : {Case{true, false, false, 0x01}, Case{false, true, true, 0x18}, Case{true, true, true, 0x19},
+                        Case{false, false, false, 0x00}}) {
+    Machine m;
+    term::hold_start_keys(m, c.shift, c.grph, c.ctrl);
+    EXPECT_EQ(m.key_sense(0x0E), c.bits);
+    EXPECT_EQ(m.key_sense(0x0E), 0);
+  }
+}
+
 TEST(TerminalInput, TypedTextReachesTheLineInput) {
   Machine m;
   InputSink sink;

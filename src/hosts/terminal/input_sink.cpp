@@ -1,6 +1,7 @@
 #include "hosts/terminal/input_sink.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pk::term {
 namespace {
@@ -65,6 +66,15 @@ int64_t InputSink::next_release_ms() const {
   for (const Held& h : held_)
     if (h.until_ms >= 0) next = std::min(next, h.until_ms);
   return next;
+}
+
+void hold_start_keys(Machine& m, bool shift, bool grph, bool ctrl) {
+  const std::pair<bool, KeyBit> keys[] = {{shift, kKeyShift}, {grph, kKeyGrph}, {ctrl, kKeyCtrl}};
+  // Presses and releases queued together are seen by two key senses.
+  for (const auto& [held, key] : keys)
+    if (held) m.host_key(key, true);
+  for (const auto& [held, key] : keys)
+    if (held) m.host_key(key, false);
 }
 
 }  // namespace pk::term

@@ -63,14 +63,7 @@ int run_in_terminal(Machine& m, const TerminalOptions& options, const std::funct
   m.attach(&host);
   host.deliver(m, early_input);
 
-  // Keys held at start are down for the editor's first look at the keyboard
-  // and let go after it.
-  const std::pair<bool, KeyBit> start_keys[] = {
-      {options.shift_held, kKeyShift}, {options.grph_held, kKeyGrph}, {options.ctrl_held, kKeyCtrl}};
-  for (const auto& [held, key] : start_keys)
-    if (held) m.host_key(key, true);
-  for (const auto& [held, key] : start_keys)
-    if (held) m.host_key(key, false);
+  term::hold_start_keys(m, options.shift_held, options.grph_held, options.ctrl_held);
 
   const char* shell = std::getenv("SHELL");
   m.host_set_runner([&](std::string_view tail) {
