@@ -346,6 +346,7 @@ double idle_cpu_percent(int seconds) {
     while (!stop && ::read(master, buf, sizeof buf) > 0) {
     }
   });
+  char state = '?';
   auto cpu_ticks = [&] {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
@@ -358,8 +359,8 @@ double idle_cpu_percent(int seconds) {
     const char* p = std::strrchr(buf, ')');
     long utime = 0, stime = 0;
     // Fields after the name: state is 3rd; utime 14th and stime 15th overall.
-    if (p) std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime);
-    return utime + stime;
+    if (p) std::sscanf(p + 2, "%c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &state, &utime, &stime);
+    return state == 'Z' || state == 'X' ? -1L : utime + stime;  // it must still be running
   };
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // start-up and the first frame
   const long before = cpu_ticks();
