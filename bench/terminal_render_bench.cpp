@@ -45,7 +45,8 @@ struct Sequence {
 
 pk::TextCode code_of(const char* utf8, bool right) {
   const std::string s = pk::sjis(utf8);
-  const pk::CellPair p = pk::sjis_to_text_code(static_cast<uint8_t>(s[0]), static_cast<uint8_t>(s[1]));
+  const pk::CellPair p =
+      pk::sjis_to_text_code(static_cast<uint8_t>(s[0]), static_cast<uint8_t>(s[1]));
   return right ? p.right : p.left;
 }
 
@@ -63,7 +64,7 @@ struct Sequences {
     std::mt19937 rng(3);
     const char* wide[] = {"━", "┃", "■", "□", "家", "道"};
     for (int line = 1; line <= 57; ++line) {
-      for (int col = 0; col + 1 < 80; ) {
+      for (int col = 0; col + 1 < 80;) {
         const int kind = static_cast<int>(rng() % 4);
         if (kind == 0) {
           const char* w = wide[rng() % std::size(wide)];
@@ -161,11 +162,12 @@ struct Result {
 };
 std::map<std::string, Result> g_results;  // "<case>/<side>"
 
-void record(benchmark::State& state, const std::string& key, const Pipe& pipe, uint64_t bytes_before,
-            uint64_t frames) {
+void record(benchmark::State& state, const std::string& key, const Pipe& pipe,
+            uint64_t bytes_before, uint64_t frames) {
   // Let the reader catch up before counting.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const double per_frame = static_cast<double>(pipe.bytes - bytes_before) / static_cast<double>(frames);
+  const double per_frame =
+      static_cast<double>(pipe.bytes - bytes_before) / static_cast<double>(frames);
   state.counters["bytes_per_frame"] = per_frame;
   g_results[key].bytes_per_frame = per_frame;
 }
@@ -326,7 +328,8 @@ double idle_cpu_percent(int seconds) {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::string plotkit = (exe.parent_path().parent_path() / "plotkit").string();
-  const auto home = std::filesystem::temp_directory_path() / ("plotkit_idle_" + std::to_string(::getpid()));
+  const auto home =
+      std::filesystem::temp_directory_path() / ("plotkit_idle_" + std::to_string(::getpid()));
   std::filesystem::create_directories(home);
   winsize ws{};
   ws.ws_col = 80;
@@ -359,7 +362,9 @@ double idle_cpu_percent(int seconds) {
     const char* p = std::strrchr(buf, ')');
     long utime = 0, stime = 0;
     // Fields after the name: state is 3rd; utime 14th and stime 15th overall.
-    if (p) std::sscanf(p + 2, "%c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &state, &utime, &stime);
+    if (p)
+      std::sscanf(p + 2, "%c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &state, &utime,
+                  &stime);
     return state == 'Z' || state == 'X' ? -1L : utime + stime;  // it must still be running
   };
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // start-up and the first frame
@@ -374,7 +379,8 @@ double idle_cpu_percent(int seconds) {
   drain.join();
   std::filesystem::remove_all(home, ec);
   if (before < 0 || after < 0) return -1;
-  return 100.0 * static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / seconds;
+  return 100.0 * static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK)) /
+         seconds;
 }
 
 }  // namespace
@@ -399,17 +405,23 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%-16s %12s %12s %7s %12s %12s %7s\n", "case", "bytes/frame", "ncurses", "ratio", "ns/frame",
-              "ncurses", "ratio");
+  std::printf("\n%-16s %12s %12s %7s %12s %12s %7s\n", "case", "bytes/frame", "ncurses", "ratio",
+              "ns/frame", "ncurses", "ratio");
   for (const Sequence& seq : sequences().all) {
     const Result ours = g_results[seq.name + "/plotkit"], theirs = g_results[seq.name + "/ncurses"];
     if (theirs.ns_per_frame == 0) continue;
-    std::printf("%-16s %12.1f %12.1f %7.2f %12.0f %12.0f %7.2f\n", seq.name.c_str(), ours.bytes_per_frame,
-                theirs.bytes_per_frame, ours.bytes_per_frame / theirs.bytes_per_frame, ours.ns_per_frame,
+    std::printf("%-16s %12.1f %12.1f %7.2f %12.0f %12.0f %7.2f\n", seq.name.c_str(),
+                ours.bytes_per_frame, theirs.bytes_per_frame,
+                ours.bytes_per_frame / theirs.bytes_per_frame, ours.ns_per_frame,
                 theirs.ns_per_frame, ours.ns_per_frame / theirs.ns_per_frame);
   }
   if (idle_seconds > 0) {
     const double cpu = idle_cpu_percent(idle_seconds);
+    if (cpu < 0) {
+      std::printf(
+          "\nidle CPU not measured: plotkit did not keep running (build the plotkit target too)\n");
+      return 1;
+    }
     std::printf("\nidle plotkit in a pseudo-terminal: %.2f %% CPU over %d s\n", cpu, idle_seconds);
   }
   benchmark::Shutdown();

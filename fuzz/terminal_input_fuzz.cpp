@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.feed(part, now, events);
     if (part[0] == 'T') decoder.expire(now += pk::term::InputDecoder::kEscTimeoutMs, events);
     for (const auto& e : events) {
-      if (e.kind == pk::term::TermInput::Text && (e.sjis.empty() || e.sjis.size() > 2)) std::abort();
+      if (e.kind == pk::term::TermInput::Text && (e.sjis.empty() || e.sjis.size() > 2))
+        std::abort();
       if (e.kind == pk::term::TermInput::Move && (e.col < 0 || e.row < 0)) std::abort();
       sink.apply(m, e, now);
     }

@@ -24,11 +24,21 @@ std::string describe(const std::vector<TermInput>& events) {
   for (const TermInput& e : events) {
     if (!s.empty()) s += ' ';
     switch (e.kind) {
-      case TermInput::Move: s += "move:" + std::to_string(e.col) + "," + std::to_string(e.row); break;
-      case TermInput::Button: s += std::string(e.down ? "down:" : "up:") + (e.button ? "R" : "L"); break;
-      case TermInput::KeyTap: s += "tap:" + key_name(e.key); break;
-      case TermInput::KeyDown: s += "press:" + key_name(e.key); break;
-      case TermInput::KeyUp: s += "release:" + key_name(e.key); break;
+      case TermInput::Move:
+        s += "move:" + std::to_string(e.col) + "," + std::to_string(e.row);
+        break;
+      case TermInput::Button:
+        s += std::string(e.down ? "down:" : "up:") + (e.button ? "R" : "L");
+        break;
+      case TermInput::KeyTap:
+        s += "tap:" + key_name(e.key);
+        break;
+      case TermInput::KeyDown:
+        s += "press:" + key_name(e.key);
+        break;
+      case TermInput::KeyUp:
+        s += "release:" + key_name(e.key);
+        break;
       case TermInput::Text: {
         s += "text:";
         char buf[4];
@@ -38,12 +48,24 @@ std::string describe(const std::vector<TermInput>& events) {
         }
         break;
       }
-      case TermInput::ModeReport: s += "mode:" + std::to_string(e.mode) + "=" + std::to_string(e.value); break;
-      case TermInput::KittyFlags: s += "kitty:" + std::to_string(e.value); break;
-      case TermInput::DeviceAttributes: s += "da"; break;
-      case TermInput::CursorReport: s += "at:" + std::to_string(e.row) + "," + std::to_string(e.col); break;
-      case TermInput::Interrupt: s += "interrupt"; break;
-      case TermInput::Suspend: s += "suspend"; break;
+      case TermInput::ModeReport:
+        s += "mode:" + std::to_string(e.mode) + "=" + std::to_string(e.value);
+        break;
+      case TermInput::KittyFlags:
+        s += "kitty:" + std::to_string(e.value);
+        break;
+      case TermInput::DeviceAttributes:
+        s += "da";
+        break;
+      case TermInput::CursorReport:
+        s += "at:" + std::to_string(e.row) + "," + std::to_string(e.col);
+        break;
+      case TermInput::Interrupt:
+        s += "interrupt";
+        break;
+      case TermInput::Suspend:
+        s += "suspend";
+        break;
     }
   }
   return s;
@@ -78,7 +100,9 @@ const std::vector<Case>& cases() {
       {"sgr middle", "\x1b[<1;3;3M", "move:2,2"},
       {"sgr modifiers", "\x1b[<16;4;4M", "move:3,3 down:L"},
       {"sgr bad", "\x1b[<0;0;5M\x1b[<0;5M", ""},
-      {"x10 click", std::string("\x1b[M") + char(32) + char(42) + char(37) + "\x1b[M" + char(35) + char(42) + char(37),
+      {"x10 click",
+       std::string("\x1b[M") + char(32) + char(42) + char(37) + "\x1b[M" + char(35) + char(42) +
+           char(37),
        "move:9,4 down:L move:9,4 up:L"},
       {"decimal click", "\x1b[34;10;5M\x1b[35;10;5M", "move:9,4 down:R move:9,4 up:R"},
       {"arrows", "\x1b[A\x1bOB\x1b[1;5A", "tap:UP tap:DOWN tap:UP"},
@@ -128,7 +152,8 @@ TEST(TerminalDecoder, EveryFormWholeSplitAndByteByByte) {
 TEST(TerminalDecoder, MergedReadsLoseNothing) {
   std::string all, expected;
   for (const Case& c : cases()) {
-    if (c.bytes.back() == '\x1b' || std::string(c.name).find("cut-off") == 0) continue;  // complete items only
+    if (c.bytes.back() == '\x1b' || std::string(c.name).find("cut-off") == 0)
+      continue;  // complete items only
     all += c.bytes;
     if (*c.events) expected += (expected.empty() ? "" : " ") + std::string(c.events);
   }

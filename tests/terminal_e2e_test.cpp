@@ -16,7 +16,8 @@ using e2e::TmuxSession;
 // terminals disagree on, are followed by a blank cell of their own.
 std::string as_terminal_shows(std::string row) {
   for (const char* arrow : {"↑", "↓"}) {
-    for (size_t at = row.find(arrow); at != std::string::npos; at = row.find(arrow, at + 4)) row.insert(at + 3, " ");
+    for (size_t at = row.find(arrow); at != std::string::npos; at = row.find(arrow, at + 4))
+      row.insert(at + 3, " ");
   }
   while (!row.empty() && row.back() == ' ') row.pop_back();
   return row;
@@ -38,7 +39,8 @@ TEST_F(TerminalEndToEnd, FrameShowsEveryLabelAtItsColumnAndThePointerDrivesIt) {
   ASSERT_TRUE(start()) << tmux.screen();
   Rig rig;
   rig.start();
-  for (int r = 1; r < 25; ++r) EXPECT_EQ(tmux.row(r), as_terminal_shows(rig.screen_row(r))) << "row " << r;
+  for (int r = 1; r < 25; ++r)
+    EXPECT_EQ(tmux.row(r), as_terminal_shows(rig.screen_row(r))) << "row " << r;
   // Row 0 ends with the logo, drawn from the graphics: the text before it.
   const std::string title = as_terminal_shows(rig.screen_row(0));
   EXPECT_EQ(tmux.row(0).rfind(title, 0), 0u) << tmux.row(0) << " / " << title;
@@ -47,7 +49,8 @@ TEST_F(TerminalEndToEnd, FrameShowsEveryLabelAtItsColumnAndThePointerDrivesIt) {
   rig.move(5, 20);
   const std::string expected = as_terminal_shows(rig.screen_text(0, 0, 6));
   tmux.move(5, 20);
-  EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(0).rfind(expected, 0) == 0; })) << tmux.row(0) << " / " << expected;
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(0).rfind(expected, 0) == 0; }))
+      << tmux.row(0) << " / " << expected;
 
   // ↓ scrolls the window down a line, ↑ back up.
   struct Step {
@@ -72,7 +75,8 @@ TEST_F(TerminalEndToEnd, EscEndsTheProgramAndGivesTheShellBack) {
   EXPECT_NE(screen.find("          Good by ! Enjoy your life.\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("TTY-RESTORED"), std::string::npos) << screen;
   EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
-  EXPECT_EQ(tmux.display("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 0 1");
+  EXPECT_EQ(tmux.display("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"),
+            "0 0 0 1");
 }
 
 TEST_F(TerminalEndToEnd, SignalsGiveTheTerminalBack) {
@@ -92,7 +96,8 @@ TEST_F(TerminalEndToEnd, SignalsGiveTheTerminalBack) {
       session.send_key("C-c");
     }
     ASSERT_TRUE(session.wait_for_text("EXIT=")) << c.name << "\n" << session.screen();
-    EXPECT_NE(session.screen().find(c.status), std::string::npos) << c.name << "\n" << session.screen();
+    EXPECT_NE(session.screen().find(c.status), std::string::npos) << c.name << "\n"
+                                                                  << session.screen();
     EXPECT_NE(session.screen().find("TTY-RESTORED"), std::string::npos) << c.name;
     EXPECT_EQ(session.display("#{alternate_on} #{mouse_any_flag}"), "0 0") << c.name;
   }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -97,8 +96,8 @@ TEST(TerminalInput, KeysHeldAtStartAreSeenByTheFirstKeySenseOnly) {
     bool shift, grph, ctrl;
     uint8_t bits;
   };
-  for (const Case& c : {Case{true, false, false, 0x01}, Case{false, true, true, 0x18}, Case{true, true, true, 0x19},
-                        Case{false, false, false, 0x00}}) {
+  for (const Case& c : {Case{true, false, false, 0x01}, Case{false, true, true, 0x18},
+                        Case{true, true, true, 0x19}, Case{false, false, false, 0x00}}) {
     Machine m;
     term::hold_start_keys(m, c.shift, c.grph, c.ctrl);
     EXPECT_EQ(m.key_sense(0x0E), c.bits);
@@ -115,7 +114,9 @@ TEST(TerminalInput, TypedTextReachesTheLineInput) {
     sink.apply(m, t, 0);
   }
   const std::string typed(m.keys.type_ahead.begin(), m.keys.type_ahead.end());
-  EXPECT_EQ(typed, "a\x82\xa0" "b\x08\r");
+  EXPECT_EQ(typed,
+            "a\x82\xa0"
+            "b\x08\r");
 }
 
 TEST(TerminalProbe, MouseAnswersUnlessTheTerminalCannotReportIt) {
@@ -127,14 +128,18 @@ TEST(TerminalProbe, MouseAnswersUnlessTheTerminalCannotReportIt) {
   };
   const Case cases[] = {
       {-1, "xterm-256color", -1, true},  // no DECRQM answer (tmux): a mouse
-      {-1, "xterm-256color", 1, true},    {-1, "xterm-256color", 2, true},
+      {-1, "xterm-256color", 1, true},
+      {-1, "xterm-256color", 2, true},
       {-1, "xterm-256color", 0, false},  // mode not recognised
       {-1, "xterm-256color", 4, false},  // permanently reset
-      {-1, "linux", -1, false},           {-1, "dumb", -1, false},
-      {1, "dumb", 0, true},               {0, "xterm", 1, false},
+      {-1, "linux", -1, false},
+      {-1, "dumb", -1, false},
+      {1, "dumb", 0, true},
+      {0, "xterm", 1, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(term::mouse_answers(c.forced, c.term, c.decrqm), c.answers) << c.term << " " << c.decrqm;
+    EXPECT_EQ(term::mouse_answers(c.forced, c.term, c.decrqm), c.answers)
+        << c.term << " " << c.decrqm;
 }
 
 TEST(TerminalProbe, TruecolorOnlyWhereColortermSaysSo) {

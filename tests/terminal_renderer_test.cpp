@@ -43,7 +43,8 @@ struct Screen {
 };
 
 void expect_rows_match_machine(const Screen& s) {
-  for (int r = 0; r < kScreenRows; ++r) EXPECT_EQ(s.tty.row_text(r), screen_row_utf8(s.m, r)) << "row " << r;
+  for (int r = 0; r < kScreenRows; ++r)
+    EXPECT_EQ(s.tty.row_text(r), screen_row_utf8(s.m, r)) << "row " << r;
 }
 
 TEST(TerminalRenderer, FullRepaintShowsEveryCellAtItsColumn) {
@@ -117,8 +118,9 @@ TEST(TerminalRenderer, LoneHalvesShowPlaceholdersWithoutShiftingTheRow) {
 
 TEST(TerminalRenderer, GlyphsOfUnsureWidthKeepTheRestOfTheRowInPlace) {
   using term::UnsureWidth;
-  for (auto [wide, told] : {std::pair{false, UnsureWidth::Unknown}, std::pair{true, UnsureWidth::Unknown},
-                            std::pair{false, UnsureWidth::Narrow}, std::pair{true, UnsureWidth::Wide}}) {
+  for (auto [wide, told] :
+       {std::pair{false, UnsureWidth::Unknown}, std::pair{true, UnsureWidth::Unknown},
+        std::pair{false, UnsureWidth::Narrow}, std::pair{true, UnsureWidth::Wide}}) {
     Screen s(wide, ColourDepth::Indexed256, told);
     s.print_at(4, 0, "↑↓○Xabc");
     s.draw();
@@ -208,17 +210,20 @@ TEST(TerminalRenderer, NearestOf256Colours) {
       {0x000000, 16}, {0xFFFFFF, 231}, {0xFF0000, 196}, {0x00FF00, 46},
       {0x0000FF, 21}, {0x444444, 238}, {0x777777, 243}, {0x000088, 18},
   };
-  for (auto [colour, index] : cases) EXPECT_EQ(term::nearest_256(colour), index) << std::hex << colour;
+  for (auto [colour, index] : cases)
+    EXPECT_EQ(term::nearest_256(colour), index) << std::hex << colour;
 }
 
 // Random edits drawn one frame at a time must leave the terminal exactly as
 // one full repaint of the final screen would.
 TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
-  const char* pieces[] = {"a", "Hello", "漢字", "ｶﾅ", "↑", "○■", "　", " ", "終　了", "\x1b[7m", "\x1b[0m",
-                          "\x1b[41m", "\x1b[5;41m", "\x1b[>5l", "\x1b[>5h"};
+  const char* pieces[] = {"a",       "Hello",    "漢字",       "ｶﾅ",       "↑",
+                          "○■",      "　",       " ",          "終　了",   "\x1b[7m",
+                          "\x1b[0m", "\x1b[41m", "\x1b[5;41m", "\x1b[>5l", "\x1b[>5h"};
   using term::UnsureWidth;
-  for (auto [wide, told] : {std::pair{false, UnsureWidth::Unknown}, std::pair{false, UnsureWidth::Narrow},
-                            std::pair{true, UnsureWidth::Wide}}) {
+  for (auto [wide, told] :
+       {std::pair{false, UnsureWidth::Unknown}, std::pair{false, UnsureWidth::Narrow},
+        std::pair{true, UnsureWidth::Wide}}) {
     std::mt19937 rng(wide ? 7 : 11);
     Screen s(wide, ColourDepth::Indexed256, told);
     s.m.graphics_show();
@@ -227,16 +232,20 @@ TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
       const int row = static_cast<int>(rng() % 25), col = static_cast<int>(rng() % 80);
       if (kind == 9) {
         // A block of rows moves by one, as the edit window scrolls.
-        const int top = static_cast<int>(rng() % 10), bottom = top + 3 + static_cast<int>(rng() % 12);
+        const int top = static_cast<int>(rng() % 10),
+                  bottom = top + 3 + static_cast<int>(rng() % 12);
         auto& codes = s.m.text.codes;
         if (rng() % 2) {
-          std::copy(codes.begin() + (top + 1) * 80, codes.begin() + (bottom + 1) * 80, codes.begin() + top * 80);
+          std::copy(codes.begin() + (top + 1) * 80, codes.begin() + (bottom + 1) * 80,
+                    codes.begin() + top * 80);
         } else {
-          std::copy_backward(codes.begin() + top * 80, codes.begin() + bottom * 80, codes.begin() + (bottom + 1) * 80);
+          std::copy_backward(codes.begin() + top * 80, codes.begin() + bottom * 80,
+                             codes.begin() + (bottom + 1) * 80);
         }
         ++s.m.text.generation;
       } else if (kind == 0) {
-        s.m.plane_write(kPlaneGreen, static_cast<int>(rng() % kPlaneBytes), static_cast<uint8_t>(rng()));
+        s.m.plane_write(kPlaneGreen, static_cast<int>(rng() % kPlaneBytes),
+                        static_cast<uint8_t>(rng()));
       } else if (kind == 1) {
         s.m.print_text("\x86\xa2\x86\xa4");
       } else if (kind == 2) {
@@ -257,7 +266,8 @@ TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
     for (int r = 0; r < kScreenRows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
         const ShownCell &a = s.tty.at(r, c), &b = fresh.tty.at(r, c);
-        ASSERT_EQ(a.ch, b.ch) << "row " << r << " col " << c << " wide " << wide << " told " << int(told);
+        ASSERT_EQ(a.ch, b.ch) << "row " << r << " col " << c << " wide " << wide << " told "
+                              << int(told);
         if (!a.ch.empty() && a.ch != " ") {
           ASSERT_EQ(a.fg, b.fg) << r << "," << c;
         }

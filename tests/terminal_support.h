@@ -122,8 +122,12 @@ class FakeTerminal {
         row_ = num(parts[0], 1) - 1;
         col_ = (parts.size() > 1 ? num(parts[1], 1) : 1) - 1;
         break;
-      case 'G': col_ = num(parts[0], 1) - 1; break;
-      case 'C': col_ = std::min(kCols - 1, col_ + num(parts[0], 1)); break;
+      case 'G':
+        col_ = num(parts[0], 1) - 1;
+        break;
+      case 'C':
+        col_ = std::min(kCols - 1, col_ + num(parts[0], 1));
+        break;
       case 'J':
         for (auto& c : cells_) c = {" ", fg_, bg_, false};
         break;
@@ -154,7 +158,8 @@ class FakeTerminal {
           }
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 

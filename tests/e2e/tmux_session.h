@@ -65,8 +65,9 @@ class TmuxSession {
   void start(const std::string& args, int cols = 80, int rows = 25) {
     // One command a line: bash drops the rest of a line whose job Ctrl+C ended.
     const std::string script =
-        "set -m\ntrap : INT\ncd " + shell_quote(home_.string()) + "\na=$(stty -g)\nPLOTKIT_HOME=" +
-        shell_quote((home_ / "home").string()) + " " + shell_quote(plotkit_binary()) + " " + args +
+        "set -m\ntrap : INT\ncd " + shell_quote(home_.string()) +
+        "\na=$(stty -g)\nPLOTKIT_HOME=" + shell_quote((home_ / "home").string()) + " " +
+        shell_quote(plotkit_binary()) + " " + args +
         "\ns=$?\nwhile [ $s -eq 148 ]; do echo STOPPED; read -r _; fg >/dev/null; s=$?; done\n"
         "[ \"$a\" = \"$(stty -g)\" ] && echo TTY-RESTORED\necho EXIT=$s\nexec sleep 600\n";
     // A script file: bash ends a -c string whose job Ctrl+C ended.
@@ -76,8 +77,9 @@ class TmuxSession {
       std::fputs(script.c_str(), f);
       std::fclose(f);
     }
-    tmux("-f /dev/null new-session -d -s e2e -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-         " " + shell_quote("bash --norc --noprofile " + shell_quote(path.string())));
+    tmux("-f /dev/null new-session -d -s e2e -x " + std::to_string(cols) + " -y " +
+         std::to_string(rows) + " " +
+         shell_quote("bash --norc --noprofile " + shell_quote(path.string())));
   }
 
   void send_bytes(const std::string& bytes) {
@@ -92,8 +94,8 @@ class TmuxSession {
   void send_key(const std::string& name) { tmux("send-keys -t e2e " + name); }
   // An SGR mouse report at screen (row, col), counted from 0.
   void mouse(int row, int col, int code, bool press) {
-    send_bytes("\x1b[<" + std::to_string(code) + ";" + std::to_string(col + 1) + ";" + std::to_string(row + 1) +
-               (press ? "M" : "m"));
+    send_bytes("\x1b[<" + std::to_string(code) + ";" + std::to_string(col + 1) + ";" +
+               std::to_string(row + 1) + (press ? "M" : "m"));
   }
   void move(int row, int col) { mouse(row, col, 35, true); }
   void click(int row, int col) {
@@ -155,7 +157,9 @@ class TmuxSession {
   const std::filesystem::path& dir() const { return home_; }
 
  private:
-  std::string tmux(const std::string& args) { return run("tmux -L " + socket_ + " " + args + " 2>/dev/null"); }
+  std::string tmux(const std::string& args) {
+    return run("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+  }
 
   std::string socket_;
   std::filesystem::path home_;

@@ -31,7 +31,9 @@ uint32_t text_colour(uint16_t attr) {
   return rgb(attr & 0x40 ? 255 : 0, attr & 0x80 ? 255 : 0, attr & 0x20 ? 255 : 0);
 }
 
-uint32_t palette_colour(const PaletteEntry& e) { return rgb(e.red * 17, e.green * 17, e.blue * 17); }
+uint32_t palette_colour(const PaletteEntry& e) {
+  return rgb(e.red * 17, e.green * 17, e.blue * 17);
+}
 
 void encode_braille(uint8_t dots, char* out) {
   char32_t ch = 0x2800 + dots;
@@ -77,7 +79,8 @@ void FramePainter::pair_glyph(uint16_t left, Glyph* first, Glyph* second, bool* 
   PairGlyph& p = pairs_[left & 0x7FFF];
   if (!p.known) {
     p.known = true;
-    SjisPair s = text_code_to_sjis(static_cast<uint8_t>(left & 0xFF), static_cast<uint8_t>(left >> 8));
+    SjisPair s =
+        text_code_to_sjis(static_cast<uint8_t>(left & 0xFF), static_cast<uint8_t>(left >> 8));
     std::string u = sjis_pair_to_utf8(static_cast<uint16_t>(s.lead << 8 | s.trail));
     size_t used = 0;
     char32_t ch = first_char(u, &used);
@@ -150,7 +153,8 @@ RowMask FramePainter::paint(const Machine& m, TermFrame& out) {
   const bool graphics = m.graphics.shown;
   if (graphics) refresh_graphics(m);
   RowMask changed{};
-  const bool all = !painted_ || painted_frame_ != &out || painted_graphics_gen_ != m.graphics.generation;
+  const bool all =
+      !painted_ || painted_frame_ != &out || painted_graphics_gen_ != m.graphics.generation;
   const uint32_t background = palette_colour(m.graphics.palette[0]);
   const auto& codes = m.text.codes;
   const auto& attrs = m.text.attrs;

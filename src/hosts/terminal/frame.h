@@ -28,7 +28,8 @@ struct TermCell {
   bool is_blank() const { return len == 1 && utf8[0] == ' ' && !(flags & kBlink); }
   // The colour of a blank's glyph cannot be seen: only its background counts.
   bool operator==(const TermCell& o) const {
-    if (bg != o.bg || flags != o.flags || len != o.len || std::memcmp(utf8, o.utf8, len) != 0) return false;
+    if (bg != o.bg || flags != o.flags || len != o.len || std::memcmp(utf8, o.utf8, len) != 0)
+      return false;
     return fg == o.fg || is_blank();
   }
   bool operator!=(const TermCell& o) const { return !(*this == o); }

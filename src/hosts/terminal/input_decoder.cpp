@@ -114,7 +114,10 @@ size_t InputDecoder::decode_one(std::string_view s, bool final, std::vector<Term
 
 size_t InputDecoder::decode_utf8(std::string_view s, bool final, std::vector<TermInput>& out) {
   const auto b = static_cast<uint8_t>(s[0]);
-  const int n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  const int n = b >= 0xC2 && b <= 0xDF   ? 2
+                : b >= 0xE0 && b <= 0xEF ? 3
+                : b >= 0xF0 && b <= 0xF4 ? 4
+                                         : 0;
   if (n == 0) return 1;  // not a lead byte: refused
   char32_t ch = b & (0x7F >> n);
   for (int i = 1; i < n; ++i) {
@@ -139,9 +142,11 @@ size_t InputDecoder::decode_csi(std::string_view s, bool final, std::vector<Term
     return 6;
   }
   size_t i = 2;
-  while (i < s.size() && static_cast<uint8_t>(s[i]) >= 0x30 && static_cast<uint8_t>(s[i]) <= 0x3F) ++i;
+  while (i < s.size() && static_cast<uint8_t>(s[i]) >= 0x30 && static_cast<uint8_t>(s[i]) <= 0x3F)
+    ++i;
   const size_t params_end = i;
-  while (i < s.size() && static_cast<uint8_t>(s[i]) >= 0x20 && static_cast<uint8_t>(s[i]) <= 0x2F) ++i;
+  while (i < s.size() && static_cast<uint8_t>(s[i]) >= 0x20 && static_cast<uint8_t>(s[i]) <= 0x2F)
+    ++i;
   if (i >= s.size()) return final ? s.size() : 0;
   const auto f = static_cast<uint8_t>(s[i]);
   if (f < 0x40 || f > 0x7E) return i;  // broken off by another byte: dropped up to it
@@ -151,7 +156,8 @@ size_t InputDecoder::decode_csi(std::string_view s, bool final, std::vector<Term
 
   if (!params.empty() && params[0] == '<' && (f == 'M' || f == 'm')) {
     auto n = csi_numbers(params.substr(1));
-    if (n.size() == 3 && n[0] >= 0 && n[1] > 0 && n[2] > 0) csi_mouse(n[0], n[1], n[2], f == 'm', out);
+    if (n.size() == 3 && n[0] >= 0 && n[1] > 0 && n[2] > 0)
+      csi_mouse(n[0], n[1], n[2], f == 'm', out);
     return used;
   }
   if (params.empty() || params[0] != '?') {
@@ -246,7 +252,9 @@ void InputDecoder::csi_key(std::string_view params, char final_byte, std::vector
   const int mods = n.size() >= 2 && n[1] > 0 ? n[1] - 1 : 0;
   const bool press = event != kReleaseEvent;
   switch (code) {
-    case 27: key(kKeyEsc, event, out); return;
+    case 27:
+      key(kKeyEsc, event, out);
+      return;
     case 13:
     case 57414:  // keypad Enter
       key(kKeyReturn, event, out);
@@ -256,7 +264,8 @@ void InputDecoder::csi_key(std::string_view params, char final_byte, std::vector
     case 8:
       if (press) out.push_back(text("\x08"));
       return;
-    default: break;
+    default:
+      break;
   }
   if (press && (mods & 4)) {
     if (code == 'c') out.push_back(TermInput{TermInput::Interrupt});

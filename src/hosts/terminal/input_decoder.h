@@ -15,12 +15,12 @@ namespace pk::term {
 
 struct TermInput {
   enum Kind {
-    Move,      // the pointer is over cell (col, row), counted from 0
-    Button,    // button 0 left, 1 right, with down
-    KeyTap,    // a key arrived; the terminal will not say when it is let go
-    KeyDown,   // real press and release events (kitty keyboard protocol)
+    Move,     // the pointer is over cell (col, row), counted from 0
+    Button,   // button 0 left, 1 right, with down
+    KeyTap,   // a key arrived; the terminal will not say when it is let go
+    KeyDown,  // real press and release events (kitty keyboard protocol)
     KeyUp,
-    Text,      // typed text as Shift_JIS bytes (Backspace 0x08, Return 0x0D)
+    Text,              // typed text as Shift_JIS bytes (Backspace 0x08, Return 0x0D)
     ModeReport,        // DECRQM answer: mode and value
     KittyFlags,        // answer to the kitty keyboard query
     DeviceAttributes,  // answer to the primary device attributes query

@@ -25,7 +25,8 @@ void InputSink::apply(Machine& m, const TermInput& in, int64_t now_ms) {
     case TermInput::KeyTap:
     case TermInput::KeyDown: {
       const int64_t until = in.kind == TermInput::KeyTap ? now_ms + kKeyHoldMs : -1;
-      auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return same(h.key, in.key); });
+      auto it = std::find_if(held_.begin(), held_.end(),
+                             [&](const Held& h) { return same(h.key, in.key); });
       if (it != held_.end()) {
         // A repeat keeps the key down; it is not pressed twice.
         if (it->until_ms >= 0) it->until_ms = until < 0 ? -1 : std::max(it->until_ms, until);
@@ -36,7 +37,8 @@ void InputSink::apply(Machine& m, const TermInput& in, int64_t now_ms) {
       break;
     }
     case TermInput::KeyUp: {
-      auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return same(h.key, in.key); });
+      auto it = std::find_if(held_.begin(), held_.end(),
+                             [&](const Held& h) { return same(h.key, in.key); });
       if (it == held_.end()) break;
       held_.erase(it);
       m.host_key(in.key, false);

@@ -60,7 +60,8 @@ bool mouse_answers(int forced, const std::string& term, int sgr_mouse_mode) {
 }
 
 bool wants_truecolor(const char* colorterm) {
-  return colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+  return colorterm &&
+         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
 }  // namespace pk::term

@@ -31,9 +31,25 @@ char fallback(const TermCell& cell) {
   const int ch = (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
   const int box = ch - 0x2500;
   switch (box) {
-    case 0x00: case 0x01: case 0x04: case 0x05: case 0x08: case 0x09: case 0x4C: case 0x4D: case 0x50:
+    case 0x00:
+    case 0x01:
+    case 0x04:
+    case 0x05:
+    case 0x08:
+    case 0x09:
+    case 0x4C:
+    case 0x4D:
+    case 0x50:
       return '-';
-    case 0x02: case 0x03: case 0x06: case 0x07: case 0x0A: case 0x0B: case 0x4E: case 0x4F: case 0x51:
+    case 0x02:
+    case 0x03:
+    case 0x06:
+    case 0x07:
+    case 0x0A:
+    case 0x0B:
+    case 0x4E:
+    case 0x4F:
+    case 0x51:
       return '|';
     default:
       return '+';
@@ -125,8 +141,9 @@ void Renderer::move_to(int row, int col, const TermFrame& frame, std::string& ou
       bool ok = true;
       for (int c = cur_col_; c < col && ok; ++c) {
         const TermCell& t = frame[row * kScreenCols + c];
-        ok = t.len == 1 && !(t.flags & (kWideLead | kWideTail | kUnsure)) && (t.fg == pen_fg_ || t.is_blank()) &&
-             t.bg == pen_bg_ && ((t.flags & kBlink) != 0) == pen_blink_;
+        ok = t.len == 1 && !(t.flags & (kWideLead | kWideTail | kUnsure)) &&
+             (t.fg == pen_fg_ || t.is_blank()) && t.bg == pen_bg_ &&
+             ((t.flags & kBlink) != 0) == pen_blink_;
       }
       if (ok) {
         for (int c = cur_col_; c < col; ++c) out += frame[row * kScreenCols + c].utf8[0];
@@ -216,7 +233,8 @@ bool Renderer::scroll_rows(const TermFrame& frame, std::string& out) {
     int run = 0;
     for (int r = 0; r < kScreenRows; ++r) {
       const int from = r + shift;
-      const bool moved = from >= 0 && from < kScreenRows && !row_matches(frame, r, r) && row_matches(frame, r, from);
+      const bool moved = from >= 0 && from < kScreenRows && !row_matches(frame, r, r) &&
+                         row_matches(frame, r, from);
       run = moved ? run + 1 : 0;
       if (run > best_len) {
         best_len = run;
@@ -242,16 +260,18 @@ bool Renderer::scroll_rows(const TermFrame& frame, std::string& out) {
   put_number(bottom + 1, out);
   out += 'r';
   out += best_shift > 0 ? "\x1b[S" : "\x1b[T";  // scroll the region up / down
-  out += "\x1b[r";                             // the whole screen again
+  out += "\x1b[r";                              // the whole screen again
   cursor_known_ = false;
   ++stats_.scrolls;
   if (best_shift > 0) {
     for (int r = top; r < bottom; ++r)
-      std::copy_n(shown_.begin() + (r + 1) * kScreenCols, kScreenCols, shown_.begin() + r * kScreenCols);
+      std::copy_n(shown_.begin() + (r + 1) * kScreenCols, kScreenCols,
+                  shown_.begin() + r * kScreenCols);
     std::fill_n(shown_.begin() + bottom * kScreenCols, kScreenCols, blank);
   } else {
     for (int r = bottom; r > top; --r)
-      std::copy_n(shown_.begin() + (r - 1) * kScreenCols, kScreenCols, shown_.begin() + r * kScreenCols);
+      std::copy_n(shown_.begin() + (r - 1) * kScreenCols, kScreenCols,
+                  shown_.begin() + r * kScreenCols);
     std::fill_n(shown_.begin() + top * kScreenCols, kScreenCols, blank);
   }
   return true;
@@ -301,7 +321,8 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
     any = true;
     const int col = i % kScreenCols;
     // Overwriting either half of a full-width glyph redraws the glyph.
-    if (col > 0 && ((frame[i].flags & kWideTail) || (shown_[i].flags & kWideTail))) dirty[i - 1] = true;
+    if (col > 0 && ((frame[i].flags & kWideTail) || (shown_[i].flags & kWideTail)))
+      dirty[i - 1] = true;
     if (col + 1 < kScreenCols && (shown_[i].flags & kWideLead)) dirty[i + 1] = true;
   }
   if (any) {
@@ -317,7 +338,9 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
     }
     if (rows) {
       for (int r = 0; r < kScreenRows; ++r)
-        if ((*rows)[r]) std::copy_n(frame.begin() + r * kScreenCols, kScreenCols, shown_.begin() + r * kScreenCols);
+        if ((*rows)[r])
+          std::copy_n(frame.begin() + r * kScreenCols, kScreenCols,
+                      shown_.begin() + r * kScreenCols);
     } else {
       shown_ = frame;
     }

@@ -53,8 +53,9 @@ int run_in_terminal(Machine& m, const TerminalOptions& options, const std::funct
   // A terminal mouse has two buttons: the reading of a Microsoft-style driver.
   m.host_mouse_present(mouse, 2);
 
-  const auto depth = term::wants_truecolor(std::getenv("COLORTERM")) ? term::ColourDepth::Truecolor
-                                                                     : term::ColourDepth::Indexed256;
+  const auto depth = term::wants_truecolor(std::getenv("COLORTERM"))
+                         ? term::ColourDepth::Truecolor
+                         : term::ColourDepth::Indexed256;
   tty.enter_screen(answers.kitty_keys);
   const auto unsure = answers.unsure_glyph_cells == 1   ? term::UnsureWidth::Narrow
                       : answers.unsure_glyph_cells == 2 ? term::UnsureWidth::Wide

@@ -85,8 +85,8 @@ void TerminalHost::wait_for_size() {
   int cols = 0, rows = 0;
   tty_.size(&cols, &rows);
   std::string notice = "\x1b[0m\x1b[H\x1b[2J";
-  notice += "plotkit needs a terminal of 80 x 25 cells (this one is " + std::to_string(cols) + " x " +
-            std::to_string(rows) + ").\r\nMake it larger to go on.";
+  notice += "plotkit needs a terminal of 80 x 25 cells (this one is " + std::to_string(cols) +
+            " x " + std::to_string(rows) + ").\r\nMake it larger to go on.";
   tty_.write_all(notice);
   renderer_.invalidate();
   while (!size_ok()) {
@@ -100,8 +100,8 @@ void TerminalHost::wait_for_size() {
     if (tty_.take_resized()) {
       tty_.size(&cols, &rows);
       std::string again = "\x1b[H\x1b[2J";
-      again += "plotkit needs a terminal of 80 x 25 cells (this one is " + std::to_string(cols) + " x " +
-               std::to_string(rows) + ").\r\nMake it larger to go on.";
+      again += "plotkit needs a terminal of 80 x 25 cells (this one is " + std::to_string(cols) +
+               " x " + std::to_string(rows) + ").\r\nMake it larger to go on.";
       if (!size_ok()) tty_.write_all(again);
     }
   }
@@ -125,8 +125,9 @@ void TerminalHost::draw(Machine& m) {
 void TerminalHost::present(Machine& m) {
   handle_signals();
   const CursorState c = FramePainter::cursor(m);
-  const bool changed = repaint_ || text_gen_ != m.text.generation || graphics_gen_ != m.graphics.generation ||
-                       c.visible != cursor_.visible || c.row != cursor_.row || c.col != cursor_.col;
+  const bool changed = repaint_ || text_gen_ != m.text.generation ||
+                       graphics_gen_ != m.graphics.generation || c.visible != cursor_.visible ||
+                       c.row != cursor_.row || c.col != cursor_.col;
   if (!changed) return;
   if (steady_ms() - last_frame_ms_ < kFrameMs) {
     frame_pending_ = true;  // drawn when its slot comes, at the latest before an idle wait
@@ -136,7 +137,8 @@ void TerminalHost::present(Machine& m) {
 }
 
 bool TerminalHost::idle(const Machine& m) const {
-  if (!polled_empty_ || m.input_pending() || m.mouse.left || m.mouse.right || sink_.keys_held()) return false;
+  if (!polled_empty_ || m.input_pending() || m.mouse.left || m.mouse.right || sink_.keys_held())
+    return false;
   for (uint8_t g : m.keys.held)
     if (g) return false;
   return true;
@@ -160,7 +162,8 @@ void TerminalHost::block_for_input(Machine& m, int timeout_ms) {
 void TerminalHost::wait(Machine& m, int ms) {
   if (idle(m)) {
     int timeout = -1;
-    if (decoder_.pending()) timeout = static_cast<int>(std::max<int64_t>(0, decoder_.deadline_ms() - steady_ms()));
+    if (decoder_.pending())
+      timeout = static_cast<int>(std::max<int64_t>(0, decoder_.deadline_ms() - steady_ms()));
     block_for_input(m, timeout);
     return;
   }

@@ -19,7 +19,7 @@ class Machine;
 
 struct TerminalOptions {
   bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
-  int mouse = -1;  // -1 detect, 0 none, 1 present
+  int mouse = -1;                                                 // -1 detect, 0 none, 1 present
 };
 
 // Runs `body` (the editor) with the terminal set up, and gives the terminal

@@ -146,7 +146,8 @@ bool TtySession::enter_raw() {
   if (::tcgetattr(in_, &g_session.saved) != 0) return false;
   g_session.have_saved = true;
   termios raw = g_session.saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   raw.c_lflag |= ISIG;
@@ -169,11 +170,14 @@ bool TtySession::enter_raw() {
 
 void TtySession::enter_screen(bool kitty) {
   g_session.enter_len = 0;
-  append(g_session.enter, &g_session.enter_len, "\x1b[?1049h\x1b[?25l");  // alternate screen, no cursor
+  append(g_session.enter, &g_session.enter_len,
+         "\x1b[?1049h\x1b[?25l");  // alternate screen, no cursor
   append(g_session.enter, &g_session.enter_len, kMouseOn);
-  if (kitty) append(g_session.enter, &g_session.enter_len, "\x1b[>3u");  // key press and release events
+  if (kitty)
+    append(g_session.enter, &g_session.enter_len, "\x1b[>3u");  // key press and release events
   g_session.restore_len = 0;
-  if (kitty) append(g_session.restore, &g_session.restore_len, "\x1b[<u");  // the terminal's own key flags
+  if (kitty)
+    append(g_session.restore, &g_session.restore_len, "\x1b[<u");  // the terminal's own key flags
   append(g_session.restore, &g_session.restore_len, kMouseOff);
   append(g_session.restore, &g_session.restore_len, "\x1b[0m\x1b[?25h\x1b[?1049l");  // main screen
   write_all(std::string_view(g_session.enter, g_session.enter_len));
@@ -197,7 +201,9 @@ void TtySession::reenter() {
 
 bool TtySession::active() const { return g_active; }
 
-void TtySession::write_all(std::string_view bytes) const { raw_write(out_, bytes.data(), bytes.size()); }
+void TtySession::write_all(std::string_view bytes) const {
+  raw_write(out_, bytes.data(), bytes.size());
+}
 
 bool TtySession::size(int* cols, int* rows) const {
   winsize ws{};
