@@ -1,13 +1,21 @@
+#include "hosts/terminal/terminal_host.h"
+
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "hosts/terminal/input_sink.h"
 #include "hosts/terminal/probe.h"
 #include "hosts/terminal/program_runner.h"
+#include "hosts/terminal/tty.h"
 #include "platform/machine.h"
 
 namespace pk::test {
@@ -147,6 +155,67 @@ TEST(TerminalProbe, TruecolorOnlyWhereColortermSaysSo) {
   EXPECT_TRUE(term::wants_truecolor("24bit"));
   EXPECT_FALSE(term::wants_truecolor("yes"));
   EXPECT_FALSE(term::wants_truecolor(nullptr));
+}
+
+// The host on a pseudo-terminal: bytes written to its other end are what a
+// person types.
+class TerminalIdle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    tty = std::make_unique<term::TtySession>(slave, slave);
+    host = std::make_unique<term::TerminalHost>(*tty, term::ColourDepth::Indexed256, false,
+                                                term::UnsureWidth::Narrow);
+  }
+  void TearDown() override {
+    host.reset();
+    tty.reset();
+    ::close(master);
+    ::close(slave);
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  // Lets the pty pass the bytes on: a read of them is ready once poll says so.
+  void settle() {
+    pollfd p{slave, POLLIN, 0};
+    ::poll(&p, 1, 1000);
+  }
+
+  int master = -1, slave = -1;
+  std::unique_ptr<term::TtySession> tty;
+  std::unique_ptr<term::TerminalHost> host;
+  Machine m;
+};
+
+TEST_F(TerminalIdle, WaitsOnTheTerminalOnlyWhenAPollFoundNothingAndNothingIsHeld) {
+  host->pump(m, true);
+  EXPECT_TRUE(host->waits_for_input(m));
+  host->pump(m, false);  // a pause, not a read of input: it runs its length
+  EXPECT_FALSE(host->waits_for_input(m));
+
+  // Typed text goes straight to the line input: the editor must get to it.
+  type("a");
+  settle();
+  host->pump(m, true);
+  EXPECT_EQ(m.keys.type_ahead.size(), 1u);
+  EXPECT_FALSE(host->waits_for_input(m));
+  host->pump(m, true);
+  EXPECT_TRUE(host->waits_for_input(m));
+
+  // A button held: the editor acts while it stays down.
+  type("\x1b[<0;5;5M");
+  settle();
+  host->pump(m, true);
+  EXPECT_FALSE(host->waits_for_input(m));
+  m.mouse_read();
+  host->pump(m, true);
+  EXPECT_TRUE(m.mouse.left);
+  EXPECT_FALSE(host->waits_for_input(m));
 }
 
 class TerminalRunner : public ::testing::Test {

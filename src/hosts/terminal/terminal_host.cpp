@@ -26,6 +26,7 @@ TerminalHost::TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, 
 
 void TerminalHost::deliver(Machine& m, const std::vector<TermInput>& events) {
   const int64_t now = steady_ms();
+  delivered_ += events.size();
   for (const TermInput& e : events) {
     if (e.kind == TermInput::Interrupt) {
       ::raise(SIGINT);
@@ -69,8 +70,10 @@ void TerminalHost::handle_signals() {
 
 void TerminalHost::pump(Machine& m, bool wants_input) {
   handle_signals();
+  const size_t before = delivered_;
   read_input(m);
-  polled_empty_ = wants_input && !m.input_pending();
+  // Typed text counts too: a line input takes it without any queue to show.
+  polled_empty_ = wants_input && delivered_ == before && !m.input_pending();
 }
 
 bool TerminalHost::size_ok() {

@@ -48,6 +48,8 @@ class TerminalHost : public Host {
     repaint_ = true;
   }
   const RenderStats& stats() const { return renderer_.stats(); }
+  // True when the next wait would sleep on the terminal until input comes.
+  bool waits_for_input(const Machine& m) const { return idle(m); }
 
  private:
   void read_input(Machine& m);
@@ -66,6 +68,7 @@ class TerminalHost : public Host {
   TermFrame frame_{};
   std::string out_;
   std::vector<TermInput> events_;
+  size_t delivered_ = 0;       // events handed to the machine so far
   bool polled_empty_ = false;  // the last pump was a read of input with nothing new
   bool frame_pending_ = false;
   int64_t last_frame_ms_ = -kFrameMs;
