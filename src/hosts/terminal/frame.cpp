@@ -10,7 +10,7 @@
 namespace pk::term {
 namespace {
 
-char32_t first_char(const std::string& s, size_t* used) {
+char32_t first_char(std::string_view s, size_t* used) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   if (s.empty()) return 0;
   int n = p[0] < 0x80 ? 1 : p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
@@ -66,8 +66,10 @@ const FramePainter::Glyph& FramePainter::half_glyph(uint8_t code) {
   if (!half_known_[code]) {
     half_known_[code] = true;
     Glyph& g = half_[code];
-    std::string s = code == 0 ? " " : sjis_single_to_utf8(code, true);
-    if (s.empty()) s = kPlaceholder;
+    const std::string picture = sjis_single_to_utf8(code, true);
+    const std::string_view s = code == 0         ? std::string_view(" ")
+                               : picture.empty() ? std::string_view(kPlaceholder)
+                                                 : std::string_view(picture);
     set_utf8(g.utf8, &g.len, s);
     size_t used = 0;
     if (is_unsure_width(first_char(s, &used))) g.flags = kUnsure;
