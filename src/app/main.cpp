@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "file to load.\n"
     "\n"
     "environment: PLOTKIT_HOME (program directory), PLOTKIT_DRIVES\n"
-    "(A=/dir,B=/dir), PLOTKIT_PACE (pause length in per cent)\n";
+    "(A=/dir,B=/dir), PLOTKIT_PACE (pause length in per cent),\n"
+    "COLORTERM=truecolor or 24bit for 24-bit colour (else 256 colours)\n";
 
 }  // namespace
 
