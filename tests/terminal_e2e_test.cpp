@@ -128,8 +128,12 @@ TEST_F(TerminalEndToEnd, SmallTerminalWaitsForAResize) {
 
 TEST_F(TerminalEndToEnd, WithoutAMouseTheMessageStaysInTheShell) {
   tmux.start("--no-mouse");
-  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
+  // The first page waits for a key; the second stays in the shell.
+  ASSERT_TRUE(tmux.wait_for_text("何かキーを押して下さい！")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("マウスが使用出来ません！！！"), std::string::npos) << tmux.screen();
+  tmux.send_key("Space");
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("マイクロソフト・マウスドライバ"), std::string::npos) << tmux.screen();
   EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos);
   EXPECT_NE(tmux.screen().find("TTY-RESTORED"), std::string::npos);
 }
