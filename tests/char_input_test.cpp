@@ -50,6 +50,17 @@ TEST(CharacterInput, ReturnAloneChangesNothingAndDoesNotRedraw) {
   EXPECT_EQ(rig.ed().startup.edited, 0xFF);  // only the planted Z
 }
 
+TEST(CharacterInput, TypingRubbedOutAgainLeavesTheSheetShowing) {
+  Rig rig;
+  rig.start();
+  rig.set_sheet_text(4, 10, "map!");
+  refresh_edit_window(rig.ed());
+  const Store before = sheet_snapshot(rig);
+  type_at(rig, {5, 10}, "abcd\b\b\b\b\r");
+  EXPECT_TRUE(sheet_snapshot(rig) == before);
+  EXPECT_EQ(rig.screen_text(5, 10, 4), "map!");
+}
+
 struct TypingCase {
   const char* name;
   Cell at;
