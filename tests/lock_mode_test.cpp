@@ -224,12 +224,13 @@ TEST(LockInTool, TheLockChosenBeforeAppliesInsideTheTool) {
   struct Case {
     const char* name;
     int box_clicks;
-    Cell take;    // where the lock is taken
-    Cell erased;  // the sheet cell the cut tool erases for a click at row 12, column 30
+    Cell take;  // where the lock is taken
+    // The sheet cell the cut tool erases for a click at row 12, column 30.
+    int erased_line, erased_col;
   };
   const Case cases[] = {
-      {"V-Lock", 1, {4, 0}, {3, 30}},
-      {"H-Lock", 2, {9, 7}, {11, 7}},
+      {"V-Lock", 1, {4, 0}, 3, 30},
+      {"H-Lock", 2, {9, 7}, 11, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,7 +240,7 @@ TEST(LockInTool, TheLockChosenBeforeAppliesInsideTheTool) {
     take_lock(rig, c.box_clicks, c.take);
     open_cut_tool(rig);
     Store expected = sheet_snapshot(rig);
-    expected[Sheet::cell_index(c.erased.row, c.erased.col)] = kBlankCell;
+    expected[Sheet::cell_index(c.erased_line, c.erased_col)] = kBlankCell;
     rig.click(12, 30);
     settle(rig);
     EXPECT_TRUE(sheet_snapshot(rig) == expected);
