@@ -68,7 +68,7 @@ void Rig::start(const std::vector<std::string>& args) {
   if (opts.grph) pc->keys.held[kKeyGrph.group] |= 1u << kKeyGrph.bit;
   if (opts.ctrl) pc->keys.held[kKeyCtrl.group] |= 1u << kKeyCtrl.bit;
   started = true;
-  headless->start(*pc, [this] { return opts.session ? opts.session(*editor) : run_plotkit(*editor); });
+  headless->start(*pc, [this] { return run_plotkit(*editor); });
   // Keys held at start are let go once the editor has read them.
   if (opts.shift) key_up(kKeyShift);
   if (opts.grph) key_up(kKeyGrph);
