@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "core/startup.h"
+#include "cut_support.h"
 #include "lock_support.h"
+#include "stamping_support.h"
 
 namespace pk::test {
 namespace {
@@ -48,6 +48,17 @@ TEST(CharacterInput, ReturnAloneChangesNothingAndDoesNotRedraw) {
   EXPECT_EQ(rig.screen_text(18, 12, 66), std::string(66, ' '));
   detect_edits(rig.ed());
   EXPECT_EQ(rig.ed().startup.edited, 0xFF);  // only the planted Z
+}
+
+TEST(CharacterInput, TypingRubbedOutAgainLeavesTheSheetShowing) {
+  Rig rig;
+  rig.start();
+  rig.set_sheet_text(4, 10, "map!");
+  refresh_edit_window(rig.ed());
+  const Store before = sheet_snapshot(rig);
+  type_at(rig, {5, 10}, "abcd\b\b\b\b\r");
+  EXPECT_TRUE(sheet_snapshot(rig) == before);
+  EXPECT_EQ(rig.screen_text(5, 10, 4), "map!");
 }
 
 struct TypingCase {
@@ -102,6 +113,11 @@ TEST(CharacterInput, TypedBytesGoIntoTheSheetInSheetOrder) {
     SCOPED_TRACE(c.name);
     Rig rig;
     rig.start();
+    // The cells typed over carry a mark of their own: the text must leave it.
+    auto& attrs = rig.ed().sheet.attr_data;
+    for (size_t k = 0; k < c.cells.size(); ++k)
+      attrs[Sheet::cell_index(c.line, c.col) + k] = kAttrWordReverse;
+    const auto attrs_before = attrs;
     rig.click(c.at.row, c.at.col);
     rig.type_sjis(c.typed);
     settle(rig);
@@ -109,8 +125,7 @@ TEST(CharacterInput, TypedBytesGoIntoTheSheetInSheetOrder) {
       const int cell = Sheet::cell_index(c.line, c.col) + static_cast<int>(k);
       EXPECT_EQ(rig.ed().sheet.edit_data[cell], c.cells[k]) << "cell " << k;
     }
-    EXPECT_TRUE(std::all_of(rig.ed().sheet.attr_data.begin(), rig.ed().sheet.attr_data.end(),
-                            [](uint16_t a) { return a == kAttrWordNormal; }));
+    EXPECT_TRUE(rig.ed().sheet.attr_data == attrs_before);
     // The window shows what the sheet holds.
     for (int row = 2; row <= 16; ++row)
       EXPECT_EQ(rig.screen_row(row), rig.sheet_text(row - 1, 0, 80)) << "row " << row;
@@ -172,18 +187,31 @@ TEST(CharacterInput, AnEchoRunningOntoTheRuleLeavesTheRuleDrawn) {
 }
 
 TEST(CharacterInput, IsNeverStartedInsideATool) {
-  auto log = std::make_shared<StandInLog>();
-  Rig rig{stand_in_options(kModeRoad, log)};
-  rig.start();
-  rig.click(kStandInBox.row, kStandInBox.col);
-  rig.click(6, 12);
-  rig.type("q\r");
-  settle(rig);
-  EXPECT_EQ(log->presses.size(), 1u);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeRoad);
-  EXPECT_EQ(rig.screen_text(18, 12, 66), std::string(66, ' '));
-  EXPECT_FALSE(rig.machine().console.cursor_visible);
-  EXPECT_EQ(rig.sheet_text(5, 12, 1), " ");
+  // Tools that pass a left click in the window on to the click classifier.
+  struct Case {
+    const char* name;
+    void (*open)(Rig&);
+    uint16_t mode;
+  };
+  const Case cases[] = {
+      {"road direction box", [](Rig& r) { pick(r, kMenuLargeRoad); }, kModeRoad},
+      {"range start point", open_range_select, kModeCut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.start();
+    c.open(rig);
+    ASSERT_EQ(rig.ed().dispatch.tool_mode, c.mode);
+    const Store before = sheet_snapshot(rig);
+    rig.click(6, 12);
+    EXPECT_NE(rig.screen_text(18, 12, 7), "文字入力モード");
+    EXPECT_FALSE(rig.machine().console.cursor_visible);
+    rig.type("q\r");
+    settle(rig);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, c.mode);
+    EXPECT_TRUE(sheet_snapshot(rig) == before);
+  }
 }
 
 }  // namespace

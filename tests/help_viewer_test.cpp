@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "core/help_pages.h"
+#include "cut_support.h"
 #include "lock_support.h"
+#include "stamping_support.h"
+#include "text_file_support.h"
 
 namespace pk::test {
 namespace {
@@ -89,13 +92,14 @@ TEST(HelpViewer, PagesAreFramedAndFilledToTheirWidth) {
 }
 
 TEST(HelpViewer, TheShortLineOfTheSavePageLeavesTheSheetShowing) {
-  auto log = std::make_shared<StandInLog>();
-  Rig rig{stand_in_options(kModeSave, log)};
-  rig.start();
+  Rig rig;
+  Rig::write_file(rig.data_path("map.txt"), map_line("a") + "\x1a");
+  rig.start({"map.txt"});
   for (int line = 1; line <= 15; ++line) rig.set_sheet_text(line, 0, std::string(80, 'x'));
   rig.click(18, 0);
   rig.click(0, 0);
-  rig.click(kStandInBox.row, kStandInBox.col);
+  click_save(rig);  // the name is known: the save asks whether to keep it
+  ASSERT_EQ(rig.ed().dispatch.tool_mode, kModeSave);
   open_help(rig);
   ASSERT_EQ(rig.ed().help.page, 2);
   EXPECT_EQ(
@@ -105,41 +109,65 @@ TEST(HelpViewer, TheShortLineOfTheSavePageLeavesTheSheetShowing) {
         return s;
       }() + "xxxxxx");
   EXPECT_EQ(rig.screen_text(13, 74, 6), "りまxx");
+  rig.esc();
+  settle(rig);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeSave);  // still asking
 }
 
 TEST(HelpViewer, ShowsThePageOfWhatRuns) {
-  {
+  struct Case {
+    const char* name;
+    void (*open)(Rig&);
+    int page;
+    const char* title;  // row 4: two spaces, the title and its fill
+  };
+  const Case cases[] = {
+      {"main loop", [](Rig&) {}, 0, "  【ご利用にあたって】　　　　　　　　　"},
+      {"road direction box", [](Rig& r) { pick(r, kMenuLargeRoad); }, 5,
+       "  【道路の描画】　　　　　　　　　　　　"},
+      {"road placing", [](Rig& r) { pick_road(r, kMenuNormalRoad, kRoadHorizontal); }, 5,
+       "  【道路の描画】　　　　　　　　　　　　"},
+      {"house", [](Rig& r) { pick(r, kMenuSmallHouse); }, 6,
+       "  【建物の描画】　　　　　　　　　　　　"},
+      {"cut", open_cut_tool, 7, "  【カット（削除）機能】　　　　　　　　"},
+      {"crossing", [](Rig& r) { pick(r, kMenuMiddleCrossing); }, 8,
+       "  【交差点の描画】　　　　　　　　　　　"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Rig rig;
     rig.start();
+    fill_pattern(rig);
+    c.open(rig);
+    const uint16_t mode = rig.ed().dispatch.tool_mode;
+    const Store before = sheet_snapshot(rig);
     open_help(rig);
-    EXPECT_EQ(rig.ed().help.page, 0);
-    EXPECT_EQ(title_of(rig), "  【ご利用にあたって】　　　　　　　　　");
-  }
-  {
-    auto log = std::make_shared<StandInLog>();
-    Rig rig{stand_in_options(kModeRoad, log)};
-    rig.start();
-    rig.click(kStandInBox.row, kStandInBox.col);
-    open_help(rig);
-    EXPECT_EQ(rig.ed().help.page, 5);
-    EXPECT_EQ(title_of(rig), "  【道路の描画】　　　　　　　　　　　　");
-    EXPECT_TRUE(log->presses.empty());  // the press went to the viewer, not the tool
-  }
-  {
-    Rig rig;
-    rig.start();
-    rig.click(kLockBox.row, kLockBox.col);
-    ASSERT_TRUE(rig.machine().console.cursor_visible);
-    open_help(rig);
-    EXPECT_EQ(rig.ed().help.page, 4);
-    EXPECT_EQ(title_of(rig), "  【水平・垂直移動固定機能】　　　　　　");
-    EXPECT_FALSE(rig.machine().console.cursor_visible);
+    EXPECT_EQ(rig.ed().help.page, c.page);
+    EXPECT_EQ(title_of(rig), c.title);
     rig.esc();
     settle(rig);
+    // The press went to the viewer, not to what runs, which goes on.
     EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
-    EXPECT_TRUE(rig.machine().console.cursor_visible);
-    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, mode);
+    EXPECT_TRUE(sheet_snapshot(rig) == before);
+    expect_window_shows_sheet(rig);
   }
+}
+
+TEST(HelpViewer, ShowsTheLockPageDuringTheLockSelectionWithTheCursorHidden) {
+  Rig rig;
+  rig.start();
+  rig.click(kLockBox.row, kLockBox.col);
+  ASSERT_TRUE(rig.machine().console.cursor_visible);
+  open_help(rig);
+  EXPECT_EQ(rig.ed().help.page, 4);
+  EXPECT_EQ(title_of(rig), "  【水平・垂直移動固定機能】　　　　　　");
+  EXPECT_FALSE(rig.machine().console.cursor_visible);
+  rig.esc();
+  settle(rig);
+  EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
+  EXPECT_TRUE(rig.machine().console.cursor_visible);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
 }
 
 TEST(HelpViewer, TheOpeningClickNeverTurnsAPage) {
@@ -205,10 +233,11 @@ TEST(HelpViewer, TheLockBoxStillAnswersWhileAPageShows) {
 }
 
 TEST(HelpViewer, TheLockBoxDoesNotAnswerInAToolsHelp) {
-  auto log = std::make_shared<StandInLog>();
-  Rig rig{stand_in_options(kModeCut, log)};
+  Rig rig;
   rig.start();
-  rig.click(kStandInBox.row, kStandInBox.col);
+  fill_pattern(rig);
+  open_cut_tool(rig);
+  const Store before = sheet_snapshot(rig);
   open_help(rig);
   ASSERT_EQ(rig.ed().help.page, 7);
   rig.click(kLockBox.row, kLockBox.col);  // a press in the viewer: the next page
@@ -217,7 +246,8 @@ TEST(HelpViewer, TheLockBoxDoesNotAnswerInAToolsHelp) {
   rig.esc();
   settle(rig);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut);
-  EXPECT_TRUE(log->presses.empty());
+  EXPECT_EQ(rig.screen_text(0, 10, 8), "  Free  ");
+  EXPECT_TRUE(sheet_snapshot(rig) == before);
 }
 
 }  // namespace

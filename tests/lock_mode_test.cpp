@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "cut_support.h"
 #include "lock_support.h"
+#include "stamping_support.h"
 
 namespace pk::test {
 namespace {
@@ -49,7 +51,10 @@ TEST(LockSelection, ClicksOnTheBoxCycleFreeVLockHLock) {
     SCOPED_TRACE(v->label);
     expect_view(rig, *v);
     EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+    // The cursor waits at the window's first cell until the pointer is over the window.
     EXPECT_TRUE(rig.machine().console.cursor_visible);
+    EXPECT_EQ(rig.machine().console.row, 2);
+    EXPECT_EQ(rig.machine().console.col, 0);
   }
   rig.click(9, 30, Btn::Right);
   expect_not_selecting(rig);
@@ -168,56 +173,81 @@ TEST(LockSelection, HeldOpeningClickDoesNotTakeAPosition) {
   EXPECT_EQ(rig.ed().lock.row, 2);
 }
 
-class LockInTool : public ::testing::Test {
- protected:
-  std::shared_ptr<StandInLog> log = std::make_shared<StandInLog>();
-  Rig rig{stand_in_options(kModeRoad, log)};
-};
-
-TEST_F(LockInTool, TheLockBoxDoesNothingWhileAToolRuns) {
+TEST(LockSelection, TheRightClickThatEndsItIsNoPaste) {
+  Rig rig;
   rig.start();
-  rig.click(kStandInBox.row, kStandInBox.col);
-  ASSERT_EQ(rig.ed().dispatch.tool_mode, kModeRoad);
+  PasteBuffer& pb = rig.ed().paste;
+  pb.width = pb.height = 1;
+  pb.cells[0] = 'P';
+  const Store before = sheet_snapshot(rig);
   rig.click(kLockBox.row, kLockBox.col);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeRoad);
-  EXPECT_EQ(rig.ed().lock.mode, kLockFree);
-  EXPECT_EQ(rig.screen_text(0, 10, 8), "  Free  ");
-  EXPECT_EQ(rig.screen_text(18, 19, 10), std::string(10, ' '));
+  // Held long: let go too early, the main loop would take it for a paste.
+  rig.click(9, 30, Btn::Right, 400);
+  expect_not_selecting(rig);
+  EXPECT_EQ(rig.ed().lock.mode, kLockVertical);
+  EXPECT_TRUE(sheet_snapshot(rig) == before);
 }
 
-TEST_F(LockInTool, TheLockChosenBeforeAppliesInsideTheTool) {
+// The real tools, opened from the menu as a user opens them.
+struct ToolCase {
+  const char* name;
+  void (*open)(Rig&);
+  uint16_t mode;
+};
+const ToolCase kTools[] = {
+    {"road, choosing a direction", [](Rig& r) { pick(r, kMenuLargeRoad); }, kModeRoad},
+    {"road, placing", [](Rig& r) { pick_road(r, kMenuSmallRoad, kRoadVertical); }, kModeRoad},
+    {"house", [](Rig& r) { pick(r, kMenuNormalHouse); }, kModeHouse},
+    {"cut", open_cut_tool, kModeCut},
+};
+
+TEST(LockInTool, TheLockBoxDoesNothingWhileAToolRuns) {
+  for (const ToolCase& t : kTools) {
+    SCOPED_TRACE(t.name);
+    Rig rig;
+    rig.start();
+    take_lock(rig, 2, {9, 7});  // H-Lock on column 7
+    t.open(rig);
+    ASSERT_EQ(rig.ed().dispatch.tool_mode, t.mode);
+    rig.click(kLockBox.row, kLockBox.col);
+    settle(rig);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, t.mode);
+    EXPECT_EQ(rig.ed().lock.mode, kLockHorizontal);
+    EXPECT_EQ(rig.ed().lock.col, 7);
+    EXPECT_EQ(rig.screen_text(0, 10, 8), " H-Lock ");
+    EXPECT_FALSE(rig.machine().console.cursor_visible);
+    EXPECT_EQ(rig.screen_text(24, 19, 44), std::string(44, ' '));
+  }
+}
+
+TEST(LockInTool, TheLockChosenBeforeAppliesInsideTheTool) {
   struct Case {
+    const char* name;
     int box_clicks;
-    Cell take;     // where the lock is taken
-    Cell clicked;  // where the tool is clicked
-    Cell seen;     // the cell the tool sees
+    Cell take;  // where the lock is taken
+    // The sheet cell the cut tool erases for a click at row 12, column 30.
+    int erased_line, erased_col;
   };
   const Case cases[] = {
-      {1, {4, 0}, {12, 30}, {4, 30}},
-      {2, {9, 7}, {12, 30}, {12, 7}},
-      {1, {4, 0}, {19, 30}, {19, 30}},  // outside the window the lock does not hold
+      {"V-Lock", 1, {4, 0}, 3, 30},
+      {"H-Lock", 2, {9, 7}, 11, 7},
   };
-  rig.start();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.box_clicks);
-    for (int k = 0; k < c.box_clicks; ++k) rig.click(kLockBox.row, kLockBox.col);
-    rig.click(c.take.row, c.take.col);
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.start();
+    fill_pattern(rig);
+    take_lock(rig, c.box_clicks, c.take);
+    open_cut_tool(rig);
+    Store expected = sheet_snapshot(rig);
+    expected[Sheet::cell_index(c.erased_line, c.erased_col)] = kBlankCell;
+    rig.click(12, 30);
     settle(rig);
-    rig.click(kStandInBox.row, kStandInBox.col);
-    log->presses.clear();
-    rig.click(c.clicked.row, c.clicked.col);
-    ASSERT_EQ(log->presses.size(), 1u);
-    EXPECT_EQ(log->presses[0].row, c.seen.row);
-    EXPECT_EQ(log->presses[0].col, c.seen.col);
-    rig.click(19, 5, Btn::Right);  // ends the tool
-    settle(rig);
-    ASSERT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
-    // Back to Free for the next case.
-    while (rig.ed().lock.mode != kLockFree) {
-      rig.click(kLockBox.row, kLockBox.col);
-      if (rig.ed().lock.mode == kLockFree) rig.click(19, 5, Btn::Right);
-      settle(rig);
-    }
+    EXPECT_TRUE(sheet_snapshot(rig) == expected);
+    EXPECT_EQ(rig.screen_text(0, 2, 2), "11");  // the pointer's own line
+    // Outside the window the pointer is not held: the menu still answers.
+    rig.click(20, 14);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeRoad);
   }
 }
 

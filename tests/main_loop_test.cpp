@@ -49,6 +49,77 @@ TEST(PollMouse, LineNumberFollowsThePointerRow) {
   EXPECT_EQ(rig.screen_text(0, 2, 2), "16");
 }
 
+// The lock holds the pointer cell to the locked row or column inside the
+// edit window only, never in the lock selection itself; the line number
+// follows the pointer's real row.
+TEST(PollMouse, LockOverridesThePointerCellInTheWindow) {
+  struct Case {
+    uint8_t lock;
+    uint16_t mode;
+    int row, col;
+    int want_row, want_col;
+    const char* number;
+  };
+  const Case cases[] = {
+      {kLockVertical, kModeNone, 9, 20, 5, 20, "08"},
+      {kLockVertical, kModeNone, 2, 20, 5, 20, "01"},
+      {kLockVertical, kModeNone, 16, 20, 5, 20, "15"},
+      {kLockVertical, kModeNone, 17, 20, 17, 20, "01"},
+      {kLockVertical, kModeNone, 1, 20, 1, 20, "01"},
+      {kLockHorizontal, kModeNone, 9, 20, 9, 33, "08"},
+      {kLockHorizontal, kModeNone, 18, 20, 18, 20, "01"},
+      {kLockVertical, kModeLockSelect, 9, 20, 9, 20, "08"},
+      {kLockHorizontal, kModeLockSelect, 9, 20, 9, 20, "08"},
+      {kLockFree, kModeNone, 9, 20, 9, 20, "08"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.start();
+    rig.ed().lock = {c.lock, 5, 33};
+    rig.ed().dispatch.tool_mode = c.mode;
+    rig.move(c.row, c.col);
+    EXPECT_EQ(rig.ed().mouse.cell.row, c.want_row) << "lock " << int(c.lock) << " row " << c.row;
+    EXPECT_EQ(rig.ed().mouse.cell.col, c.want_col) << "lock " << int(c.lock) << " row " << c.row;
+    EXPECT_EQ(rig.screen_text(0, 2, 2), c.number) << "row " << c.row;
+  }
+}
+
+// The status bar's hit areas lie one column right of their drawings:
+// columns 7 to 10 open help, 11 to 18 the lock selection, the rest nothing.
+TEST(PollMouse, StatusBarHitAreas) {
+  for (int col = 2; col <= 24; ++col) {
+    Rig rig;
+    rig.start();
+    rig.click(0, col);
+    const bool help = col >= 7 && col <= 10;
+    const bool lock = col >= 11 && col <= 18;
+    EXPECT_EQ(rig.ed().dispatch.help_guard, help ? 0xFF : 0) << "col " << col;
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, lock ? kModeLockSelect : kModeNone) << "col " << col;
+  }
+}
+
+// Both driver kinds: the NEC driver's AX / BX = FFFFh and the
+// Microsoft-style bits of BX give the same button flags.
+TEST(PollMouse, ButtonFlagsOfBothDrivers) {
+  struct Case {
+    bool left, right;
+  };
+  const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (int buttons : {0, 2}) {
+    for (const auto& c : cases) {
+      Machine m;  // no host: the read sees the buttons as they are
+      m.host_mouse_present(true, buttons);
+      Editor ed(m);
+      ed.mouse.driver_kind = buttons;
+      m.mouse.left = c.left;
+      m.mouse.right = c.right;
+      poll_mouse(ed);
+      EXPECT_EQ(ed.mouse.left, c.left ? 1 : 0) << "buttons " << buttons;
+      EXPECT_EQ(ed.mouse.right, c.right ? 1 : 0) << "buttons " << buttons;
+    }
+  }
+}
+
 TEST(Scrolling, ArrowsStopAtLinesOneAndFortyThree) {
   Rig rig;
   rig.start();
@@ -146,6 +217,50 @@ TEST(ClassifyClick, HitAreasOfTheMenu) {
   }
 }
 
+// A menu click inside a running tool ends it and runs the tool of the new
+// item under that item's mode; each tool here waits for the user.
+TEST(RunToolLoop, MenuClicksHandOverFromToolToTool) {
+  struct Case {
+    int row, col;
+    uint16_t mode;
+  };
+  const Case cases[] = {
+      {20, 15, kModeRoad},     {20, 25, kModeRoad},     {20, 35, kModeRoad},
+      {20, 45, kModeHouse},    {20, 55, kModeHouse},    {20, 65, kModeHouse},
+      {20, 75, kModeCut},      {22, 15, kModeCrossing}, {22, 25, kModeCrossing},
+      {22, 35, kModeCrossing}, {20, 11, kModeRoad},     {20, 79, kModeCut},
+  };
+  Rig rig;
+  rig.start();
+  for (const auto& c : cases) {
+    rig.click(c.row, c.col);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, c.mode) << "row " << c.row << " col " << c.col;
+    EXPECT_EQ(rig.ed().dispatch.tool_active, 1) << "row " << c.row << " col " << c.col;
+    EXPECT_EQ(rig.ed().dispatch.menu_item, kMenuNone) << "row " << c.row << " col " << c.col;
+  }
+}
+
+// A right click asks for the data directory only on row 22, columns 54 to
+// 70: the ロード and セーブ items and the box line before ロード.
+TEST(RightClick, DataDirectoryOnlyFromTheLoadAndSaveItems) {
+  struct Case {
+    int row, col;
+    bool asks;
+  };
+  const Case cases[] = {
+      {22, 53, false}, {22, 54, true},  {22, 70, true},  {22, 71, false},
+      {21, 60, false}, {23, 60, false}, {24, 60, false}, {0, 40, false},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.start();
+    rig.click(c.row, c.col, Btn::Right);
+    EXPECT_EQ(rig.screen_text(18, 12, 26) == "　　パス名を入力して下さい", c.asks)
+        << "row " << c.row << " col " << c.col;
+    EXPECT_EQ(rig.ed().dispatch.clicked, 1);
+  }
+}
+
 TEST(ClassifyClick, EndItemStartsTheExit) {
   for (int col = 71; col < 80; ++col) {
     Machine m;
@@ -166,12 +281,14 @@ TEST(MainLoop, EscEndsTheProgramBeforeTheFirstClick) {
 }
 
 TEST(MainLoop, EscDoesNothingAfterTheFirstClick) {
-  Rig rig;
-  rig.start();
-  rig.click(24, 40);  // a click that chooses nothing still counts
-  rig.esc(100);
-  EXPECT_FALSE(rig.exited());
-  EXPECT_EQ(rig.ed().dispatch.clicked, 1);
+  for (Btn b : {Btn::Left, Btn::Right}) {
+    Rig rig;
+    rig.start();
+    rig.click(24, 40, b);  // a click that chooses nothing still counts
+    rig.esc(100);
+    EXPECT_FALSE(rig.exited()) << "button " << int(b);
+    EXPECT_EQ(rig.ed().dispatch.clicked, 1) << "button " << int(b);
+  }
 }
 
 TEST(MainLoop, EndItemEndsTheProgram) {
@@ -196,6 +313,12 @@ TEST(MainLoop, PressAndReleaseTogetherAreBothSeen) {
   EXPECT_EQ(second.bx & 3, 2);  // left up, right down
   MouseRegisters third = m.mouse_read();
   EXPECT_EQ(third.bx & 3, 0);
+
+  // Keys likewise: pressed and let go between two senses, held once.
+  m.host_key(kKeyReturn, true);
+  m.host_key(kKeyReturn, false);
+  EXPECT_TRUE(m.key_held(kKeyReturn));
+  EXPECT_FALSE(m.key_held(kKeyReturn));
 
   Rig rig;
   rig.start();

@@ -57,13 +57,18 @@ void Rig::start(const std::vector<std::string>& args) {
   env.pace_percent = 100;
   std::string error;
   ASSERT_TRUE(configure_machine(*pc, env, args, &error)) << error;
+  // The words reach the editor as typed at a DOS prompt: the terminal's
+  // own rewriting of host paths is tested on its own.
+  std::string tail;
+  for (size_t i = 0; i < args.size(); ++i) tail += (i ? " " : "") + args[i];
+  pc->host_set_context({tail, pc->program().program_path});
   pc->host_mouse_present(opts.mouse_present, opts.mouse_buttons);
   pc->host_set_palette_available(opts.palette_available);
   if (opts.shift) pc->keys.held[kKeyShift.group] |= 1u << kKeyShift.bit;
   if (opts.grph) pc->keys.held[kKeyGrph.group] |= 1u << kKeyGrph.bit;
   if (opts.ctrl) pc->keys.held[kKeyCtrl.group] |= 1u << kKeyCtrl.bit;
   started = true;
-  headless->start(*pc, [this] { return opts.session ? opts.session(*editor) : run_plotkit(*editor); });
+  headless->start(*pc, [this] { return run_plotkit(*editor); });
   // Keys held at start are let go once the editor has read them.
   if (opts.shift) key_up(kKeyShift);
   if (opts.grph) key_up(kKeyGrph);

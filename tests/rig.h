@@ -28,8 +28,6 @@ struct RigOptions {
   int mouse_buttons = 2;     // 0: the NEC driver
   bool shift = false, grph = false, ctrl = false;  // held at start
   bool palette_available = true;
-  // Runs instead of the editor's own start-up and main loop (stand-in tools).
-  std::function<int(Editor&)> session;
 };
 
 class Rig {

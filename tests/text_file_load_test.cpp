@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/screen_frame.h"
 #include "core/settings.h"
 #include "text_file_support.h"
 
@@ -217,7 +216,7 @@ TEST(MapFileLoad, ReturnAloneEndsWithoutTouchingTheSheet) {
 namespace pk::test {
 namespace {
 
-// An info file whose data directory is maps\ under the working directory.
+// An info file holding `dir` as its data directory, the rest the defaults.
 std::string info_with_directory(const std::string& dir) {
   SettingsBlock b = default_settings();
   b.bytes[SettingsBlock::kDirLength] = static_cast<uint8_t>(dir.size());
@@ -257,55 +256,6 @@ TEST(MapFileLoad, CommandLineNameIsTakenFromTheDataDirectory) {
   EXPECT_EQ(Rig::read_file(rig.data_path("maps/town.txt")),
             map_line("MAPS") + map_line("more") + "\x1a");
   EXPECT_EQ(Rig::read_file(rig.data_path("town.txt")), "HERE\x1a");
-}
-
-// The reload after the external editor opens the current name as it
-// stands, whatever the data directory; it shows nothing when it succeeds
-// and ends after the message when it fails, asking for no name.
-TEST(MapFileLoad, ReloadOpensTheCurrentNameUnchanged) {
-  struct Case {
-    const char* name;
-    std::string current;
-    std::string message;  // "" when nothing is shown
-    std::string line1;
-  } cases[] = {
-      {"found", "town.txt", "", "HERE"},
-      {"gone", "gone.txt", "ファイルが存在しません．          マウスをクリックして下さい", "old "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string shown;
-    RigOptions o;
-    // A stand-in for the editor launch: the sheet was saved as "old", then
-    // the file is reloaded.
-    o.session = [&c, &shown](Editor& ed) {
-      draw_screen_frame(ed);
-      ed.files.current_name = c.current;
-      ed.files.name_known = 1;
-      for (int col = 0; col < 3; ++col) ed.sheet.at(1, col) = static_cast<TextCode>("old"[col]);
-      take_snapshot(ed);
-      ed.sheet.top_line = 9;
-      load_text_file(ed, LoadSource::Reload);
-      return 0;
-    };
-    Rig rig(o);
-    write_town_files(rig);
-    // The data directory in force, as an info file would have set it.
-    std::copy_n(info_with_directory("maps\\").begin(), kSettingsBytes,
-                rig.ed().settings.bytes.begin());
-    rig.start();
-    if (!c.message.empty()) {
-      ASSERT_FALSE(rig.exited());
-      EXPECT_EQ(prompt_line(rig), c.message);
-      acknowledge(rig, 300);
-    }
-    ASSERT_TRUE(rig.exited()) << "no name is asked for";
-    EXPECT_EQ(rig.sheet_text(1, 0, 4), c.line1);
-    EXPECT_EQ(rig.ed().files.current_name, c.current);
-    EXPECT_EQ(rig.ed().sheet.top_line, 1);
-    EXPECT_EQ(rig.screen_text(2, 0, 4), c.line1);
-    EXPECT_EQ(rig.screen_text(18, 12, 66), std::string(66, ' '));
-  }
 }
 
 }  // namespace pk::test

@@ -2,6 +2,7 @@
 // and run the editor on it.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "file to load.\n"
     "\n"
     "environment: PLOTKIT_HOME (program directory), PLOTKIT_DRIVES\n"
-    "(A=/dir,B=/dir), PLOTKIT_PACE (pause length in per cent)\n";
+    "(A=/dir,B=/dir), PLOTKIT_PACE (pause length in per cent),\n"
+    "COLORTERM=truecolor or 24bit for 24-bit colour (else 256 colours)\n";
 
 }  // namespace
 
@@ -85,5 +87,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   pk::Editor editor(machine);
-  return pk::run_in_terminal(machine, options, [&] { return pk::run_plotkit(editor); });
+  try {
+    return pk::run_in_terminal(machine, options, [&] { return pk::run_plotkit(editor); });
+  } catch (const std::exception& e) {
+    // The terminal is already given back; say what went wrong in the shell.
+    std::fprintf(stderr, "plotkit: %s\n", e.what());
+    return 1;
+  }
 }

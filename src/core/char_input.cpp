@@ -9,6 +9,8 @@
 namespace pk {
 namespace {
 
+constexpr int kLineBytes = 40;  // the most a typed line holds
+
 // Bytes that stand for one half-width cell; every other byte leads a pair.
 bool is_single_byte(uint8_t b) { return b < 0x80 || (b >= 0xA0 && b <= 0xDF); }
 
@@ -32,6 +34,18 @@ void write_line(Sheet& sheet, int cell, const std::string& line) {
   }
 }
 
+// Whether the echo of a line rubbed out again with Backspace still stands
+// in the window: it wrote blanks over cells that show the sheet's text.
+bool echo_left_in_window(const Editor& ed, int max_bytes) {
+  const int screen_at = cell_screen_offset(ed);
+  const int data_at = cell_data_offset(ed);
+  for (int k = 0; k < max_bytes; ++k) {
+    if (screen_at + k >= (kWindowLastRow + 1) * kScreenCols) break;
+    if (ed.pc.text_code(screen_at + k) != ed.sheet.edit_data[data_at + k]) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void character_input(Editor& ed) {
@@ -40,7 +54,7 @@ void character_input(Editor& ed) {
   pc.move_cursor(ed.mouse.cell.row, ed.mouse.cell.col);
   print(ed, "\x1b[>5l");  // text cursor on
   pc.flush_type_ahead();
-  const std::string line = pc.read_line(40);
+  const std::string line = pc.read_line(kLineBytes);
   // The echo of a line typed near the window's last row runs onto the rule
   // below it; the rule is part of the frame, so it is drawn again.
   if (pc.console.row > kWindowLastRow) {
@@ -49,6 +63,10 @@ void character_input(Editor& ed) {
   }
   if (!line.empty()) {
     write_line(ed.sheet, cell_data_offset(ed), line);
+    refresh_edit_window(ed);
+  } else if (echo_left_in_window(ed, kLineBytes)) {
+    // Return alone leaves the window as it is, unless typing rubbed out
+    // again has blanked some of the sheet's text on the screen.
     refresh_edit_window(ed);
   }
   print(ed, "\x1b[>5h");  // text cursor off

@@ -3,6 +3,16 @@
 #include "core/tool_table.h"
 
 namespace pk {
+namespace {
+
+// A palette editor runs under its own tool mode, which selects its help page.
+void run_palette_editor(Editor& ed, void (*editor)(Editor&)) {
+  ed.dispatch.tool_mode = kModePaletteEdit;
+  editor(ed);
+  ed.dispatch.tool_mode = kModeNone;
+}
+
+}  // namespace
 
 void classify_click(Editor& ed) {
   DispatchState& d = ed.dispatch;
@@ -45,8 +55,9 @@ void right_click_dispatch(Editor& ed) {
     paste_block(ed);
     return;
   }
-  // The palette editors hand over to each other; the full-width editor's
-  // hand-over repeats this dispatch from the data-directory test on.
+  // The palette editors hand over to each other through the switch flag,
+  // which the opening editor reads and clears itself; the full-width
+  // editor's hand-over repeats this dispatch from the data-directory test on.
   for (;;) {
     const CellPos at = ed.mouse.cell;
     if (at.row == 22 && at.col >= 54 && at.col <= 70) {
@@ -57,19 +68,14 @@ void right_click_dispatch(Editor& ed) {
       launch_editor(ed);
       return;
     }
-    ed.dispatch.tool_mode = kModePaletteEdit;
-    ed.palette.switch_flag = 0;
-    if (ed.palette.kind == 0) {
-      edit_palette_half(ed);
-      if (!ed.palette.switch_flag) break;
-      ed.palette.switch_flag = 0;
-    }
-    edit_palette_full(ed);
-    ed.dispatch.tool_mode = kModeNone;
+    const bool half = ed.palette.kind == 0;
+    run_palette_editor(ed, half ? edit_palette_half : edit_palette_full);
     if (!ed.palette.switch_flag) return;
-    ed.palette.switch_flag = 0;
+    if (half) {
+      run_palette_editor(ed, edit_palette_full);
+      if (!ed.palette.switch_flag) return;
+    }
   }
-  ed.dispatch.tool_mode = kModeNone;
 }
 
 void main_loop(Editor& ed) {

@@ -31,6 +31,33 @@ std::string joined(const std::string& a, std::string_view b) {
   return out;
 }
 
+// ENOENT for `host`: "path not found" when a directory on the way is
+// missing, else "file not found".
+int missing_error(const std::string& host) {
+  size_t slash = host.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    struct stat st;
+    if (::stat(host.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return kDosPathNotFound;
+  }
+  return kDosFileNotFound;
+}
+
+// The error word of a failed call on `host`, from errno.
+int failure_error(const std::string& host) {
+  int e = errno;
+  return e == ENOENT ? missing_error(host) : dos_error_from_errno(e);
+}
+
+// A search mask as MS-DOS reads it: case does not matter, and "name.*"
+// also finds "name" without an extension, so "*.*" finds every file.
+bool mask_matches(const std::string& mask, const std::string& name) {
+  if (::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+  if (mask.size() < 2 || mask.compare(mask.size() - 2, 2, ".*") != 0) return false;
+  if (name.find('.') != std::string::npos) return false;
+  return ::fnmatch(mask.substr(0, mask.size() - 2).c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
 }  // namespace
 
 int dos_error_from_errno(int err) {
@@ -148,18 +175,7 @@ int DosFiles::open(std::string_view path, int mode, int* handle) {
   host = resolve_existing(host);
   int flags = (mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR) | O_CLOEXEC;
   int fd = ::open(host.c_str(), flags);
-  if (fd < 0) {
-    int e = errno;
-    if (e == ENOENT) {
-      // Tell a missing file from a missing directory on the way.
-      size_t slash = host.rfind('/');
-      if (slash != std::string::npos && slash > 0) {
-        struct stat st;
-        if (::stat(host.substr(0, slash).c_str(), &st) != 0) return kDosPathNotFound;
-      }
-    }
-    return dos_error_from_errno(e);
-  }
+  if (fd < 0) return failure_error(host);
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
@@ -247,7 +263,7 @@ int DosFiles::remove(std::string_view path) {
   std::string host = host_path(path, &err);
   if (err) return err;
   host = resolve_existing(host);
-  if (::unlink(host.c_str()) != 0) return dos_error_from_errno(errno);
+  if (::unlink(host.c_str()) != 0) return failure_error(host);
   return 0;
 }
 
@@ -259,7 +275,12 @@ int DosFiles::rename(std::string_view from, std::string_view to) {
   std::string b = host_path(to, &err);
   if (err) return err;
   a = resolve_existing(a);
-  if (::rename(a.c_str(), b.c_str()) != 0) return dos_error_from_errno(errno);
+  if (::rename(a.c_str(), b.c_str()) != 0) {
+    int e = errno;
+    // The source is looked at first: its name is the one the user chose.
+    if (e == ENOENT) return ::access(a.c_str(), F_OK) != 0 ? missing_error(a) : missing_error(b);
+    return dos_error_from_errno(e);
+  }
   return 0;
 }
 
@@ -275,11 +296,11 @@ int DosFiles::find_first(std::string_view pattern, DosFound* found) {
   search.clear();
   search_next = 0;
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return kDosPathNotFound;
+  if (!d) return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : dos_error_from_errno(errno);
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+    if (!mask_matches(mask, name)) continue;
     struct stat st;
     std::string full = joined(dir, name);
     if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

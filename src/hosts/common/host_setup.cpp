@@ -23,6 +23,18 @@ bool make_dirs(const std::string& path) {
 
 }  // namespace
 
+std::string dos_word(const std::string& arg) {
+  // "/" is the switch character of the command line, so a path typed the
+  // host's way ("maps/town.txt") would lose everything before its last
+  // slash. A word that is not a switch of its own ("/M") takes backslashes,
+  // which name the same path.
+  if (arg.size() == 2 && arg[0] == '/') return arg;
+  std::string out = arg;
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
 HostEnvironment host_environment_from_process() {
   HostEnvironment env;
   if (const char* h = std::getenv("PLOTKIT_HOME"); h && *h) {
@@ -64,7 +76,7 @@ bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector
   std::string joined;
   for (size_t i = 0; i < tail.size(); ++i) {
     if (i) joined += ' ';
-    joined += tail[i];
+    joined += dos_word(tail[i]);
   }
   m.host_set_context({joined, std::string(1, kProgramDrive) + ":\\PLOTKIT.EXE"});
   m.host_set_pace(env.pace_percent);

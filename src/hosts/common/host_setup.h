@@ -18,6 +18,10 @@ struct HostEnvironment {
 
 inline constexpr char kProgramDrive = 'P';
 
+// One host argument as a word of the command tail: a switch ("/M") stays,
+// in any other word each "/" becomes "\".
+std::string dos_word(const std::string& arg);
+
 // Reads the environment of this process.
 HostEnvironment host_environment_from_process();
 // Sets up the machine: the program directory becomes drive P: (created if

@@ -1,15 +1,177 @@
 #include "hosts/terminal/terminal_host.h"
 
-#include <cstdio>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "hosts/terminal/tty.h"
 #include "platform/machine.h"
 
-namespace pk {
+namespace pk::term {
 
-// Not built yet.
-int run_in_terminal(Machine&, const TerminalOptions&, const std::function<int()>&) {
-  std::fprintf(stderr, "plotkit: the terminal host is not built yet\n");
-  return 1;
+int64_t steady_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace pk
+TerminalHost::TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, UnsureWidth unsure)
+    : tty_(tty), renderer_(depth) {
+  decoder_.set_key_events(kitty_keys);
+  renderer_.set_unsure_width(unsure);
+}
+
+void TerminalHost::deliver(Machine& m, const std::vector<TermInput>& events) {
+  const int64_t now = steady_ms();
+  delivered_ += events.size();
+  for (const TermInput& e : events) {
+    if (e.kind == TermInput::Interrupt) {
+      ::raise(SIGINT);
+    } else if (e.kind == TermInput::Suspend) {
+      ::raise(SIGTSTP);
+    } else {
+      sink_.apply(m, e, now);
+    }
+  }
+}
+
+void TerminalHost::read_input(Machine& m) {
+  char buf[4096];
+  for (;;) {
+    pollfd p{tty_.in_fd(), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
+    const ssize_t n = ::read(tty_.in_fd(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The terminal is gone: nobody is left to give it back to.
+      ::raise(SIGHUP);
+      break;
+    }
+    events_.clear();
+    decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), steady_ms(), events_);
+    deliver(m, events_);
+    if (static_cast<size_t>(n) < sizeof buf) break;
+  }
+  events_.clear();
+  decoder_.expire(steady_ms(), events_);
+  deliver(m, events_);
+  sink_.release_expired(m, steady_ms());
+}
+
+void TerminalHost::handle_signals() {
+  tty_.drain_wake();
+  const bool resized = tty_.take_resized();
+  const bool resumed = tty_.take_resumed();
+  if (resized || resumed) invalidate();
+}
+
+void TerminalHost::pump(Machine& m, bool wants_input) {
+  handle_signals();
+  const size_t before = delivered_;
+  read_input(m);
+  // Typed text counts too: a line input takes it without any queue to show.
+  polled_empty_ = wants_input && delivered_ == before && !m.input_pending();
+}
+
+bool TerminalHost::size_ok() {
+  int cols = 0, rows = 0;
+  if (!tty_.size(&cols, &rows)) return true;  // unknown: assume it fits
+  return cols >= kScreenCols && rows >= kScreenRows;
+}
+
+// The screen does not fit: say so and wait for a resize. Input meanwhile
+// would land on cells nobody can see, so it is dropped.
+void TerminalHost::wait_for_size() {
+  int cols = 0, rows = 0;
+  tty_.size(&cols, &rows);
+  std::string notice = "\x1b[0m\x1b[H\x1b[2J";
+  notice += "plotkit needs a terminal of 80 x 25 cells (this one is " + std::to_string(cols) +
+            " x " + std::to_string(rows) + ").\r\nMake it larger to go on.";
+  tty_.write_all(notice);
+  renderer_.invalidate();
+  while (!size_ok()) {
+    pollfd p[2] = {{tty_.in_fd(), POLLIN, 0}, {tty_.wake_fd(), POLLIN, 0}};
+    if (::poll(p, 2, -1) < 0 && errno != EINTR) break;
+    if (p[0].revents & POLLIN) {
+      char buf[256];
+      if (::read(tty_.in_fd(), buf, sizeof buf) <= 0) break;
+    }
+    tty_.drain_wake();
+    if (tty_.take_resized()) {
+      tty_.size(&cols, &rows);
+      std::string again = "\x1b[H\x1b[2J";
+      again += "plotkit needs a terminal of 80 x 25 cells (this one is " + std::to_string(cols) +
+               " x " + std::to_string(rows) + ").\r\nMake it larger to go on.";
+      if (!size_ok()) tty_.write_all(again);
+    }
+  }
+  renderer_.invalidate();
+}
+
+void TerminalHost::draw(Machine& m) {
+  if (!size_ok()) wait_for_size();
+  const RowMask rows = painter_.paint(m, frame_);
+  out_.clear();
+  renderer_.render(frame_, FramePainter::cursor(m), out_, &rows);
+  if (!out_.empty()) tty_.write_all(out_);  // one write per frame
+  text_gen_ = m.text.generation;
+  graphics_gen_ = m.graphics.generation;
+  cursor_ = FramePainter::cursor(m);
+  last_frame_ms_ = steady_ms();
+  frame_pending_ = false;
+  repaint_ = false;
+}
+
+void TerminalHost::present(Machine& m) {
+  handle_signals();
+  const CursorState c = FramePainter::cursor(m);
+  const bool changed = repaint_ || text_gen_ != m.text.generation ||
+                       graphics_gen_ != m.graphics.generation || c.visible != cursor_.visible ||
+                       c.row != cursor_.row || c.col != cursor_.col;
+  if (!changed) return;
+  if (steady_ms() - last_frame_ms_ < kFrameMs) {
+    frame_pending_ = true;  // drawn when its slot comes, at the latest before an idle wait
+    return;
+  }
+  draw(m);
+}
+
+bool TerminalHost::idle(const Machine& m) const {
+  if (!polled_empty_ || m.input_pending() || m.mouse.left || m.mouse.right || sink_.keys_held())
+    return false;
+  for (uint8_t g : m.keys.held)
+    if (g) return false;
+  return true;
+}
+
+// Nothing is held and the editor found nothing new: it cannot change until
+// input arrives, so wait on the terminal instead of spinning.
+void TerminalHost::block_for_input(Machine& m, int timeout_ms) {
+  if (frame_pending_) {
+    const int64_t left = last_frame_ms_ + kFrameMs - steady_ms();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
+    draw(m);
+  }
+  pollfd p[2] = {{tty_.in_fd(), POLLIN, 0}, {tty_.wake_fd(), POLLIN, 0}};
+  ::poll(p, 2, timeout_ms);
+  pump(m, true);
+  // A resize or resume draws at once: the editor may be waiting for a click.
+  present(m);
+}
+
+void TerminalHost::wait(Machine& m, int ms) {
+  if (idle(m)) {
+    int timeout = -1;
+    if (decoder_.pending())
+      timeout = static_cast<int>(std::max<int64_t>(0, decoder_.deadline_ms() - steady_ms()));
+    block_for_input(m, timeout);
+    return;
+  }
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (frame_pending_ && steady_ms() - last_frame_ms_ >= kFrameMs) draw(m);
+}
+
+}  // namespace pk::term

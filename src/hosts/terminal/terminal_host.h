@@ -2,7 +2,16 @@
 // feeds it the terminal's mouse and keys.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/frame.h"
+#include "hosts/terminal/input_decoder.h"
+#include "hosts/terminal/input_sink.h"
+#include "hosts/terminal/renderer.h"
+#include "platform/host.h"
 
 namespace pk {
 
@@ -10,11 +19,65 @@ class Machine;
 
 struct TerminalOptions {
   bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
-  int mouse = -1;  // -1 detect, 0 none, 1 present
+  int mouse = -1;                                                 // -1 detect, 0 none, 1 present
 };
 
 // Runs `body` (the editor) with the terminal set up, and gives the terminal
 // back as it was on every way out. Returns the exit code.
 int run_in_terminal(Machine& m, const TerminalOptions& options, const std::function<int()>& body);
 
+namespace term {
+
+class TtySession;
+
+class TerminalHost : public Host {
+ public:
+  static constexpr int kFrameMs = 16;  // about 60 frames a second at most
+
+  TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, UnsureWidth unsure);
+
+  void pump(Machine& m, bool wants_input) override;
+  void present(Machine& m) override;
+  void wait(Machine& m, int ms) override;
+
+  // Input that arrived before the host started (during the terminal queries).
+  void deliver(Machine& m, const std::vector<TermInput>& events);
+  // Draws everything again at the next present.
+  void invalidate() {
+    renderer_.invalidate();
+    repaint_ = true;
+  }
+  const RenderStats& stats() const { return renderer_.stats(); }
+  // True when the next wait would sleep on the terminal until input comes.
+  bool waits_for_input(const Machine& m) const { return idle(m); }
+
+ private:
+  void read_input(Machine& m);
+  void handle_signals();
+  bool idle(const Machine& m) const;
+  void draw(Machine& m);
+  bool size_ok();
+  void wait_for_size();
+  void block_for_input(Machine& m, int timeout_ms);
+
+  TtySession& tty_;
+  InputDecoder decoder_;
+  InputSink sink_;
+  FramePainter painter_;
+  Renderer renderer_;
+  TermFrame frame_{};
+  std::string out_;
+  std::vector<TermInput> events_;
+  size_t delivered_ = 0;       // events handed to the machine so far
+  bool polled_empty_ = false;  // the last pump was a read of input with nothing new
+  bool frame_pending_ = false;
+  int64_t last_frame_ms_ = -kFrameMs;
+  uint64_t text_gen_ = ~0ull, graphics_gen_ = ~0ull;
+  CursorState cursor_{};
+  bool repaint_ = true;
+};
+
+int64_t steady_ms();
+
+}  // namespace term
 }  // namespace pk

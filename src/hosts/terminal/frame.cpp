@@ -1,0 +1,243 @@
+// Painting a frame has three stages: the glyph of each text cell (looked up
+// once per code), the braille picture of the graphics behind each blank cell
+// (rebuilt only when the planes change), and the colours of the attribute.
+#include "hosts/terminal/frame.h"
+
+#include "hosts/common/screen_dump.h"
+#include "platform/sjis.h"
+#include "platform/text_code.h"
+
+namespace pk::term {
+namespace {
+
+char32_t first_char(std::string_view s, size_t* used) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  if (s.empty()) return 0;
+  int n = p[0] < 0x80 ? 1 : p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
+  if (static_cast<size_t>(n) > s.size()) n = 1;
+  char32_t ch = n == 1 ? p[0] : p[0] & (0x7F >> n);
+  for (int i = 1; i < n; ++i) ch = ch << 6 | (p[i] & 0x3F);
+  *used = static_cast<size_t>(n);
+  return ch;
+}
+
+void set_utf8(char* dst, uint8_t* len, std::string_view s) {
+  *len = static_cast<uint8_t>(s.size() > 6 ? 0 : s.size());
+  std::memcpy(dst, s.data(), *len);
+}
+
+// The digital text colours: attribute bits 7..5 are green, red, blue.
+uint32_t text_colour(uint16_t attr) {
+  return rgb(attr & 0x40 ? 255 : 0, attr & 0x80 ? 255 : 0, attr & 0x20 ? 255 : 0);
+}
+
+uint32_t palette_colour(const PaletteEntry& e) {
+  return rgb(e.red * 17, e.green * 17, e.blue * 17);
+}
+
+void encode_braille(uint8_t dots, char* out) {
+  char32_t ch = 0x2800 + dots;
+  out[0] = static_cast<char>(0xE0 | ch >> 12);
+  out[1] = static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (ch & 0x3F));
+}
+
+}  // namespace
+
+bool is_wide(char32_t ch) {
+  return (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0x303E) ||
+         (ch >= 0x3041 && ch <= 0x33FF) || (ch >= 0x3400 && ch <= 0x4DBF) ||
+         (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xA000 && ch <= 0xA4CF) ||
+         (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+         (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
+         (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
+}
+
+bool is_unsure_width(char32_t ch) {
+  if (ch < 0x80 || is_wide(ch)) return false;
+  const bool braille = ch >= 0x2800 && ch <= 0x28FF;
+  const bool half_width_forms = ch >= 0xFF61 && ch <= 0xFFDC;
+  return !braille && !half_width_forms;
+}
+
+FramePainter::FramePainter() : pairs_(0x8000) {}
+
+const FramePainter::Glyph& FramePainter::half_glyph(uint8_t code) {
+  if (!half_known_[code]) {
+    half_known_[code] = true;
+    Glyph& g = half_[code];
+    const std::string picture = sjis_single_to_utf8(code, true);
+    const std::string_view s = code == 0         ? std::string_view(" ")
+                               : picture.empty() ? std::string_view(kPlaceholder)
+                                                 : std::string_view(picture);
+    set_utf8(g.utf8, &g.len, s);
+    size_t used = 0;
+    if (is_unsure_width(first_char(s, &used))) g.flags = kUnsure;
+  }
+  return half_[code];
+}
+
+void FramePainter::pair_glyph(uint16_t left, Glyph* first, Glyph* second, bool* two_cells) {
+  PairGlyph& p = pairs_[left & 0x7FFF];
+  if (!p.known) {
+    p.known = true;
+    SjisPair s =
+        text_code_to_sjis(static_cast<uint8_t>(left & 0xFF), static_cast<uint8_t>(left >> 8));
+    std::string u = sjis_pair_to_utf8(static_cast<uint16_t>(s.lead << 8 | s.trail));
+    size_t used = 0;
+    char32_t ch = first_char(u, &used);
+    if (u.empty()) {
+      // No picture: a placeholder in each cell.
+      p.two = true;
+      set_utf8(p.a.utf8, &p.a.len, kPlaceholder);
+      p.b = p.a;
+    } else if (used < u.size()) {
+      // Two glyphs of one cell each (the ruled-line pairs).
+      p.two = true;
+      set_utf8(p.a.utf8, &p.a.len, u.substr(0, used));
+      set_utf8(p.b.utf8, &p.b.len, u.substr(used));
+      size_t used_b = 0;
+      if (is_unsure_width(ch)) p.a.flags = kUnsure;
+      if (is_unsure_width(first_char(u.substr(used), &used_b))) p.b.flags = kUnsure;
+    } else {
+      p.two = false;
+      set_utf8(p.a.utf8, &p.a.len, u);
+      p.a.flags = static_cast<uint8_t>(is_wide(ch) ? kWideLead : kWideLead | kUnsure);
+    }
+  }
+  *first = p.a;
+  *second = p.b;
+  *two_cells = p.two;
+}
+
+// Each braille dot stands for 4 x 4 pixels; a dot is set when any of its
+// pixels is, and the cell takes the colour most of its pixels have.
+void FramePainter::refresh_graphics(const Machine& m) {
+  if (graphics_valid_ && graphics_gen_ == m.graphics.generation) return;
+  graphics_valid_ = true;
+  graphics_gen_ = m.graphics.generation;
+  const auto& planes = m.graphics.planes;
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenCols; ++col) {
+      uint8_t dots = 0;
+      int counts[8] = {};
+      for (int y = 0; y < 16; ++y) {
+        int off = (row * 16 + y) * 80 + col;
+        uint8_t b = planes[0][off], r = planes[1][off], g = planes[2][off];
+        uint8_t any = b | r | g;
+        if (!any) continue;
+        static constexpr uint8_t kLeft[4] = {0x01, 0x02, 0x04, 0x40};
+        static constexpr uint8_t kRight[4] = {0x08, 0x10, 0x20, 0x80};
+        if (any & 0xF0) dots |= kLeft[y / 4];
+        if (any & 0x0F) dots |= kRight[y / 4];
+        for (int bit = 0; bit < 8; ++bit) {
+          int c = (b >> bit & 1) | (r >> bit & 1) << 1 | (g >> bit & 1) << 2;
+          if (c) ++counts[c];
+        }
+      }
+      int best = 0;
+      for (int c = 1; c < 8; ++c)
+        if (counts[c] > counts[best]) best = c;
+      pictures_[row * kScreenCols + col] = {dots, static_cast<uint8_t>(best)};
+    }
+  }
+}
+
+CursorState FramePainter::cursor(const Machine& m) {
+  CursorState c;
+  c.visible = m.console.cursor_visible;
+  c.row = m.console.row;
+  c.col = m.console.col < kScreenCols ? m.console.col : kScreenCols - 1;
+  return c;
+}
+
+RowMask FramePainter::paint(const Machine& m, TermFrame& out) {
+  const bool graphics = m.graphics.shown;
+  if (graphics) refresh_graphics(m);
+  RowMask changed{};
+  const bool all =
+      !painted_ || painted_frame_ != &out || painted_graphics_gen_ != m.graphics.generation;
+  const uint32_t background = palette_colour(m.graphics.palette[0]);
+  const auto& codes = m.text.codes;
+  const auto& attrs = m.text.attrs;
+  for (int row = 0; row < kScreenRows; ++row) {
+    const int base = row * kScreenCols;
+    const size_t row_bytes = kScreenCols * sizeof(uint16_t);
+    if (!all && std::memcmp(&codes[base], &painted_codes_[base], row_bytes) == 0 &&
+        std::memcmp(&attrs[base], &painted_attrs_[base], row_bytes) == 0)
+      continue;
+    changed[row] = true;
+    for (int col = 0; col < kScreenCols; ++col) {
+      const int i = base + col;
+      const uint16_t code = codes[i];
+      const uint16_t attr = attrs[i];
+      TermCell& cell = out[i];
+      const bool visible = attr & 0x01;
+      const bool reverse = visible && (attr & 0x04);
+      const uint32_t colour = text_colour(attr);
+      cell.fg = reverse ? background : colour;
+      cell.bg = reverse ? colour : background;
+      cell.flags = visible && (attr & 0x02) ? kBlink : 0;
+
+      Glyph g;
+      int extra = 0;  // a second cell filled here
+      Glyph second;
+      bool two = false;
+      if (!visible) {
+        g = half_glyph(' ');
+      } else if (cell_kind(code) == CellKind::Half) {
+        g = half_glyph(static_cast<uint8_t>(code));
+      } else if (cell_kind(code) == CellKind::Left && col + 1 < kScreenCols &&
+                 codes[i + 1] == static_cast<uint16_t>(code + 0x8000)) {
+        pair_glyph(code, &g, &second, &two);
+        extra = 1;
+      } else {
+        g = half_glyph(0xFF);  // a lone half: the placeholder
+        set_utf8(g.utf8, &g.len, kPlaceholder);
+      }
+
+      const bool blank = extra == 0 && g.len == 1 && g.utf8[0] == ' ';
+      if (blank && graphics && !reverse && pictures_[i].dots) {
+        const Picture& p = pictures_[i];
+        cell.fg = palette_colour(m.graphics.palette[p.colour]);
+        cell.flags = 0;
+        cell.len = 3;
+        encode_braille(p.dots, cell.utf8);
+        continue;
+      }
+      cell.len = g.len;
+      std::memcpy(cell.utf8, g.utf8, g.len);
+      cell.flags |= g.flags & kUnsure;
+      if (!extra) continue;
+      // The right half takes its own attribute only for two one-cell glyphs.
+      TermCell& next = out[i + 1];
+      if (two) {
+        const uint16_t attr2 = attrs[i + 1];
+        const bool vis2 = attr2 & 0x01, rev2 = vis2 && (attr2 & 0x04);
+        const uint32_t colour2 = text_colour(attr2);
+        next.fg = rev2 ? background : colour2;
+        next.bg = rev2 ? colour2 : background;
+        next.flags = vis2 && (attr2 & 0x02) ? kBlink : 0;
+        const Glyph& s = vis2 ? second : half_glyph(' ');
+        next.len = s.len;
+        std::memcpy(next.utf8, s.utf8, s.len);
+        next.flags |= s.flags & kUnsure;
+      } else {
+        cell.flags |= g.flags & kWideLead;
+        next.fg = cell.fg;
+        next.bg = cell.bg;
+        next.flags = kWideTail;
+        next.len = 0;
+      }
+      ++col;
+    }
+  }
+  painted_ = true;
+  painted_frame_ = &out;
+  painted_graphics_gen_ = m.graphics.generation;
+  painted_codes_ = codes;
+  painted_attrs_ = attrs;
+  return changed;
+}
+
+}  // namespace pk::term

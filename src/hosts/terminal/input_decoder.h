@@ -1,0 +1,74 @@
+// The input decoder: the bytes a terminal sends, as events of the machine's
+// mouse and keyboard. It keeps a sequence cut off at the end of a read until
+// the rest arrives, and tells the ESC key from the start of a sequence by a
+// short timeout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace pk::term {
+
+struct TermInput {
+  enum Kind {
+    Move,     // the pointer is over cell (col, row), counted from 0
+    Button,   // button 0 left, 1 right, with down
+    KeyTap,   // a key arrived; the terminal will not say when it is let go
+    KeyDown,  // real press and release events (kitty keyboard protocol)
+    KeyUp,
+    Text,              // typed text as Shift_JIS bytes (Backspace 0x08, Return 0x0D)
+    ModeReport,        // DECRQM answer: mode and value
+    KittyFlags,        // answer to the kitty keyboard query
+    DeviceAttributes,  // answer to the primary device attributes query
+    CursorReport,      // answer to the cursor position query: row, col from 1
+    Interrupt,         // Ctrl+C sent as a key event
+    Suspend,           // Ctrl+Z sent as a key event
+  } kind;
+  int col = 0, row = 0;
+  int button = 0;
+  bool down = false;
+  KeyBit key{};
+  std::string sjis;
+  int mode = 0, value = 0;
+};
+
+class InputDecoder {
+ public:
+  static constexpr int kEscTimeoutMs = 25;
+  static constexpr size_t kMaxSequenceBytes = 64;
+
+  // Decodes bytes that arrived at `now_ms`.
+  void feed(std::string_view bytes, int64_t now_ms, std::vector<TermInput>& out);
+  // Once the timeout has passed, a lone ESC is the ESC key and a cut-off
+  // sequence is dropped.
+  void expire(int64_t now_ms, std::vector<TermInput>& out);
+  bool pending() const { return !buf_.empty(); }
+  int64_t deadline_ms() const { return since_ms_ + kEscTimeoutMs; }
+  // With the kitty protocol on, key sequences without an event type are presses.
+  void set_key_events(bool on) { key_events_ = on; }
+
+ private:
+  // Decodes one item at the start of `s`; returns the bytes used, 0 when
+  // the item is cut off (and `final` is false).
+  size_t decode_one(std::string_view s, bool final, std::vector<TermInput>& out);
+  size_t decode_csi(std::string_view s, bool final, std::vector<TermInput>& out);
+  size_t decode_utf8(std::string_view s, bool final, std::vector<TermInput>& out);
+  void csi_mouse(int code, int x, int y, bool release, std::vector<TermInput>& out);
+  void csi_key(std::string_view params, char final_byte, std::vector<TermInput>& out);
+  void key(KeyBit k, int event, std::vector<TermInput>& out);
+  void drain(bool final, std::vector<TermInput>& out);
+
+  std::string buf_;
+  int64_t since_ms_ = 0;
+  bool key_events_ = false;
+  bool held_[2] = {false, false};  // buttons pressed, for reports that do not say which was let go
+};
+
+// Splits "a;b;c" into numbers (sub-fields after ':' go to `sub` of each).
+std::vector<int> csi_numbers(std::string_view params, std::vector<int>* sub = nullptr);
+
+}  // namespace pk::term

@@ -1,0 +1,67 @@
+#include "hosts/terminal/probe.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "hosts/terminal/tty.h"
+
+namespace pk::term {
+namespace {
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int timeout_ms,
+                               std::vector<TermInput>* other) {
+  TerminalAnswers answers;
+  tty.write_all(kProbeQueries);
+  const int64_t end = now_ms() + timeout_ms;
+  std::vector<TermInput> events;
+  bool done = false;
+  while (!done) {
+    const int64_t left = end - now_ms();
+    if (left <= 0) break;
+    pollfd p{tty.in_fd(), POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buf[512];
+    const ssize_t n = ::read(tty.in_fd(), buf, sizeof buf);
+    if (n <= 0) break;
+    events.clear();
+    decoder.feed(std::string_view(buf, static_cast<size_t>(n)), now_ms(), events);
+    for (const TermInput& e : events) {
+      if (e.kind == TermInput::ModeReport && e.mode == 1006) {
+        answers.sgr_mouse_mode = e.value;
+      } else if (e.kind == TermInput::KittyFlags) {
+        answers.kitty_keys = true;
+      } else if (e.kind == TermInput::CursorReport) {
+        if (e.row == 1 && (e.col == 2 || e.col == 3)) answers.unsure_glyph_cells = e.col - 1;
+      } else if (e.kind == TermInput::DeviceAttributes) {
+        done = true;
+      } else if (other) {
+        other->push_back(e);
+      }
+    }
+  }
+  return answers;
+}
+
+bool mouse_answers(int forced, const std::string& term, int sgr_mouse_mode) {
+  if (forced == 0) return false;
+  if (forced == 1) return true;
+  if (term == "dumb" || term == "linux" || term.rfind("linux-", 0) == 0) return false;
+  return sgr_mouse_mode != 0 && sgr_mouse_mode != 4;
+}
+
+bool wants_truecolor(const char* colorterm) {
+  return colorterm &&
+         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
+}  // namespace pk::term

@@ -1,0 +1,40 @@
+// What the terminal can do, asked once at start: whether it reports the
+// mouse in the SGR form and whether it speaks the kitty keyboard protocol.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/input_decoder.h"
+
+namespace pk::term {
+
+class TtySession;
+
+struct TerminalAnswers {
+  int sgr_mouse_mode = -1;  // the DECRQM value for mode 1006; -1 when not answered
+  bool kitty_keys = false;
+  int unsure_glyph_cells = 0;  // cells an ambiguous-width glyph took; 0 when not answered
+};
+
+// The queries, sent on the alternate screen: DECRQM for SGR mouse mode, the
+// kitty flags, where the cursor ends after a glyph of ambiguous width (■),
+// then the primary device attributes, which every terminal answers, so the
+// wait ends early.
+inline constexpr const char* kProbeQueries =
+    "\x1b[?1006$p\x1b[?u\x1b[H\xe2\x96\xa0\x1b[6n\x1b[H\x1b[2K\x1b[c";
+
+// Sends the queries and reads the answers for at most `timeout_ms`; other
+// input that arrives meanwhile is kept in `other`.
+TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int timeout_ms,
+                               std::vector<TermInput>* other);
+
+// Whether the mouse driver answers: forced by `forced` (0 no, 1 yes), else
+// yes unless TERM is "dumb" or the Linux console, or the terminal said it
+// does not know the SGR mouse mode (DECRQM 0) or can never set it (4).
+bool mouse_answers(int forced, const std::string& term, int sgr_mouse_mode);
+
+// 24-bit colour where COLORTERM says so.
+bool wants_truecolor(const char* colorterm);
+
+}  // namespace pk::term

@@ -1,0 +1,367 @@
+// Rendering runs in three steps: mark the cells that differ from the frame
+// shown (a full-width glyph is redrawn whole when either half changes), send
+// each run of marked cells with the cheapest cursor move in front of it, and
+// finally place or hide the text cursor.
+#include "hosts/terminal/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace pk::term {
+namespace {
+
+void put_number(int n, std::string& out) {
+  char buf[12];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n);
+  while (len) out += buf[--len];
+}
+
+int number_width(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// An ASCII stand-in for a one-cell line piece in a terminal that draws line
+// pieces two cells wide.
+char fallback(const TermCell& cell) {
+  const auto* p = reinterpret_cast<const unsigned char*>(cell.utf8);
+  if (cell.len != 3 || p[0] != 0xE2 || (p[1] != 0x94 && p[1] != 0x95)) return '?';
+  const int ch = (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+  const int box = ch - 0x2500;
+  switch (box) {
+    case 0x00:
+    case 0x01:
+    case 0x04:
+    case 0x05:
+    case 0x08:
+    case 0x09:
+    case 0x4C:
+    case 0x4D:
+    case 0x50:
+      return '-';
+    case 0x02:
+    case 0x03:
+    case 0x06:
+    case 0x07:
+    case 0x0A:
+    case 0x0B:
+    case 0x4E:
+    case 0x4F:
+    case 0x51:
+      return '|';
+    default:
+      return '+';
+  }
+}
+
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+int nearest_level(int v) {
+  int best = 0;
+  for (int i = 1; i < 6; ++i)
+    if (std::abs(kCubeLevels[i] - v) < std::abs(kCubeLevels[best] - v)) best = i;
+  return best;
+}
+
+}  // namespace
+
+int nearest_256(uint32_t colour) {
+  const int r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+  const int ri = nearest_level(r), gi = nearest_level(g), bi = nearest_level(b);
+  const int cr = kCubeLevels[ri], cg = kCubeLevels[gi], cb = kCubeLevels[bi];
+  const int cube_dist = (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b);
+  const int mean = (r + g + b) / 3;
+  int gray = mean < 8 ? 0 : mean > 238 ? 23 : (mean - 8) / 10;
+  if (gray > 23) gray = 23;
+  const int gv = 8 + gray * 10;
+  const int gray_dist = (gv - r) * (gv - r) + (gv - g) * (gv - g) + (gv - b) * (gv - b);
+  if (gray_dist < cube_dist) return 232 + gray;
+  return 16 + 36 * ri + 6 * gi + bi;
+}
+
+void Renderer::put_colour(bool foreground, uint32_t colour, std::string& out) {
+  out += foreground ? "38;" : "48;";
+  if (depth_ == ColourDepth::Indexed256) {
+    out += "5;";
+    put_number(nearest_256(colour), out);
+    return;
+  }
+  out += "2;";
+  put_number(static_cast<int>(colour >> 16 & 0xFF), out);
+  out += ';';
+  put_number(static_cast<int>(colour >> 8 & 0xFF), out);
+  out += ';';
+  put_number(static_cast<int>(colour & 0xFF), out);
+}
+
+void Renderer::set_pen(const TermCell& cell, std::string& out) {
+  const bool blink = cell.flags & kBlink;
+  const bool fg = !pen_known_ || (cell.fg != pen_fg_ && !cell.is_blank());
+  const bool bg = !pen_known_ || cell.bg != pen_bg_;
+  const bool bl = !pen_known_ || blink != pen_blink_;
+  if (!fg && !bg && !bl) return;
+  out += "\x1b[";
+  bool sep = false;
+  if (!pen_known_) {
+    out += '0';  // from a known state: no underline, bold or the like left over
+    sep = true;
+  }
+  if (fg) {
+    if (sep) out += ';';
+    put_colour(true, cell.fg, out);
+    sep = true;
+  }
+  if (bg) {
+    if (sep) out += ';';
+    put_colour(false, cell.bg, out);
+    sep = true;
+  }
+  if (bl && (blink || pen_known_)) {
+    if (sep) out += ';';
+    out += blink ? "5" : "25";
+  }
+  out += 'm';
+  if (fg) pen_fg_ = cell.fg;
+  pen_known_ = true;
+  pen_bg_ = cell.bg;
+  pen_blink_ = blink;
+}
+
+// The cheapest way from where the cursor stands: nothing, CR, CR LF, a
+// relative move, rewriting the few unchanged cells in between, or CUP.
+void Renderer::move_to(int row, int col, const TermFrame& frame, std::string& out) {
+  if (cursor_known_ && cur_row_ == row && cur_col_ == col) return;
+  if (cursor_known_ && cur_row_ == row && col > cur_col_) {
+    const int gap = col - cur_col_;
+    const int move_cost = 3 + number_width(gap);
+    // Unchanged one-cell ASCII in the pen already set costs its bytes only.
+    if (gap < move_cost && pen_known_) {
+      bool ok = true;
+      for (int c = cur_col_; c < col && ok; ++c) {
+        const TermCell& t = frame[row * kScreenCols + c];
+        ok = t.len == 1 && !(t.flags & (kWideLead | kWideTail | kUnsure)) &&
+             (t.fg == pen_fg_ || t.is_blank()) && t.bg == pen_bg_ &&
+             ((t.flags & kBlink) != 0) == pen_blink_;
+      }
+      if (ok) {
+        for (int c = cur_col_; c < col; ++c) out += frame[row * kScreenCols + c].utf8[0];
+        cur_col_ = col;
+        return;
+      }
+    }
+    out += "\x1b[";
+    if (gap > 1) put_number(gap, out);
+    out += 'C';
+    cur_col_ = col;
+    return;
+  }
+  if (cursor_known_ && row == cur_row_ + 1 && col == 0) {
+    out += "\r\n";
+  } else if (cursor_known_ && row == cur_row_ && col == 0) {
+    out += '\r';
+  } else if (cursor_known_ && row == cur_row_) {
+    out += "\x1b[";
+    put_number(col + 1, out);
+    out += 'G';
+  } else if (row == 0 && col == 0) {
+    out += "\x1b[H";
+  } else {
+    out += "\x1b[";
+    put_number(row + 1, out);
+    if (col) {
+      out += ';';
+      put_number(col + 1, out);
+    }
+    out += 'H';
+  }
+  cursor_known_ = true;
+  cur_row_ = row;
+  cur_col_ = col;
+}
+
+void Renderer::put_cell(int index, const TermFrame& frame, std::string& out) {
+  const TermCell& cell = frame[index];
+  const int row = index / kScreenCols, col = index % kScreenCols;
+  move_to(row, col, frame, out);
+  set_pen(cell, out);
+  const int width = cell.flags & kWideLead ? 2 : 1;
+  const bool unsure = cell.flags & kUnsure;
+  if (unsure && unsure_ == UnsureWidth::Unknown && width == 2) {
+    // A glyph some terminals draw one cell wide and some two: blank both
+    // cells, step back and draw it; where the cursor ends is then unknown.
+    out += "  ";
+    if (col + 2 < kScreenCols) {
+      out += "\b\b";
+    } else {
+      // From the margin a backspace counts from the last column: go there directly.
+      out += "\x1b[";
+      put_number(col + 1, out);
+      out += 'G';
+    }
+    out.append(cell.utf8, cell.len);
+    cursor_known_ = false;
+  } else if (unsure && unsure_ == UnsureWidth::Narrow && width == 2) {
+    out.append(cell.utf8, cell.len);
+    out += ' ';  // the glyph takes one cell: the pair's second is blank
+    cur_col_ += 2;
+  } else if (unsure && unsure_ == UnsureWidth::Wide && width == 1) {
+    out += fallback(cell);  // one cell has no room for it here
+    cur_col_ += 1;
+  } else {
+    out.append(cell.utf8, cell.len);
+    cur_col_ += width;
+    if (unsure && unsure_ == UnsureWidth::Unknown) cursor_known_ = false;
+  }
+  // Past the right margin the cursor waits to wrap with the next byte; only
+  // CR, CR LF and absolute moves are sure from there (move_to uses nothing else).
+  ++stats_.last_cells;
+}
+
+bool Renderer::row_matches(const TermFrame& frame, int new_row, int old_row) const {
+  for (int c = 0; c < kScreenCols; ++c)
+    if (frame[new_row * kScreenCols + c] != shown_[old_row * kScreenCols + c]) return false;
+  return true;
+}
+
+// Rows that moved up or down by one (the edit window scrolling) are moved by
+// the terminal in a scroll region instead of being sent again.
+bool Renderer::scroll_rows(const TermFrame& frame, std::string& out) {
+  int best_len = 0, best_first = 0, best_shift = 0;
+  for (int shift : {1, -1}) {
+    int run = 0;
+    for (int r = 0; r < kScreenRows; ++r) {
+      const int from = r + shift;
+      const bool moved = from >= 0 && from < kScreenRows && !row_matches(frame, r, r) &&
+                         row_matches(frame, r, from);
+      run = moved ? run + 1 : 0;
+      if (run > best_len) {
+        best_len = run;
+        best_first = r - run + 1;
+        best_shift = shift;
+      }
+    }
+  }
+  if (best_len < 3) return false;
+  const int last = best_first + best_len - 1;
+  const int top = best_shift > 0 ? best_first : best_first - 1;
+  const int bottom = best_shift > 0 ? last + 1 : last;
+  // The row that comes in is blank in the current background.
+  TermCell blank;
+  blank.fg = pen_known_ ? pen_fg_ : rgb(255, 255, 255);
+  blank.bg = frame[(best_shift > 0 ? bottom : top) * kScreenCols].bg;
+  blank.len = 1;
+  blank.utf8[0] = ' ';
+  set_pen(blank, out);
+  out += "\x1b[";
+  put_number(top + 1, out);
+  out += ';';
+  put_number(bottom + 1, out);
+  out += 'r';
+  out += best_shift > 0 ? "\x1b[S" : "\x1b[T";  // scroll the region up / down
+  out += "\x1b[r";                              // the whole screen again
+  cursor_known_ = false;
+  ++stats_.scrolls;
+  if (best_shift > 0) {
+    for (int r = top; r < bottom; ++r)
+      std::copy_n(shown_.begin() + (r + 1) * kScreenCols, kScreenCols,
+                  shown_.begin() + r * kScreenCols);
+    std::fill_n(shown_.begin() + bottom * kScreenCols, kScreenCols, blank);
+  } else {
+    for (int r = bottom; r > top; --r)
+      std::copy_n(shown_.begin() + (r - 1) * kScreenCols, kScreenCols,
+                  shown_.begin() + r * kScreenCols);
+    std::fill_n(shown_.begin() + top * kScreenCols, kScreenCols, blank);
+  }
+  return true;
+}
+
+void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::string& out,
+                      const RowMask* rows) {
+  const size_t start = out.size();
+  stats_.last_cells = 0;
+  std::array<bool, kScreenCells> dirty{};
+  bool any = false;
+  if (!valid_) {
+    // Clear with the background of the screen (the terminal fills erased
+    // cells with the current background), then send what is not blank.
+    out += "\x1b[?25l";
+    cursor_shown_ = false;
+    cursor_shown_known_ = true;
+    pen_known_ = false;
+    TermCell blank;
+    blank.fg = rgb(255, 255, 255);
+    blank.bg = frame[0].bg;
+    blank.len = 1;
+    blank.utf8[0] = ' ';
+    set_pen(blank, out);
+    out += "\x1b[H\x1b[2J";
+    cursor_known_ = true;
+    cur_row_ = cur_col_ = 0;
+    for (int i = 0; i < kScreenCells; ++i) {
+      shown_[i] = blank;
+      // A blank cell only needs sending if its colours differ from the clear.
+      if (frame[i].len == 1 && frame[i].utf8[0] == ' ' && frame[i].bg == blank.bg &&
+          !(frame[i].flags & kBlink))
+        shown_[i] = frame[i];
+    }
+    valid_ = true;
+    rows = nullptr;
+  } else if (!rows || std::count(rows->begin(), rows->end(), true) >= 3) {
+    if (scroll_rows(frame, out)) rows = nullptr;  // the row scrolled in is blank now: look at all
+  }
+  for (int i = 0; i < kScreenCells; ++i) {
+    if (rows && !(*rows)[i / kScreenCols]) {
+      i += kScreenCols - 1;  // a row the painter did not touch
+      continue;
+    }
+    if (frame[i] == shown_[i]) continue;
+    dirty[i] = true;
+    any = true;
+    const int col = i % kScreenCols;
+    // Overwriting either half of a full-width glyph redraws the glyph.
+    if (col > 0 && ((frame[i].flags & kWideTail) || (shown_[i].flags & kWideTail)))
+      dirty[i - 1] = true;
+    if (col + 1 < kScreenCols && (shown_[i].flags & kWideLead)) dirty[i + 1] = true;
+  }
+  if (any) {
+    if (cursor_shown_ || !cursor_shown_known_) {
+      out += "\x1b[?25l";  // no cursor flickering across the changes
+      cursor_shown_ = false;
+      cursor_shown_known_ = true;
+    }
+    for (int i = 0; i < kScreenCells; ++i) {
+      if (!dirty[i]) continue;
+      if (frame[i].flags & kWideTail) continue;  // sent with its lead
+      put_cell(i, frame, out);
+    }
+    if (rows) {
+      for (int r = 0; r < kScreenRows; ++r)
+        if ((*rows)[r])
+          std::copy_n(frame.begin() + r * kScreenCols, kScreenCols,
+                      shown_.begin() + r * kScreenCols);
+    } else {
+      shown_ = frame;
+    }
+  }
+  if (cursor.visible) {
+    move_to(cursor.row, cursor.col, frame, out);
+    if (!cursor_shown_ || !cursor_shown_known_) out += "\x1b[?25h";
+    cursor_shown_ = true;
+    cursor_shown_known_ = true;
+  } else if (cursor_shown_ || !cursor_shown_known_) {
+    out += "\x1b[?25l";
+    cursor_shown_ = false;
+    cursor_shown_known_ = true;
+  }
+  const uint64_t sent = out.size() - start;
+  stats_.last_bytes = sent;
+  if (sent) {
+    ++stats_.frames;
+    stats_.bytes += sent;
+    stats_.cells += stats_.last_cells;
+  }
+}
+
+}  // namespace pk::term

@@ -1,0 +1,70 @@
+// The renderer: the bytes that bring the terminal from the frame it shows to
+// the next one. It compares cell by cell with the last frame sent, moves the
+// cursor only where the next change is not where the cursor already stands,
+// and changes colours only when they differ from the pen in use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "hosts/terminal/frame.h"
+
+namespace pk::term {
+
+enum class ColourDepth { Truecolor, Indexed256 };
+
+// How wide the terminal draws characters of ambiguous width, as measured at
+// start; unknown when it did not answer.
+enum class UnsureWidth { Unknown, Narrow, Wide };
+
+struct RenderStats {
+  uint64_t frames = 0;
+  uint64_t bytes = 0;
+  uint64_t cells = 0;
+  uint64_t last_bytes = 0;
+  uint64_t last_cells = 0;
+  uint64_t scrolls = 0;  // rows moved by the terminal instead of sent
+};
+
+class Renderer {
+ public:
+  explicit Renderer(ColourDepth depth) : depth_(depth) {}
+
+  // Appends to `out` what changes the terminal to `frame` and `cursor`.
+  // With `rows`, only those rows can differ from the frame rendered last.
+  void render(const TermFrame& frame, const CursorState& cursor, std::string& out,
+              const RowMask* rows = nullptr);
+  // The next frame repaints everything (after a resize, a resume, a program
+  // that used the terminal).
+  void invalidate() { valid_ = false; }
+  const RenderStats& stats() const { return stats_; }
+  ColourDepth depth() const { return depth_; }
+  void set_unsure_width(UnsureWidth w) { unsure_ = w; }
+
+ private:
+  void move_to(int row, int col, const TermFrame& frame, std::string& out);
+  void set_pen(const TermCell& cell, std::string& out);
+  void put_colour(bool foreground, uint32_t colour, std::string& out);
+  void put_cell(int index, const TermFrame& frame, std::string& out);
+  bool scroll_rows(const TermFrame& frame, std::string& out);
+  bool row_matches(const TermFrame& frame, int new_row, int old_row) const;
+
+  ColourDepth depth_;
+  UnsureWidth unsure_ = UnsureWidth::Unknown;
+  TermFrame shown_{};
+  bool valid_ = false;
+  // The pen and cursor the terminal has now, when known.
+  bool pen_known_ = false;
+  uint32_t pen_fg_ = 0, pen_bg_ = 0;
+  bool pen_blink_ = false;
+  bool cursor_known_ = false;
+  int cur_row_ = 0, cur_col_ = 0;
+  bool cursor_shown_ = false;
+  bool cursor_shown_known_ = false;
+  RenderStats stats_;
+};
+
+// The nearest entry of the 256-colour palette (the 6 x 6 x 6 cube or the grays).
+int nearest_256(uint32_t colour);
+
+}  // namespace pk::term

@@ -1,0 +1,236 @@
+#include "hosts/terminal/tty.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pk::term {
+namespace {
+
+// What the signal handlers need, kept where they can reach it safely.
+struct SessionState {
+  int in_fd = 0, out_fd = 1;
+  termios saved{};
+  termios raw{};
+  bool have_saved = false;
+  char enter[160] = {};
+  size_t enter_len = 0;
+  char restore[160] = {};
+  size_t restore_len = 0;
+  int wake[2] = {-1, -1};
+};
+
+SessionState g_session;
+volatile sig_atomic_t g_active = 0;  // the terminal is ours: raw and on the alternate screen
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_resumed = 0;
+
+constexpr const char* kMouseOn =
+    "\x1b[?1000h"   // report presses and releases
+    "\x1b[?1002h"   // and motion while a button is down
+    "\x1b[?1003h"   // and all motion
+    "\x1b[?1006h";  // in the SGR form
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+void raw_write(int fd, const char* p, size_t n) {
+  while (n) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void poke() {
+  if (g_session.wake[1] >= 0) {
+    const int saved_errno = errno;
+    char c = 1;
+    [[maybe_unused]] ssize_t r = ::write(g_session.wake[1], &c, 1);
+    errno = saved_errno;
+  }
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void give_back() {
+  if (!g_active) return;
+  raw_write(g_session.out_fd, g_session.restore, g_session.restore_len);
+  if (g_session.have_saved) ::tcsetattr(g_session.in_fd, TCSAFLUSH, &g_session.saved);
+  g_active = 0;
+}
+
+void take_again() {
+  if (g_active || !g_session.have_saved) return;
+  ::tcsetattr(g_session.in_fd, TCSAFLUSH, &g_session.raw);
+  raw_write(g_session.out_fd, g_session.enter, g_session.enter_len);
+  g_active = 1;
+}
+
+void on_fatal(int sig) {
+  give_back();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  const bool was_active = g_active;
+  give_back();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);
+  // Running again: SIGCONT has arrived.
+  struct sigaction sa {};
+  sa.sa_handler = on_stop;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGTSTP, &sa, nullptr);
+  if (was_active) {
+    take_again();
+    g_resumed = 1;
+    poke();
+  }
+  errno = saved_errno;
+}
+
+void on_cont(int) {
+  // Also after a stop we did not see (SIGSTOP): draw everything again.
+  g_resumed = 1;
+  poke();
+}
+
+void on_winch(int) {
+  g_resized = 1;
+  poke();
+}
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = sig == SIGWINCH || sig == SIGCONT ? SA_RESTART : 0;
+  ::sigaction(sig, &sa, nullptr);
+}
+
+void append(char* buf, size_t* len, const char* s) {
+  const size_t n = std::strlen(s);
+  if (*len + n >= 160) return;
+  std::memcpy(buf + *len, s, n);
+  *len += n;
+}
+
+}  // namespace
+
+TtySession::TtySession(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {
+  g_session.in_fd = in_fd;
+  g_session.out_fd = out_fd;
+  if (g_session.wake[0] < 0 && ::pipe(g_session.wake) == 0) {
+    for (int fd : g_session.wake) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+}
+
+TtySession::~TtySession() { leave(); }
+
+bool TtySession::enter_raw() {
+  if (!::isatty(in_) || !::isatty(out_)) return false;
+  if (::tcgetattr(in_, &g_session.saved) != 0) return false;
+  g_session.have_saved = true;
+  termios raw = g_session.saved;
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  g_session.raw = raw;
+  // Every way out gives the terminal back.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, on_fatal);
+  install(SIGTSTP, on_stop);
+  install(SIGCONT, on_cont);
+  install(SIGWINCH, on_winch);
+  g_session.restore_len = 0;
+  g_session.enter_len = 0;
+  if (::tcsetattr(in_, TCSAFLUSH, &raw) != 0) return false;
+  g_active = 1;
+  return true;
+}
+
+void TtySession::enter_screen(bool kitty) {
+  g_session.enter_len = 0;
+  append(g_session.enter, &g_session.enter_len,
+         "\x1b[?1049h\x1b[?25l");  // alternate screen, no cursor
+  append(g_session.enter, &g_session.enter_len, kMouseOn);
+  if (kitty)
+    append(g_session.enter, &g_session.enter_len, "\x1b[>3u");  // key press and release events
+  g_session.restore_len = 0;
+  if (kitty)
+    append(g_session.restore, &g_session.restore_len, "\x1b[<u");  // the terminal's own key flags
+  append(g_session.restore, &g_session.restore_len, kMouseOff);
+  append(g_session.restore, &g_session.restore_len, "\x1b[0m\x1b[?25h\x1b[?1049l");  // main screen
+  write_all(std::string_view(g_session.enter, g_session.enter_len));
+}
+
+void TtySession::leave() {
+  sigset_t set, old;
+  sigfillset(&set);
+  ::sigprocmask(SIG_BLOCK, &set, &old);
+  give_back();
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void TtySession::reenter() {
+  sigset_t set, old;
+  sigfillset(&set);
+  ::sigprocmask(SIG_BLOCK, &set, &old);
+  take_again();
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+bool TtySession::active() const { return g_active; }
+
+void TtySession::write_all(std::string_view bytes) const {
+  raw_write(out_, bytes.data(), bytes.size());
+}
+
+bool TtySession::size(int* cols, int* rows) const {
+  winsize ws{};
+  if (::ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+  *cols = ws.ws_col;
+  *rows = ws.ws_row;
+  return true;
+}
+
+int TtySession::wake_fd() const { return g_session.wake[0]; }
+
+bool TtySession::take_resized() {
+  const bool r = g_resized;
+  g_resized = 0;
+  return r;
+}
+
+bool TtySession::take_resumed() {
+  const bool r = g_resumed;
+  g_resumed = 0;
+  return r;
+}
+
+void TtySession::drain_wake() const {
+  char buf[64];
+  while (::read(g_session.wake[0], buf, sizeof buf) > 0) {
+  }
+}
+
+}  // namespace pk::term

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/input_decoder.h"
+
+namespace pk::test {
+namespace {
+
+using term::InputDecoder;
+using term::TermInput;
+
+std::string key_name(KeyBit k) {
+  if (k.group == kKeyEsc.group && k.bit == kKeyEsc.bit) return "ESC";
+  if (k.group == kKeyReturn.group && k.bit == kKeyReturn.bit) return "RET";
+  if (k.group == kKeyUp.group && k.bit == kKeyUp.bit) return "UP";
+  if (k.group == kKeyDown.group && k.bit == kKeyDown.bit) return "DOWN";
+  return "?";
+}
+
+std::string describe(const std::vector<TermInput>& events) {
+  std::string s;
+  for (const TermInput& e : events) {
+    if (!s.empty()) s += ' ';
+    switch (e.kind) {
+      case TermInput::Move:
+        s += "move:" + std::to_string(e.col) + "," + std::to_string(e.row);
+        break;
+      case TermInput::Button:
+        s += std::string(e.down ? "down:" : "up:") + (e.button ? "R" : "L");
+        break;
+      case TermInput::KeyTap:
+        s += "tap:" + key_name(e.key);
+        break;
+      case TermInput::KeyDown:
+        s += "press:" + key_name(e.key);
+        break;
+      case TermInput::KeyUp:
+        s += "release:" + key_name(e.key);
+        break;
+      case TermInput::Text: {
+        s += "text:";
+        char buf[4];
+        for (unsigned char c : e.sjis) {
+          std::snprintf(buf, sizeof buf, "%02x", c);
+          s += buf;
+        }
+        break;
+      }
+      case TermInput::ModeReport:
+        s += "mode:" + std::to_string(e.mode) + "=" + std::to_string(e.value);
+        break;
+      case TermInput::KittyFlags:
+        s += "kitty:" + std::to_string(e.value);
+        break;
+      case TermInput::DeviceAttributes:
+        s += "da";
+        break;
+      case TermInput::CursorReport:
+        s += "at:" + std::to_string(e.row) + "," + std::to_string(e.col);
+        break;
+      case TermInput::Interrupt:
+        s += "interrupt";
+        break;
+      case TermInput::Suspend:
+        s += "suspend";
+        break;
+    }
+  }
+  return s;
+}
+
+// Feeds `bytes` in reads of `chunk` bytes (0: one read), then lets the ESC
+// timeout pass.
+std::string decode(const std::string& bytes, size_t chunk = 0, bool key_events = false) {
+  InputDecoder d;
+  d.set_key_events(key_events);
+  std::vector<TermInput> out;
+  if (chunk == 0) chunk = bytes.size() ? bytes.size() : 1;
+  for (size_t i = 0; i < bytes.size(); i += chunk) d.feed(bytes.substr(i, chunk), 0, out);
+  d.expire(InputDecoder::kEscTimeoutMs, out);
+  EXPECT_FALSE(d.pending());
+  return describe(out);
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  const char* events;
+};
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> table = {
+      {"sgr click", "\x1b[<0;10;5M\x1b[<0;10;5m", "move:9,4 down:L move:9,4 up:L"},
+      {"sgr right", "\x1b[<2;1;1M\x1b[<2;1;1m", "move:0,0 down:R move:0,0 up:R"},
+      {"sgr motion", "\x1b[<35;80;25M", "move:79,24"},
+      {"sgr drag", "\x1b[<32;3;3M", "move:2,2"},
+      {"sgr wheel", "\x1b[<64;3;3M", "move:2,2"},
+      {"sgr middle", "\x1b[<1;3;3M", "move:2,2"},
+      {"sgr modifiers", "\x1b[<16;4;4M", "move:3,3 down:L"},
+      {"sgr bad", "\x1b[<0;0;5M\x1b[<0;5M", ""},
+      {"x10 click",
+       std::string("\x1b[M") + char(32) + char(42) + char(37) + "\x1b[M" + char(35) + char(42) +
+           char(37),
+       "move:9,4 down:L move:9,4 up:L"},
+      {"decimal click", "\x1b[34;10;5M\x1b[35;10;5M", "move:9,4 down:R move:9,4 up:R"},
+      {"arrows", "\x1b[A\x1bOB\x1b[1;5A", "tap:UP tap:DOWN tap:UP"},
+      {"return and backspace", "\r\x7f\x08\n", "tap:RET text:0d text:08 text:08 tap:RET text:0d"},
+      {"esc then text", "\x1bx", "tap:ESC text:78"},
+      {"double esc", "\x1b\x1b", "tap:ESC tap:ESC"},
+      {"kitty esc", "\x1b[27u\x1b[27;1:3u", "tap:ESC release:ESC"},
+      {"kitty arrow", "\x1b[1;1:1A\x1b[1;1:3A", "press:UP release:UP"},
+      {"kitty enter", "\x1b[13u\x1b[13;1:3u", "tap:RET text:0d release:RET"},
+      {"kitty ctrl", "\x1b[99;5u\x1b[122;5u", "interrupt suspend"},
+      {"ascii", "Ab~", "text:41 text:62 text:7e"},
+      {"kana and kanji", "あ漢ｱ", "text:82a0 text:8abf text:b1"},
+      {"no shift_jis form", "é😀x", "text:78"},
+      {"invalid utf8", "a\xff\xc0\xafz", "text:61 text:7a"},
+      {"broken sequence", "\xe3\x81z", "text:7a"},
+      {"surrogate", "\xed\xa0\x80y", "text:79"},
+      {"decrqm", "\x1b[?1006;0$y\x1b[?1006;2$y", "mode:1006=0 mode:1006=2"},
+      {"kitty flags", "\x1b[?0u", "kitty:0"},
+      {"device attributes", "\x1b[?62;22c", "da"},
+      {"cursor report", "\x1b[1;3R\x1b[0;3R", "at:1,3"},
+      {"unknown csi", "\x1b[200~\x1b[99X\x1b[1;2Pq", "text:71"},
+      {"unknown ss3", "\x1bOPq", "text:71"},
+      {"csi broken by a byte", "\x1b[12\x01q", "text:71"},
+      {"controls", "\x01\x02\t", ""},
+      {"lone esc", "\x1b", "tap:ESC"},
+      {"cut-off sgr", "\x1b[<0;10", ""},
+      {"cut-off utf8", "\xe6\xbc", ""},
+  };
+  return table;
+}
+
+TEST(TerminalDecoder, EveryFormWholeSplitAndByteByByte) {
+  for (const Case& c : cases()) {
+    EXPECT_EQ(decode(c.bytes), c.events) << c.name;
+    EXPECT_EQ(decode(c.bytes, 1), c.events) << c.name << " byte by byte";
+    for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      InputDecoder d;
+      std::vector<TermInput> out;
+      d.feed(c.bytes.substr(0, cut), 0, out);
+      d.feed(c.bytes.substr(cut), 0, out);
+      d.expire(InputDecoder::kEscTimeoutMs, out);
+      EXPECT_EQ(describe(out), c.events) << c.name << " cut at " << cut;
+    }
+  }
+}
+
+TEST(TerminalDecoder, MergedReadsLoseNothing) {
+  std::string all, expected;
+  for (const Case& c : cases()) {
+    if (c.bytes.back() == '\x1b' || std::string(c.name).find("cut-off") == 0)
+      continue;  // complete items only
+    all += c.bytes;
+    if (*c.events) expected += (expected.empty() ? "" : " ") + std::string(c.events);
+  }
+  EXPECT_EQ(decode(all), expected);
+  EXPECT_EQ(decode(all, 3), expected);
+}
+
+TEST(TerminalDecoder, EscWaitsForTheTimeoutBeforeItCounts) {
+  InputDecoder d;
+  std::vector<TermInput> out;
+  d.feed("\x1b", 100, out);
+  d.expire(100 + InputDecoder::kEscTimeoutMs - 1, out);
+  EXPECT_EQ(describe(out), "");
+  EXPECT_TRUE(d.pending());
+  d.feed("[A", 110, out);  // the rest came in time: a sequence, not ESC
+  EXPECT_EQ(describe(out), "tap:UP");
+  d.feed("\x1b", 200, out);
+  d.expire(200 + InputDecoder::kEscTimeoutMs, out);
+  EXPECT_EQ(describe(out), "tap:UP tap:ESC");
+  EXPECT_FALSE(d.pending());
+}
+
+TEST(TerminalDecoder, CutOffSequenceIsDroppedAndWhatFollowsIsKept) {
+  InputDecoder d;
+  std::vector<TermInput> out;
+  d.feed("\x1b[<0;10", 0, out);
+  d.expire(InputDecoder::kEscTimeoutMs, out);
+  d.feed("a\x1b[<0;1;1M", 50, out);
+  EXPECT_EQ(describe(out), "text:61 move:0,0 down:L");
+}
+
+TEST(TerminalDecoder, EndlessSequenceIsDroppedAtItsLimit) {
+  InputDecoder d;
+  std::vector<TermInput> out;
+  d.feed("\x1b[" + std::string(200, '1'), 0, out);
+  EXPECT_FALSE(d.pending());
+  d.feed("b", 0, out);
+  EXPECT_EQ(describe(out), "text:62");
+}
+
+TEST(TerminalDecoder, WithKittyEventsKeysArePresses) {
+  EXPECT_EQ(decode("\x1b[27u\x1b[27;1:3u\x1b[A", 0, true), "press:ESC release:ESC press:UP");
+}
+
+TEST(TerminalDecoder, ReleaseWithoutButtonLetsGoOfWhatIsHeld) {
+  // The oldest form says only "released": the buttons pressed are let go.
+  const std::string press_r = std::string("\x1b[M") + char(34) + char(33) + char(33);
+  const std::string release = std::string("\x1b[M") + char(35) + char(33) + char(33);
+  EXPECT_EQ(decode(press_r + release + release), "move:0,0 down:R move:0,0 up:R move:0,0");
+}
+
+}  // namespace
+}  // namespace pk::test

@@ -1,0 +1,142 @@
+// The real plotkit in tmux, driven with the bytes a terminal sends: these
+// prove that the terminal host works end to end.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "e2e/tmux_session.h"
+#include "rig.h"
+
+namespace pk::test {
+namespace {
+
+using e2e::TmuxSession;
+
+// A headless screen row as the terminal shows it: the arrows, whose width
+// terminals disagree on, are followed by a blank cell of their own.
+std::string as_terminal_shows(std::string row) {
+  for (const char* arrow : {"↑", "↓"}) {
+    for (size_t at = row.find(arrow); at != std::string::npos; at = row.find(arrow, at + 4))
+      row.insert(at + 3, " ");
+  }
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+class TerminalEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  }
+  bool start(const std::string& args = "") {
+    tmux.start(args);
+    return tmux.wait_for_text("終　了");
+  }
+  TmuxSession tmux;
+};
+
+TEST_F(TerminalEndToEnd, FrameShowsEveryLabelAtItsColumnAndThePointerDrivesIt) {
+  ASSERT_TRUE(start()) << tmux.screen();
+  Rig rig;
+  rig.start();
+  for (int r = 1; r < 25; ++r)
+    EXPECT_EQ(tmux.row(r), as_terminal_shows(rig.screen_row(r))) << "row " << r;
+  // Row 0 ends with the logo, drawn from the graphics: the text before it.
+  const std::string title = as_terminal_shows(rig.screen_row(0));
+  EXPECT_EQ(tmux.row(0).rfind(title, 0), 0u) << tmux.row(0) << " / " << title;
+
+  // The line number follows the pointer over the edit window.
+  rig.move(5, 20);
+  const std::string expected = as_terminal_shows(rig.screen_text(0, 0, 6));
+  tmux.move(5, 20);
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(0).rfind(expected, 0) == 0; }))
+      << tmux.row(0) << " / " << expected;
+
+  // ↓ scrolls the window down a line, ↑ back up.
+  struct Step {
+    int row, col;
+  };
+  for (Step arrow : {Step{17, 0}, Step{17, 0}, Step{0, 0}}) {
+    rig.click(arrow.row, arrow.col);
+    rig.move(5, 20);
+    const std::string want = as_terminal_shows(rig.screen_text(0, 0, 6));
+    tmux.click(arrow.row, arrow.col);
+    tmux.move(5, 20);
+    EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(0).rfind(want, 0) == 0; }))
+        << "after the arrow at row " << arrow.row << ": " << tmux.row(0) << " / " << want;
+  }
+}
+
+TEST_F(TerminalEndToEnd, EscEndsTheProgramAndGivesTheShellBack) {
+  ASSERT_TRUE(start()) << tmux.screen();
+  tmux.send_bytes("\x1b");
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
+  const std::string screen = tmux.screen();
+  EXPECT_NE(screen.find("          Good by ! Enjoy your life.\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("TTY-RESTORED"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.display("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"),
+            "0 0 0 1");
+}
+
+TEST_F(TerminalEndToEnd, SignalsGiveTheTerminalBack) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: Ctrl+C typed
+    const char* status;
+  };
+  for (const Case& c : {Case{"Ctrl+C", 0, "EXIT=130"}, Case{"SIGTERM", SIGTERM, "EXIT=143"},
+                        Case{"SIGHUP", SIGHUP, "EXIT=129"}}) {
+    TmuxSession session;
+    session.start("");
+    ASSERT_TRUE(session.wait_for_text("終　了")) << c.name;
+    if (c.signal) {
+      ::kill(std::stoi(session.plotkit_pid()), c.signal);
+    } else {
+      session.send_key("C-c");
+    }
+    ASSERT_TRUE(session.wait_for_text("EXIT=")) << c.name << "\n" << session.screen();
+    EXPECT_NE(session.screen().find(c.status), std::string::npos) << c.name << "\n"
+                                                                  << session.screen();
+    EXPECT_NE(session.screen().find("TTY-RESTORED"), std::string::npos) << c.name;
+    EXPECT_EQ(session.display("#{alternate_on} #{mouse_any_flag}"), "0 0") << c.name;
+  }
+}
+
+TEST_F(TerminalEndToEnd, SuspendGivesTheTerminalBackAndResumeRedraws) {
+  ASSERT_TRUE(start()) << tmux.screen();
+  tmux.send_key("C-z");
+  ASSERT_TRUE(tmux.wait_for_text("STOPPED")) << tmux.screen();
+  EXPECT_EQ(tmux.display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+  tmux.send_key("Enter");  // the shell brings it back with fg
+  ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
+  EXPECT_EQ(tmux.display("#{alternate_on} #{mouse_any_flag}"), "1 1");
+  tmux.send_bytes("\x1b");
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("TTY-RESTORED"), std::string::npos);
+}
+
+TEST_F(TerminalEndToEnd, SmallTerminalWaitsForAResize) {
+  tmux.start("", 60, 20);
+  ASSERT_TRUE(tmux.wait_for_text("80 x 25")) << tmux.screen();
+  tmux.resize(80, 25);
+  ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
+  tmux.resize(100, 30);  // larger: the screen stays at the top left
+  tmux.move(5, 20);
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(22).find("終　了") != std::string::npos; }));
+}
+
+TEST_F(TerminalEndToEnd, WithoutAMouseTheMessageStaysInTheShell) {
+  tmux.start("--no-mouse");
+  // The first page waits for a key; the second stays in the shell.
+  ASSERT_TRUE(tmux.wait_for_text("何かキーを押して下さい！")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("マウスが使用出来ません！！！"), std::string::npos) << tmux.screen();
+  tmux.send_key("Space");
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("マイクロソフト・マウスドライバ"), std::string::npos) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos);
+  EXPECT_NE(tmux.screen().find("TTY-RESTORED"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pk::test

@@ -1,0 +1,257 @@
+#include "hosts/terminal/terminal_host.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "hosts/terminal/input_sink.h"
+#include "hosts/terminal/probe.h"
+#include "hosts/terminal/program_runner.h"
+#include "hosts/terminal/tty.h"
+#include "platform/machine.h"
+
+namespace pk::test {
+namespace {
+
+using term::InputSink;
+using term::TermInput;
+
+TermInput move_to(int col, int row) {
+  TermInput t{TermInput::Move};
+  t.col = col;
+  t.row = row;
+  return t;
+}
+
+TermInput key_event(TermInput::Kind kind, KeyBit k) {
+  TermInput t{kind};
+  t.key = k;
+  return t;
+}
+
+TEST(TerminalInput, CellsBecomeTheCentrePixelClampedToThePointerRange) {
+  struct Case {
+    int col, row;
+    int y_min, y_max;
+    int x_px, y_px;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 399, 4, 8},        {79, 24, 0, 399, 636, 392}, {20, 5, 0, 399, 164, 88},
+      {120, 40, 0, 399, 636, 392},  // a larger terminal: the nearest cell of the screen
+      {10, 2, 64, 304, 84, 64},     // above the range: its top
+      {10, 22, 64, 304, 84, 304},   // below: its bottom
+  };
+  for (const Case& c : cases) {
+    Machine m;
+    m.set_pointer_y_range(c.y_min, c.y_max);
+    InputSink sink;
+    sink.apply(m, move_to(c.col, c.row), 0);
+    const MouseRegisters r = m.mouse_read();
+    EXPECT_EQ(r.x_px, c.x_px) << c.col << "," << c.row;
+    EXPECT_EQ(r.y_px, c.y_px) << c.col << "," << c.row;
+  }
+}
+
+TEST(TerminalInput, PressAndReleaseInOneReadAreTwoPolls) {
+  Machine m;
+  InputSink sink;
+  TermInput down{TermInput::Button}, up{TermInput::Button};
+  down.down = true;
+  for (const TermInput& e : {move_to(3, 3), down, up}) sink.apply(m, e, 0);
+  EXPECT_EQ(m.mouse_read().bx & 1, 1);
+  EXPECT_EQ(m.mouse_read().bx & 1, 0);
+}
+
+TEST(TerminalInput, ATappedKeyIsHeldForAShortWindow) {
+  Machine m;
+  InputSink sink;
+  sink.apply(m, key_event(TermInput::KeyTap, kKeyEsc), 1000);
+  EXPECT_TRUE(m.key_held(kKeyEsc));
+  sink.apply(m, key_event(TermInput::KeyTap, kKeyEsc), 1050);  // a repeat keeps it down
+  sink.release_expired(m, 1000 + InputSink::kKeyHoldMs);
+  EXPECT_TRUE(m.key_held(kKeyEsc));
+  EXPECT_TRUE(sink.keys_held());
+  sink.release_expired(m, 1050 + InputSink::kKeyHoldMs);
+  EXPECT_FALSE(m.key_held(kKeyEsc));
+  EXPECT_FALSE(sink.keys_held());
+}
+
+TEST(TerminalInput, RealPressAndReleaseNeedNoWindow) {
+  Machine m;
+  InputSink sink;
+  sink.apply(m, key_event(TermInput::KeyDown, kKeyDown), 0);
+  sink.release_expired(m, 10'000);
+  EXPECT_TRUE(m.key_held(kKeyDown));
+  sink.apply(m, key_event(TermInput::KeyUp, kKeyDown), 10'001);
+  EXPECT_FALSE(m.key_held(kKeyDown));
+  // Pressed and let go between two senses: seen held once.
+  sink.apply(m, key_event(TermInput::KeyDown, kKeyUp), 0);
+  sink.apply(m, key_event(TermInput::KeyUp, kKeyUp), 0);
+  EXPECT_TRUE(m.key_held(kKeyUp));
+  EXPECT_FALSE(m.key_held(kKeyUp));
+}
+
+TEST(TerminalInput, KeysHeldAtStartAreSeenByTheFirstKeySenseOnly) {
+  struct Case {
+    bool shift, grph, ctrl;
+    uint8_t bits;
+  };
+  for (const Case& c : {Case{true, false, false, 0x01}, Case{false, true, true, 0x18},
+                        Case{true, true, true, 0x19}, Case{false, false, false, 0x00}}) {
+    Machine m;
+    term::hold_start_keys(m, c.shift, c.grph, c.ctrl);
+    EXPECT_EQ(m.key_sense(0x0E), c.bits);
+    EXPECT_EQ(m.key_sense(0x0E), 0);
+  }
+}
+
+TEST(TerminalInput, TypedTextReachesTheLineInput) {
+  Machine m;
+  InputSink sink;
+  for (const char* bytes : {"a", "\x82\xa0", "b", "\x08", "\r"}) {
+    TermInput t{TermInput::Text};
+    t.sjis = bytes;
+    sink.apply(m, t, 0);
+  }
+  const std::string typed(m.keys.type_ahead.begin(), m.keys.type_ahead.end());
+  EXPECT_EQ(typed,
+            "a\x82\xa0"
+            "b\x08\r");
+}
+
+TEST(TerminalProbe, MouseAnswersUnlessTheTerminalCannotReportIt) {
+  struct Case {
+    int forced;
+    const char* term;
+    int decrqm;
+    bool answers;
+  };
+  const Case cases[] = {
+      {-1, "xterm-256color", -1, true},  // no DECRQM answer (tmux): a mouse
+      {-1, "xterm-256color", 1, true},
+      {-1, "xterm-256color", 2, true},
+      {-1, "xterm-256color", 0, false},  // mode not recognised
+      {-1, "xterm-256color", 4, false},  // permanently reset
+      {-1, "linux", -1, false},
+      {-1, "dumb", -1, false},
+      {1, "dumb", 0, true},
+      {0, "xterm", 1, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(term::mouse_answers(c.forced, c.term, c.decrqm), c.answers)
+        << c.term << " " << c.decrqm;
+}
+
+TEST(TerminalProbe, TruecolorOnlyWhereColortermSaysSo) {
+  EXPECT_TRUE(term::wants_truecolor("truecolor"));
+  EXPECT_TRUE(term::wants_truecolor("24bit"));
+  EXPECT_FALSE(term::wants_truecolor("yes"));
+  EXPECT_FALSE(term::wants_truecolor(nullptr));
+}
+
+// The host on a pseudo-terminal: bytes written to its other end are what a
+// person types.
+class TerminalIdle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    tty = std::make_unique<term::TtySession>(slave, slave);
+    host = std::make_unique<term::TerminalHost>(*tty, term::ColourDepth::Indexed256, false,
+                                                term::UnsureWidth::Narrow);
+  }
+  void TearDown() override {
+    host.reset();
+    tty.reset();
+    ::close(master);
+    ::close(slave);
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  // Lets the pty pass the bytes on: a read of them is ready once poll says so.
+  void settle() {
+    pollfd p{slave, POLLIN, 0};
+    ::poll(&p, 1, 1000);
+  }
+
+  int master = -1, slave = -1;
+  std::unique_ptr<term::TtySession> tty;
+  std::unique_ptr<term::TerminalHost> host;
+  Machine m;
+};
+
+TEST_F(TerminalIdle, WaitsOnTheTerminalOnlyWhenAPollFoundNothingAndNothingIsHeld) {
+  host->pump(m, true);
+  EXPECT_TRUE(host->waits_for_input(m));
+  host->pump(m, false);  // a pause, not a read of input: it runs its length
+  EXPECT_FALSE(host->waits_for_input(m));
+
+  // Typed text goes straight to the line input: the editor must get to it.
+  type("a");
+  settle();
+  host->pump(m, true);
+  EXPECT_EQ(m.keys.type_ahead.size(), 1u);
+  EXPECT_FALSE(host->waits_for_input(m));
+  host->pump(m, true);
+  EXPECT_TRUE(host->waits_for_input(m));
+
+  // A button held: the editor acts while it stays down.
+  type("\x1b[<0;5;5M");
+  settle();
+  host->pump(m, true);
+  EXPECT_FALSE(host->waits_for_input(m));
+  m.mouse_read();
+  host->pump(m, true);
+  EXPECT_TRUE(m.mouse.left);
+  EXPECT_FALSE(host->waits_for_input(m));
+}
+
+class TerminalRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("plotkit_runner_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    files.map_drive('A', dir.string());
+    files.set_working_dir(dir.string());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::filesystem::path dir;
+  DosFiles files;
+};
+
+TEST_F(TerminalRunner, TailsBecomeCommands) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(term::command_for_tail("", files, "/bin/bash").argv, V{"/bin/bash"});
+  EXPECT_EQ(term::command_for_tail("", files, nullptr).argv, V{"/bin/sh"});
+  EXPECT_EQ(term::command_for_tail("/c vi A:\\MAP.TXT", files, nullptr).argv,
+            (V{"/bin/sh", "-c", "vi \"$1\"", "plotkit", (dir / "MAP.TXT").string()}));
+  EXPECT_EQ(term::command_for_tail("/C emacs -nw map.txt\r", files, nullptr).argv,
+            (V{"/bin/sh", "-c", "emacs -nw \"$1\"", "plotkit", (dir / "map.txt").string()}));
+}
+
+// The file name is an argument, never shell text: a name made of shell
+// syntax reaches the editor as it stands.
+TEST_F(TerminalRunner, FileNameIsNeverReadByAShell) {
+  const std::string name = "$(id>PWNED);x.txt";
+  const term::ProgramCommand cmd = term::command_for_tail("/c touch " + name, files, nullptr);
+  EXPECT_EQ(term::run_command(cmd), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / name));
+  EXPECT_FALSE(std::filesystem::exists(dir / "PWNED"));
+  EXPECT_FALSE(std::filesystem::exists("PWNED"));
+}
+
+}  // namespace
+}  // namespace pk::test

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "hosts/common/screen_dump.h"
+#include "hosts/terminal/frame.h"
+#include "hosts/terminal/renderer.h"
+#include "platform/machine.h"
+#include "platform/sjis.h"
+#include "platform/text_code.h"
+#include "terminal_support.h"
+
+namespace pk::test {
+namespace {
+
+using term::ColourDepth;
+
+// A machine drawn through the painter and the renderer into a fake terminal.
+struct Screen {
+  explicit Screen(bool unsure_wide = false, ColourDepth depth = ColourDepth::Indexed256,
+                  term::UnsureWidth told = term::UnsureWidth::Unknown)
+      : renderer(depth), tty(unsure_wide) {
+    renderer.set_unsure_width(told);
+  }
+  size_t draw() {
+    const term::RowMask rows = painter.paint(m, frame);
+    last.clear();
+    renderer.render(frame, term::FramePainter::cursor(m), last, &rows);
+    tty.feed(last);
+    return last.size();
+  }
+  void print_at(int row, int col, const std::string& utf8) {
+    m.move_cursor(row, col);
+    m.print_text(sjis(utf8));
+  }
+
+  Machine m;
+  term::FramePainter painter;
+  term::Renderer renderer;
+  FakeTerminal tty;
+  term::TermFrame frame{};
+  std::string last;
+};
+
+void expect_rows_match_machine(const Screen& s) {
+  for (int r = 0; r < kScreenRows; ++r)
+    EXPECT_EQ(s.tty.row_text(r), screen_row_utf8(s.m, r)) << "row " << r;
+}
+
+TEST(TerminalRenderer, FullRepaintShowsEveryCellAtItsColumn) {
+  Screen s;
+  s.print_at(0, 0, "Help  Free");
+  s.print_at(3, 10, "大きな道ﾃｽﾄ");
+  s.m.print_text("\x1b[7m");
+  s.print_at(22, 72, "終　了");
+  s.m.print_text("\x1b[0m");
+  s.m.move_cursor(10, 4);
+  s.m.print_text("\x86\xa2\x86\xa4X");  // ruled-line codes: two one-cell glyphs each
+  s.m.print_text("\x1b[>5h");
+  s.draw();
+  expect_rows_match_machine(s);
+  EXPECT_EQ(s.tty.row_text(10, 4, 5), "──│ X");
+  EXPECT_EQ(s.tty.at(22, 72).bg, "5;231");  // reverse white
+  EXPECT_EQ(s.tty.at(22, 71).bg, "5;16");   // palette entry 0 behind text
+  EXPECT_FALSE(s.tty.cursor_visible());
+}
+
+TEST(TerminalRenderer, UnchangedFrameSendsNothingAndOneCellSendsLittle) {
+  Screen s;
+  s.m.print_text("\x1b[>5h");
+  s.print_at(5, 5, "abc");
+  s.draw();
+  EXPECT_EQ(s.draw(), 0u);
+  s.print_at(20, 40, "Z");
+  const size_t bytes = s.draw();
+  EXPECT_GT(bytes, 0u);
+  EXPECT_LE(bytes, 12u);  // a move and the byte
+  EXPECT_EQ(s.tty.at(20, 40).ch, "Z");
+  expect_rows_match_machine(s);
+}
+
+TEST(TerminalRenderer, OverwritingHalfAWideGlyphRedrawsTheRow) {
+  struct Case {
+    const char* before;
+    int col;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"漢字かな", 1, "x"},   // into the right half of 漢
+      {"漢字かな", 2, "yz"},  // the left half of 字
+      {"abcdef", 1, "漢"},    // narrow into wide
+      {"漢字かな", 1, "ｱ漢"},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.print_at(7, 0, c.before);
+    s.draw();
+    s.m.move_cursor(7, c.col);
+    s.m.print_text(sjis(c.after));
+    s.draw();
+    Screen fresh;
+    fresh.m.text = s.m.text;
+    fresh.draw();
+    EXPECT_EQ(s.tty.row_text(7), fresh.tty.row_text(7)) << c.before << " / " << c.after;
+  }
+}
+
+TEST(TerminalRenderer, LoneHalvesShowPlaceholdersWithoutShiftingTheRow) {
+  Screen s;
+  const CellPair kan = sjis_to_text_code(0x8A, 0xBF);  // 漢
+  s.m.set_text_code(2 * 80 + 3, kan.left);             // left half, no right half
+  s.m.set_text_code(2 * 80 + 4, 'A');
+  s.m.set_text_code(2 * 80 + 6, kan.right);  // right half alone
+  s.m.set_text_code(2 * 80 + 7, 'B');
+  s.draw();
+  EXPECT_EQ(s.tty.row_text(2, 3, 5), "?A ?B");
+}
+
+TEST(TerminalRenderer, GlyphsOfUnsureWidthKeepTheRestOfTheRowInPlace) {
+  using term::UnsureWidth;
+  for (auto [wide, told] :
+       {std::pair{false, UnsureWidth::Unknown}, std::pair{true, UnsureWidth::Unknown},
+        std::pair{false, UnsureWidth::Narrow}, std::pair{true, UnsureWidth::Wide}}) {
+    Screen s(wide, ColourDepth::Indexed256, told);
+    s.print_at(4, 0, "↑↓○Xabc");
+    s.draw();
+    EXPECT_EQ(s.tty.at(4, 6).ch, "X") << wide;
+    EXPECT_EQ(s.tty.row_text(4, 7, 3), "abc") << wide;
+    s.print_at(4, 2, "→");  // changed alone: still in its two cells
+    s.draw();
+    EXPECT_EQ(s.tty.at(4, 2).ch, "→");
+    EXPECT_EQ(s.tty.at(4, 6).ch, "X") << wide;
+    s.m.move_cursor(5, 10);
+    s.m.print_text("\x1b)3\x95\x96\x9cY\x1b)0");  // one-cell line pieces
+    s.draw();
+    EXPECT_EQ(s.tty.at(5, 13).ch, "Y") << wide;
+    // A terminal that draws line pieces two cells wide without saying so
+    // cannot show them in one cell; everything after them still stays put.
+    if (!(wide && told == UnsureWidth::Unknown)) {
+      EXPECT_EQ(s.tty.row_text(5, 10, 3), told == UnsureWidth::Wide ? "-|+" : "─│┌") << wide;
+    }
+  }
+}
+
+TEST(TerminalRenderer, BlankCellsShowTheGraphicsAsBraille) {
+  Screen s;
+  s.m.graphics_show();
+  s.m.set_palette(0, {0, 0, 8});  // a blue background
+  // Cell (1, 2): its top-left 4 x 4 pixels and bottom-right in red (colour 2).
+  for (int y = 16; y < 20; ++y) s.m.plane_write(kPlaneRed, y * 80 + 2, 0xF0);
+  for (int y = 28; y < 32; ++y) s.m.plane_write(kPlaneRed, y * 80 + 2, 0x0F);
+  s.m.plane_write(kPlaneRed, 16 * 80 + 3, 0xFF);  // cell (1, 3), under a character
+  s.print_at(1, 3, "A");
+  s.draw();
+  EXPECT_EQ(s.tty.at(1, 2).ch, "\u2881");  // dots 1 and 8
+  EXPECT_EQ(s.tty.at(1, 2).fg, "5;88");    // red of the palette (level 7)
+  EXPECT_EQ(s.tty.at(1, 2).bg, "5;18");
+  EXPECT_EQ(s.tty.at(1, 3).ch, "A");
+  EXPECT_EQ(s.tty.at(1, 4).ch, " ");
+  s.m.graphics_hide();
+  s.draw();
+  EXPECT_EQ(s.tty.at(1, 2).ch, " ");
+}
+
+TEST(TerminalRenderer, AttributesShowAsThePc98ShowsThem) {
+  Screen s(false, ColourDepth::Truecolor);
+  const int cell = 6 * 80 + 10;
+  struct Case {
+    uint16_t attr;
+    const char* ch;
+    const char* fg;
+    const char* bg;
+    bool blink;
+  };
+  const Case cases[] = {
+      {0xE1, "Q", "2;255;255;255", "2;0;0;0", false},  // normal white
+      {0xE5, "Q", "2;0;0;0", "2;255;255;255", false},  // reverse
+      {0x45, "Q", "2;0;0;0", "2;255;0;0", false},      // reverse red
+      {0xA3, "Q", "2;0;255;255", "2;0;0;0", true},     // blinking cyan
+      {0xE0, " ", "2;255;255;255", "2;0;0;0", false},  // hidden
+  };
+  for (const Case& c : cases) {
+    s.m.set_text_code(cell, 'Q');
+    s.m.set_text_attr(cell, c.attr);
+    s.draw();
+    EXPECT_EQ(s.tty.at(6, 10).ch, c.ch) << std::hex << c.attr;
+    EXPECT_EQ(s.tty.at(6, 10).bg, c.bg) << std::hex << c.attr;
+    if (c.ch[0] != ' ') {
+      EXPECT_EQ(s.tty.at(6, 10).fg, c.fg) << std::hex << c.attr;
+    }
+    EXPECT_EQ(s.tty.at(6, 10).blink, c.blink) << std::hex << c.attr;
+  }
+}
+
+TEST(TerminalRenderer, TextCursorFollowsTheConsole) {
+  Screen s;
+  s.m.print_text("\x1b[>5l");
+  s.print_at(18, 40, "ab");
+  s.draw();
+  EXPECT_TRUE(s.tty.cursor_visible());
+  EXPECT_EQ(s.tty.cursor_row(), 18);
+  EXPECT_EQ(s.tty.cursor_col(), 42);
+  s.m.print_text("\x1b[>5h");
+  s.draw();
+  EXPECT_FALSE(s.tty.cursor_visible());
+}
+
+TEST(TerminalRenderer, NearestOf256Colours) {
+  const std::pair<uint32_t, int> cases[] = {
+      {0x000000, 16}, {0xFFFFFF, 231}, {0xFF0000, 196}, {0x00FF00, 46},
+      {0x0000FF, 21}, {0x444444, 238}, {0x777777, 243}, {0x000088, 18},
+  };
+  for (auto [colour, index] : cases)
+    EXPECT_EQ(term::nearest_256(colour), index) << std::hex << colour;
+}
+
+// Random edits drawn one frame at a time must leave the terminal exactly as
+// one full repaint of the final screen would.
+TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
+  const char* pieces[] = {"a",       "Hello",    "漢字",       "ｶﾅ",       "↑",
+                          "○■",      "　",       " ",          "終　了",   "\x1b[7m",
+                          "\x1b[0m", "\x1b[41m", "\x1b[5;41m", "\x1b[>5l", "\x1b[>5h"};
+  using term::UnsureWidth;
+  for (auto [wide, told] :
+       {std::pair{false, UnsureWidth::Unknown}, std::pair{false, UnsureWidth::Narrow},
+        std::pair{true, UnsureWidth::Wide}}) {
+    std::mt19937 rng(wide ? 7 : 11);
+    Screen s(wide, ColourDepth::Indexed256, told);
+    s.m.graphics_show();
+    for (int step = 0; step < 400; ++step) {
+      const int kind = static_cast<int>(rng() % 10);
+      const int row = static_cast<int>(rng() % 25), col = static_cast<int>(rng() % 80);
+      if (kind == 9) {
+        // A block of rows moves by one, as the edit window scrolls.
+        const int top = static_cast<int>(rng() % 10),
+                  bottom = top + 3 + static_cast<int>(rng() % 12);
+        auto& codes = s.m.text.codes;
+        if (rng() % 2) {
+          std::copy(codes.begin() + (top + 1) * 80, codes.begin() + (bottom + 1) * 80,
+                    codes.begin() + top * 80);
+        } else {
+          std::copy_backward(codes.begin() + top * 80, codes.begin() + bottom * 80,
+                             codes.begin() + (bottom + 1) * 80);
+        }
+        ++s.m.text.generation;
+      } else if (kind == 0) {
+        s.m.plane_write(kPlaneGreen, static_cast<int>(rng() % kPlaneBytes),
+                        static_cast<uint8_t>(rng()));
+      } else if (kind == 1) {
+        s.m.print_text("\x86\xa2\x86\xa4");
+      } else if (kind == 2) {
+        s.m.set_text_code(row * 80 + col, static_cast<uint16_t>(rng() & 0xFFFF));
+      } else {
+        s.m.move_cursor(row, col);
+        const char* p = pieces[rng() % std::size(pieces)];
+        s.m.print_text(p[0] == '\x1b' ? std::string(p) : sjis(p));
+      }
+      if (rng() % 3 == 0) s.draw();
+    }
+    s.draw();
+    Screen fresh(wide, ColourDepth::Indexed256, told);
+    fresh.m.text = s.m.text;
+    fresh.m.graphics = s.m.graphics;
+    fresh.m.console = s.m.console;
+    fresh.draw();
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenCols; ++c) {
+        const ShownCell &a = s.tty.at(r, c), &b = fresh.tty.at(r, c);
+        ASSERT_EQ(a.ch, b.ch) << "row " << r << " col " << c << " wide " << wide << " told "
+                              << int(told);
+        if (!a.ch.empty() && a.ch != " ") {
+          ASSERT_EQ(a.fg, b.fg) << r << "," << c;
+        }
+        ASSERT_EQ(a.bg, b.bg) << r << "," << c;
+      }
+      // ASCII never moves from its column.
+      for (int c = 0; c < kScreenCols; ++c) {
+        const uint16_t code = s.m.text.codes[r * 80 + c];
+        if (code > 0x20 && code < 0x7F && (s.m.text.attrs[r * 80 + c] & 1)) {
+          ASSERT_EQ(s.tty.at(r, c).ch, std::string(1, static_cast<char>(code))) << r << "," << c;
+        }
+      }
+    }
+    EXPECT_EQ(s.tty.cursor_visible(), fresh.tty.cursor_visible());
+  }
+}
+
+}  // namespace
+}  // namespace pk::test
