@@ -84,6 +84,36 @@ TEST_F(DosFilesTest, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(dos().close(h), kDosBadHandle);
 }
 
+// Writing a name in another case writes the file that is there, as saving a
+// map loaded as "MAP.TXT" must update "map.txt" rather than add a second file.
+TEST_F(DosFilesTest, CreateAndRenameReachTheExistingFileWhateverItsCase) {
+  int h = 0;
+  ASSERT_EQ(dos().create("MAP.TXT", &h), 0);
+  int wrote = 0;
+  ASSERT_EQ(dos().write(h, "new", 3, &wrote), 0);
+  ASSERT_EQ(dos().close(h), 0);
+  EXPECT_EQ(Rig::read_file(rig.data_path("map.txt")), "new");
+  EXPECT_FALSE(Rig::file_exists(rig.data_path("MAP.TXT")));
+
+  ASSERT_EQ(dos().create("MAPS\\T.$$$", &h), 0);
+  ASSERT_EQ(dos().write(h, "tmp", 3, &wrote), 0);
+  ASSERT_EQ(dos().close(h), 0);
+  ASSERT_EQ(dos().create("maps\\town.txt", &h), 0);
+  ASSERT_EQ(dos().close(h), 0);
+  ASSERT_EQ(dos().rename("maps\\t.$$$", "MAPS\\TOWN.TXT"), 0);
+  EXPECT_EQ(Rig::read_file(rig.data_path("maps/town.txt")), "tmp");
+  EXPECT_FALSE(Rig::file_exists(rig.data_path("maps/TOWN.TXT")));
+}
+
+TEST_F(DosFilesTest, NoFileIsMadeWithAWildcardName) {
+  int h = 0;
+  EXPECT_EQ(dos().create("m*.txt", &h), kDosPathNotFound);
+  EXPECT_EQ(dos().create("map?.txt", &h), kDosPathNotFound);
+  EXPECT_EQ(dos().rename("map.txt", "*.txt"), kDosPathNotFound);
+  EXPECT_FALSE(Rig::file_exists(rig.data_path("m*.txt")));
+  EXPECT_EQ(Rig::read_file(rig.data_path("map.txt")), "x");
+}
+
 // "*.*" finds every plain file, those without an extension included, and
 // never a directory.
 TEST_F(DosFilesTest, SearchMasksAsOnMsDos) {

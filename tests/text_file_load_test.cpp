@@ -259,3 +259,22 @@ TEST(MapFileLoad, CommandLineNameIsTakenFromTheDataDirectory) {
 }
 
 }  // namespace pk::test
+
+namespace pk::test {
+
+// A map loaded by a name in another case is saved back into the same file,
+// as on MS-DOS, not beside it.
+TEST(MapFileCase, SavingUnderTheLoadedNameUpdatesTheFileThatWasLoaded) {
+  Rig rig;
+  Rig::write_file(rig.data_path("town.txt"), map_line("old") + "\x1a");
+  rig.start({"TOWN.TXT"});
+  ASSERT_EQ(rig.sheet_text(1, 0, 3), "old");
+  rig.set_sheet_text(2, 0, "new");
+  click_save(rig);               // the known name is offered
+  rig.click(10, 40, Btn::Left);  // Ok
+  acknowledge(rig);
+  EXPECT_EQ(Rig::read_file(rig.data_path("town.txt")), map_line("old") + map_line("new") + "\x1a");
+  EXPECT_FALSE(Rig::file_exists(rig.data_path("TOWN.TXT")));
+}
+
+}  // namespace pk::test

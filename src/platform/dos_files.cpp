@@ -58,6 +58,11 @@ bool mask_matches(const std::string& mask, const std::string& name) {
   return ::fnmatch(mask.substr(0, mask.size() - 2).c_str(), name.c_str(), FNM_CASEFOLD) == 0;
 }
 
+// "*" and "?" match names in a search; no file can be made with them.
+bool has_wildcard(std::string_view path) {
+  return path.find_first_of("*?") != std::string_view::npos;
+}
+
 }  // namespace
 
 int dos_error_from_errno(int err) {
@@ -154,8 +159,12 @@ int DosFiles::injected(DosOp op, std::string_view path, int* limit) {
 int DosFiles::create(std::string_view path, int* handle) {
   if (int e = injected(DosOp::Create, path)) return e;
   int err = 0;
+  if (has_wildcard(path)) return kDosPathNotFound;
   std::string host = host_path(path, &err);
   if (err) return err;
+  // One name is one file whatever its case, as on MS-DOS: an existing
+  // "map.txt" is the file "MAP.TXT" names.
+  host = resolve_existing(host);
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     // A missing directory on the way is "path not found".
@@ -272,9 +281,11 @@ int DosFiles::rename(std::string_view from, std::string_view to) {
   int err = 0;
   std::string a = host_path(from, &err);
   if (err) return err;
+  if (has_wildcard(to)) return kDosPathNotFound;
   std::string b = host_path(to, &err);
   if (err) return err;
   a = resolve_existing(a);
+  b = resolve_existing(b);
   if (::rename(a.c_str(), b.c_str()) != 0) {
     int e = errno;
     // The source is looked at first: its name is the one the user chose.
