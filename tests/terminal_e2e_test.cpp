@@ -75,8 +75,8 @@ TEST_F(TerminalEndToEnd, ArrowsScrollTheWindowAndTheTerminalShowsEveryLine) {
     int row;
     const char* first_line;
   };
-  for (Step arrow : {Step{18, "line 2 "}, Step{18, "line 3 "}, Step{18, "line 4 "},
-                     Step{0, "line 3 "}}) {
+  for (Step arrow :
+       {Step{18, "line 2 "}, Step{18, "line 3 "}, Step{18, "line 4 "}, Step{0, "line 3 "}}) {
     rig.click(arrow.row, 0);
     rig.move(5, 20);
     tmux.click(arrow.row, 0);
@@ -158,7 +158,8 @@ TEST_F(TerminalEndToEnd, WithoutAMouseTheMessageStaysInTheShell) {
   EXPECT_NE(tmux.screen().find("マウスが使用出来ません！！！"), std::string::npos) << tmux.screen();
   tmux.send_key("Space");
   ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
-  EXPECT_NE(tmux.screen().find("マイクロソフト・マウスドライバ"), std::string::npos) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("マイクロソフト・マウスドライバ"), std::string::npos)
+      << tmux.screen();
   EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos);
   EXPECT_NE(tmux.screen().find("TTY-RESTORED"), std::string::npos);
 }

@@ -113,9 +113,18 @@ TEST(TerminalRenderer, LineGlyphsFillTheirCells) {
     const char* shown;
   };
   const Case cases[] = {
-      {"\x86\xa2", "──"}, {"\x86\xa3", "━━"}, {"\x86\xa4", "│ "}, {"\x86\xae", "┌─"},
-      {"\x86\xb2", "┐ "}, {"\x86\xb6", "└─"}, {"\x86\xba", "┘ "}, {"\x86\xbe", "├─"},
-      {"\x86\xc6", "┤ "}, {"\x86\xce", "┬─"}, {"\x86\xd6", "┴─"}, {"\x86\xde", "┼─"},
+      {"\x86\xa2", "──"},
+      {"\x86\xa3", "━━"},
+      {"\x86\xa4", "│ "},
+      {"\x86\xae", "┌─"},
+      {"\x86\xb2", "┐ "},
+      {"\x86\xb6", "└─"},
+      {"\x86\xba", "┘ "},
+      {"\x86\xbe", "├─"},
+      {"\x86\xc6", "┤ "},
+      {"\x86\xce", "┬─"},
+      {"\x86\xd6", "┴─"},
+      {"\x86\xde", "┼─"},
       {"\x1b)3\x95\x96\x9c\x9d\x9e\x9f\x1b)0", "─│┌┐└┘"},
   };
   for (const Case& c : cases) {
