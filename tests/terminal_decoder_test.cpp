@@ -198,6 +198,13 @@ TEST(TerminalDecoder, WithKittyEventsKeysArePresses) {
   EXPECT_EQ(decode("\x1b[27u\x1b[27;1:3u\x1b[A", 0, true), "press:ESC release:ESC press:UP");
 }
 
+// Return keeps its old form under the kitty flags and its release is never
+// reported: taken as a press it would stay held for good.
+TEST(TerminalDecoder, WithKittyEventsKeysInTheirOldFormAreTaps) {
+  EXPECT_EQ(decode("\r\n\x1bOM\x1bOA\x1b", 0, true),
+            "tap:RET text:0d tap:RET text:0d tap:RET text:0d tap:UP tap:ESC");
+}
+
 TEST(TerminalDecoder, ReleaseWithoutButtonLetsGoOfWhatIsHeld) {
   // The oldest form says only "released": the buttons pressed are let go.
   const std::string press_r = std::string("\x1b[M") + char(34) + char(33) + char(33);

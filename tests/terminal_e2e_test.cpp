@@ -51,19 +51,44 @@ TEST_F(TerminalEndToEnd, FrameShowsEveryLabelAtItsColumnAndThePointerDrivesIt) {
   tmux.move(5, 20);
   EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(0).rfind(expected, 0) == 0; }))
       << tmux.row(0) << " / " << expected;
+}
 
-  // ↓ scrolls the window down a line, ↑ back up.
+// A map whose lines all differ, so a window shown one line off cannot pass.
+std::string numbered_map() {
+  std::string map;
+  for (int line = 1; line <= 40; ++line) {
+    std::string text = "line " + std::to_string(line) + " " + std::string(line, '#');
+    text.resize(78, ' ');
+    map += text + "\r\n";
+  }
+  return map + "\x1a";
+}
+
+TEST_F(TerminalEndToEnd, ArrowsScrollTheWindowAndTheTerminalShowsEveryLine) {
+  Rig::write_file((tmux.dir() / "lines.txt").string(), numbered_map());
+  ASSERT_TRUE(start("lines.txt")) << tmux.screen();
+  Rig rig;
+  Rig::write_file(rig.data_path("lines.txt"), numbered_map());
+  rig.start({"lines.txt"});
+  // ↓ (row 18) three times, then ↑ (row 0): the window moves a line at a time.
   struct Step {
-    int row, col;
+    int row;
+    const char* first_line;
   };
-  for (Step arrow : {Step{17, 0}, Step{17, 0}, Step{0, 0}}) {
-    rig.click(arrow.row, arrow.col);
+  for (Step arrow :
+       {Step{18, "line 2 "}, Step{18, "line 3 "}, Step{18, "line 4 "}, Step{0, "line 3 "}}) {
+    rig.click(arrow.row, 0);
     rig.move(5, 20);
-    const std::string want = as_terminal_shows(rig.screen_text(0, 0, 6));
-    tmux.click(arrow.row, arrow.col);
+    tmux.click(arrow.row, 0);
     tmux.move(5, 20);
-    EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(0).rfind(want, 0) == 0; }))
-        << "after the arrow at row " << arrow.row << ": " << tmux.row(0) << " / " << want;
+    ASSERT_EQ(rig.screen_text(2, 0, 7), arrow.first_line);
+    const std::string number = as_terminal_shows(rig.screen_text(0, 0, 6));
+    EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(0).rfind(number, 0) == 0; }))
+        << "after the arrow at row " << arrow.row << ": " << tmux.row(0) << " / " << number;
+    EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(2).rfind(arrow.first_line, 0) == 0; }))
+        << tmux.screen();
+    for (int r = 2; r <= 16; ++r)
+      EXPECT_EQ(tmux.row(r), as_terminal_shows(rig.screen_row(r))) << "row " << r;
   }
 }
 
@@ -133,7 +158,8 @@ TEST_F(TerminalEndToEnd, WithoutAMouseTheMessageStaysInTheShell) {
   EXPECT_NE(tmux.screen().find("マウスが使用出来ません！！！"), std::string::npos) << tmux.screen();
   tmux.send_key("Space");
   ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
-  EXPECT_NE(tmux.screen().find("マイクロソフト・マウスドライバ"), std::string::npos) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("マイクロソフト・マウスドライバ"), std::string::npos)
+      << tmux.screen();
   EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos);
   EXPECT_NE(tmux.screen().find("TTY-RESTORED"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,40 @@ TEST_F(TerminalIdle, WaitsOnTheTerminalOnlyWhenAPollFoundNothingAndNothingIsHeld
   host->pump(m, true);
   EXPECT_TRUE(m.mouse.left);
   EXPECT_FALSE(host->waits_for_input(m));
+}
+
+// The session on a pseudo-terminal, its handlers put back afterwards: what
+// it writes on the way out is what the terminal gets back.
+TEST(TerminalSession, AWayOutWhileTheTerminalIsQueriedBringsTheScreenBack) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ::tcgetattr(slave, &before);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+  struct sigaction saved[std::size(signals)];
+  for (size_t i = 0; i < std::size(signals); ++i) ::sigaction(signals[i], nullptr, &saved[i]);
+  {
+    term::TtySession tty(slave, slave);
+    ASSERT_TRUE(tty.enter_raw());
+    tty.enter_alternate();
+    tty.leave();  // as a signal would, before the screen is fully taken
+  }
+  for (size_t i = 0; i < std::size(signals); ++i) ::sigaction(signals[i], &saved[i], nullptr);
+  std::string sent;
+  char buf[256];
+  for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 100) > 0;) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    sent.append(buf, static_cast<size_t>(n));
+  }
+  termios after{};
+  ::tcgetattr(slave, &after);
+  ::close(master);
+  ::close(slave);
+  const size_t entered = sent.find("\x1b[?1049h"), left = sent.rfind("\x1b[?1049l");
+  ASSERT_NE(entered, std::string::npos);
+  EXPECT_TRUE(left != std::string::npos && left > entered) << "still on the alternate screen";
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
 }
 
 class TerminalRunner : public ::testing::Test {

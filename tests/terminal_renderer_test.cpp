@@ -105,6 +105,39 @@ TEST(TerminalRenderer, OverwritingHalfAWideGlyphRedrawsTheRow) {
   }
 }
 
+// Every ruled-line code and graphic-mode line piece, as a terminal that
+// draws line pieces one cell wide shows it.
+TEST(TerminalRenderer, LineGlyphsFillTheirCells) {
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"\x86\xa2", "──"},
+      {"\x86\xa3", "━━"},
+      {"\x86\xa4", "│ "},
+      {"\x86\xae", "┌─"},
+      {"\x86\xb2", "┐ "},
+      {"\x86\xb6", "└─"},
+      {"\x86\xba", "┘ "},
+      {"\x86\xbe", "├─"},
+      {"\x86\xc6", "┤ "},
+      {"\x86\xce", "┬─"},
+      {"\x86\xd6", "┴─"},
+      {"\x86\xde", "┼─"},
+      {"\x1b)3\x95\x96\x9c\x9d\x9e\x9f\x1b)0", "─│┌┐└┘"},
+  };
+  for (const Case& c : cases) {
+    Screen s(false, ColourDepth::Indexed256, term::UnsureWidth::Narrow);
+    s.m.move_cursor(9, 20);
+    s.m.print_text(std::string(c.bytes) + "X");
+    s.draw();
+    const std::string shown = s.tty.row_text(9, 20, 7);
+    EXPECT_EQ(shown.substr(0, shown.find('X')), c.shown) << c.shown;
+    EXPECT_NE(shown.find('X'), std::string::npos) << c.shown;
+  }
+}
+
 TEST(TerminalRenderer, LoneHalvesShowPlaceholdersWithoutShiftingTheRow) {
   Screen s;
   const CellPair kan = sjis_to_text_code(0x8A, 0xBF);  // 漢
@@ -177,6 +210,8 @@ TEST(TerminalRenderer, AttributesShowAsThePc98ShowsThem) {
       {0xE5, "Q", "2;0;0;0", "2;255;255;255", false},  // reverse
       {0x45, "Q", "2;0;0;0", "2;255;0;0", false},      // reverse red
       {0xA3, "Q", "2;0;255;255", "2;0;0;0", true},     // blinking cyan
+      {0x81, "Q", "2;0;255;0", "2;0;0;0", false},      // bit 7 alone: green
+      {0x21, "Q", "2;0;0;255", "2;0;0;0", false},      // bit 5 alone: blue
       {0xE0, " ", "2;255;255;255", "2;0;0;0", false},  // hidden
   };
   for (const Case& c : cases) {

@@ -7,6 +7,9 @@ namespace {
 
 constexpr int kNoEvent = 0;
 constexpr int kReleaseEvent = 3;
+// A key sent in its old form (a lone ESC, CR, LF, SS3): even a terminal
+// that reports releases sends none for these, so it is only a tap.
+constexpr int kLegacyKey = -1;
 
 TermInput text(std::string bytes) {
   TermInput t{TermInput::Text};
@@ -73,7 +76,7 @@ size_t InputDecoder::decode_one(std::string_view s, bool final, std::vector<Term
   if (b == 0x1B) {
     if (s.size() == 1) {
       if (!final) return 0;
-      key(kKeyEsc, kNoEvent, out);
+      key(kKeyEsc, kLegacyKey, out);
       return 1;
     }
     if (s[1] == '[') {
@@ -83,20 +86,20 @@ size_t InputDecoder::decode_one(std::string_view s, bool final, std::vector<Term
     }
     if (s[1] == 'O') {
       if (s.size() < 3) return final ? s.size() : 0;
-      if (s[2] == 'A') key(kKeyUp, kNoEvent, out);
-      if (s[2] == 'B') key(kKeyDown, kNoEvent, out);
+      if (s[2] == 'A') key(kKeyUp, kLegacyKey, out);
+      if (s[2] == 'B') key(kKeyDown, kLegacyKey, out);
       if (s[2] == 'M') {
-        key(kKeyReturn, kNoEvent, out);
+        key(kKeyReturn, kLegacyKey, out);
         out.push_back(text("\r"));
       }
       return 3;
     }
     // ESC followed by anything else is the ESC key; the rest stands alone.
-    key(kKeyEsc, kNoEvent, out);
+    key(kKeyEsc, kLegacyKey, out);
     return 1;
   }
   if (b == '\r' || b == '\n') {
-    key(kKeyReturn, kNoEvent, out);
+    key(kKeyReturn, kLegacyKey, out);
     out.push_back(text("\r"));
     return 1;
   }
@@ -231,7 +234,7 @@ void InputDecoder::key(KeyBit k, int event, std::vector<TermInput>& out) {
   TermInput t{TermInput::KeyTap};
   if (event == kReleaseEvent) {
     t.kind = TermInput::KeyUp;
-  } else if (event != kNoEvent || key_events_) {
+  } else if (event != kLegacyKey && (event != kNoEvent || key_events_)) {
     t.kind = TermInput::KeyDown;
   }
   t.key = k;

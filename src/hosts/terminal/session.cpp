@@ -46,7 +46,7 @@ int run_in_terminal(Machine& m, const TerminalOptions& options, const std::funct
   std::vector<term::TermInput> early_input;
   term::TerminalAnswers answers;
   if (term_name != "dumb") {
-    tty.write_all("\x1b[?1049h");  // the queries draw: not on the user's screen
+    tty.enter_alternate();  // the queries draw: not on the user's screen
     answers = term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input);
   }
   const bool mouse = term::mouse_answers(options.mouse, term_name, answers.sgr_mouse_mode);

@@ -95,6 +95,7 @@ void TerminalHost::wait_for_size() {
   while (!size_ok()) {
     pollfd p[2] = {{tty_.in_fd(), POLLIN, 0}, {tty_.wake_fd(), POLLIN, 0}};
     if (::poll(p, 2, -1) < 0 && errno != EINTR) break;
+    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;  // the terminal is gone
     if (p[0].revents & POLLIN) {
       char buf[256];
       if (::read(tty_.in_fd(), buf, sizeof buf) <= 0) break;

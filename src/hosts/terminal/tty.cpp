@@ -168,7 +168,21 @@ bool TtySession::enter_raw() {
   return true;
 }
 
+void TtySession::enter_alternate() {
+  sigset_t set, old;
+  sigfillset(&set);
+  ::sigprocmask(SIG_BLOCK, &set, &old);
+  g_session.restore_len = 0;
+  append(g_session.restore, &g_session.restore_len, "\x1b[0m\x1b[?25h\x1b[?1049l");
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  write_all("\x1b[?1049h");
+}
+
 void TtySession::enter_screen(bool kitty) {
+  // A signal in the middle must find either the old way back or the new one.
+  sigset_t set, old;
+  sigfillset(&set);
+  ::sigprocmask(SIG_BLOCK, &set, &old);
   g_session.enter_len = 0;
   append(g_session.enter, &g_session.enter_len,
          "\x1b[?1049h\x1b[?25l");  // alternate screen, no cursor
@@ -180,6 +194,7 @@ void TtySession::enter_screen(bool kitty) {
     append(g_session.restore, &g_session.restore_len, "\x1b[<u");  // the terminal's own key flags
   append(g_session.restore, &g_session.restore_len, kMouseOff);
   append(g_session.restore, &g_session.restore_len, "\x1b[0m\x1b[?25h\x1b[?1049l");  // main screen
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
   write_all(std::string_view(g_session.enter, g_session.enter_len));
 }
 

@@ -18,6 +18,9 @@ class TtySession {
 
   // Raw input (signals kept, so Ctrl+C and Ctrl+Z work); false if not a terminal.
   bool enter_raw();
+  // The alternate screen alone, for the queries at start: a way out while
+  // they run still brings the user's screen back.
+  void enter_alternate();
   // The alternate screen and mouse reporting; kitty key events when `kitty`.
   void enter_screen(bool kitty);
   // Gives the terminal back as it was (idempotent).
