@@ -314,6 +314,20 @@ TEST(MainLoop, PressAndReleaseTogetherAreBothSeen) {
   MouseRegisters third = m.mouse_read();
   EXPECT_EQ(third.bx & 3, 0);
 
+  // A whole fast drag in one read: the press is seen where it happened.
+  m.host_mouse_move(80, 40);
+  m.host_mouse_button(0, true);
+  m.host_mouse_move(160, 80);
+  m.host_mouse_move(240, 120);
+  m.host_mouse_button(0, false);
+  MouseRegisters pressed = m.mouse_read();
+  EXPECT_EQ(pressed.bx & 3, 1);
+  EXPECT_EQ(pressed.x_px, 80);
+  EXPECT_EQ(pressed.y_px, 40);
+  MouseRegisters released = m.mouse_read();
+  EXPECT_EQ(released.bx & 3, 0);
+  EXPECT_EQ(released.x_px, 240);
+
   // Keys likewise: pressed and let go between two senses, held once.
   m.host_key(kKeyReturn, true);
   m.host_key(kKeyReturn, false);

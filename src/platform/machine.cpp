@@ -337,6 +337,8 @@ MouseRegisters Machine::mouse_read() {
   apply_key_events();
   // Apply what arrived, but at most one transition of each button, so a
   // press and its release that came together are seen by two reads.
+  // A read that saw a button change stops before the moves after it, so a
+  // press is seen where it happened, not where a fast drag went on to.
   bool changed[2] = {false, false};
   while (!mouse.queue.empty()) {
     const MouseEvent& e = mouse.queue.front();
@@ -347,6 +349,7 @@ MouseRegisters Machine::mouse_read() {
       if (state != e.down) changed[b] = true;
       state = e.down;
     } else {
+      if (changed[0] || changed[1]) break;
       mouse.x_px = std::clamp(e.x_px, 0, kGraphicsWidthPx - 1);
       mouse.y_px = std::clamp(e.y_px, mouse.y_min_px, mouse.y_max_px);
     }
