@@ -27,63 +27,75 @@ void exit_then_cancel_the_save(Rig& rig) {
 }
 
 const SeamCase kSeamCases[] = {
-    {"road cancelled in its direction box", [](Rig& r) {
+    {"road cancelled in its direction box",
+     [](Rig& r) {
        pick(r, kMenuLargeRoad);
        r.click(18, 16, Btn::Right);
      }},
-    {"road cancelled in its box with a long click", [](Rig& r) {
+    {"road cancelled in its box with a long click",
+     [](Rig& r) {
        pick(r, kMenuNormalRoad);
        r.click(18, 16, Btn::Right, 400);
      }},
-    {"road placed, then ended", [](Rig& r) {
+    {"road placed, then ended",
+     [](Rig& r) {
        pick_road(r, kMenuSmallRoad, kRoadHorizontal);
        r.drag({{5, 10}, {5, 20}});
        end_tool(r);
      }},
-    {"road box left for the cut tool", [](Rig& r) {
+    {"road box left for the cut tool",
+     [](Rig& r) {
        pick(r, kMenuLargeRoad);
        open_cut_tool(r);
        end_tool(r);
      }},
-    {"road left for a house, the house ended", [](Rig& r) {
+    {"road left for a house, the house ended",
+     [](Rig& r) {
        pick_road(r, kMenuNormalRoad, kRoadVertical);
        r.drag({{4, 30}, {6, 30}});
        pick(r, kMenuSmallHouse);
        r.drag({{9, 40}, {9, 44}});
        end_tool(r);
      }},
-    {"crossing ended with a long right click", [](Rig& r) {
+    {"crossing ended with a long right click",
+     [](Rig& r) {
        pick(r, kMenuMiddleCrossing);
        r.drag({{6, 50}, {7, 52}});
        r.click(12, 70, Btn::Right, 400);
      }},
-    {"exit from the road box, save cancelled", [](Rig& r) {
+    {"exit from the road box, save cancelled",
+     [](Rig& r) {
        pick(r, kMenuLargeRoad);
        exit_then_cancel_the_save(r);
      }},
-    {"exit while placing a house, save cancelled", [](Rig& r) {
+    {"exit while placing a house, save cancelled",
+     [](Rig& r) {
        pick(r, kMenuLargeHouse);
        exit_then_cancel_the_save(r);
      }},
-    {"exit from the cut tool, save cancelled", [](Rig& r) {
+    {"exit from the cut tool, save cancelled",
+     [](Rig& r) {
        open_cut_tool(r);
        exit_then_cancel_the_save(r);
      }},
     {"exit from the main loop, save cancelled", exit_then_cancel_the_save},
-    {"range copied, range and cut tool ended", [](Rig& r) {
+    {"range copied, range and cut tool ended",
+     [](Rig& r) {
        open_range_select(r);
        choose_range(r, {3, 0}, {6, 9}, Btn::Right);
        end_tool(r);
        end_tool(r);
      }},
-    {"range moved, ended with long clicks", [](Rig& r) {
+    {"range moved, ended with long clicks",
+     [](Rig& r) {
        open_range_select(r);
        r.click(3, 0, Btn::Left, 300);
        r.click(6, 9, Btn::Left, 300);
        r.click(12, 70, Btn::Right, 300);
        r.click(12, 70, Btn::Right, 300);
      }},
-    {"range chosen, then help in the cut tool", [](Rig& r) {
+    {"range chosen, then help in the cut tool",
+     [](Rig& r) {
        open_range_select(r);
        r.click(4, 4);
        r.move(8, 20);
@@ -93,42 +105,49 @@ const SeamCase kSeamCases[] = {
        r.esc();
        end_tool(r);
      }},
-    {"erase all cancelled", [](Rig& r) {
+    {"erase all cancelled",
+     [](Rig& r) {
        open_cut_tool(r);
        r.click(18, 14);
        r.click(18, 14, Btn::Right);
      }},
-    {"erase all confirmed", [](Rig& r) {
+    {"erase all confirmed",
+     [](Rig& r) {
        open_cut_tool(r);
        r.click(18, 14);
        r.click(18, 14);
      }},
-    {"cut tool left for the save", [](Rig& r) {
+    {"cut tool left for the save",
+     [](Rig& r) {
        open_cut_tool(r);
        click_save(r);
        r.type("seam.txt\r");
        acknowledge(r);
      }},
-    {"help in the cut tool", [](Rig& r) {
+    {"help in the cut tool",
+     [](Rig& r) {
        open_cut_tool(r);
        r.click(0, 8);
        r.esc();
        end_tool(r);
      }},
-    {"help in the main loop, paged", [](Rig& r) {
+    {"help in the main loop, paged",
+     [](Rig& r) {
        r.click(0, 8);
        r.click(5, 5);
        r.click(5, 5, Btn::Right);
        r.esc();
      }},
-    {"lock chosen and taken off again", [](Rig& r) {
+    {"lock chosen and taken off again",
+     [](Rig& r) {
        r.click(0, 12);
        r.click(9, 30);
        r.click(0, 12);  // H-Lock
        r.click(0, 12);  // Free
        r.click(9, 30, Btn::Right);
      }},
-    {"help during the lock selection", [](Rig& r) {
+    {"help during the lock selection",
+     [](Rig& r) {
        r.click(0, 12);
        r.click(0, 8);
        r.esc();
@@ -136,15 +155,18 @@ const SeamCase kSeamCases[] = {
        r.click(0, 12);  // Free
        r.click(9, 30, Btn::Right);
      }},
-    {"text typed", [](Rig& r) {
+    {"text typed",
+     [](Rig& r) {
        r.click(10, 60);
        r.type("駅前\r");
      }},
-    {"text entry cancelled", [](Rig& r) {
+    {"text entry cancelled",
+     [](Rig& r) {
        r.click(10, 60);
        r.type("\r");
      }},
-    {"paste dragged above the window and back", [](Rig& r) {
+    {"paste dragged above the window and back",
+     [](Rig& r) {
        open_range_select(r);
        choose_range(r, {3, 0}, {4, 3}, Btn::Right);
        end_tool(r);
@@ -158,7 +180,8 @@ const SeamCase kSeamCases[] = {
        r.wait_ms(50);
        r.release(Btn::Right);
      }},
-    {"paste dropped on the menu", [](Rig& r) {
+    {"paste dropped on the menu",
+     [](Rig& r) {
        open_range_select(r);
        choose_range(r, {3, 0}, {4, 3}, Btn::Right);
        end_tool(r);
@@ -168,33 +191,39 @@ const SeamCase kSeamCases[] = {
        r.wait_ms(50);
        r.release(Btn::Right);
      }},
-    {"load refused over edits", [](Rig& r) {
+    {"load refused over edits",
+     [](Rig& r) {
        click_load(r);
        r.click(18, 40, Btn::Right);
      }},
-    {"load name entry cancelled", [](Rig& r) {
+    {"load name entry cancelled",
+     [](Rig& r) {
        click_load(r);
        r.click(18, 40);
        r.type("\r");
      }},
-    {"load of a missing file", [](Rig& r) {
+    {"load of a missing file",
+     [](Rig& r) {
        click_load(r);
        r.click(18, 40);
        r.type("none.txt\r");
        acknowledge(r);
        r.type("\r");
      }},
-    {"save name entry cancelled", [](Rig& r) {
+    {"save name entry cancelled",
+     [](Rig& r) {
        click_save(r);
        r.type("\r");
      }},
-    {"saved, then the offered name changed and cancelled", [](Rig& r) {
+    {"saved, then the offered name changed and cancelled",
+     [](Rig& r) {
        save_as(r, "first.txt");
        click_save(r);
        r.click(18, 40, Btn::Right);
        r.type("\r");
      }},
-    {"data directory entry cancelled", [](Rig& r) {
+    {"data directory entry cancelled",
+     [](Rig& r) {
        r.click(22, 66, Btn::Right);
        r.type("\r");
      }},
@@ -223,13 +252,12 @@ TEST_P(Seams, TheMainLoopIsBackAtRestAndTakesTheNextClick) {
   EXPECT_TRUE(at_rest(rig, frame));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTool, Seams, ::testing::ValuesIn(kSeamCases),
-                         [](const auto& test) {
-                           std::string n;
-                           for (const char* p = test.param.name; *p; ++p)
-                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryTool, Seams, ::testing::ValuesIn(kSeamCases), [](const auto& test) {
+  std::string n;
+  for (const char* p = test.param.name; *p; ++p)
+    n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+});
 
 }  // namespace
 }  // namespace pk::test

@@ -52,7 +52,8 @@ inline ::testing::AssertionResult frame_matches(const Rig& rig, const FrameShot&
       if ((code != want.codes[i] && !blank_alike) || attr != want.attrs[i])
         return ::testing::AssertionFailure()
                << "row " << row << " col " << col << ": code " << code << " attr " << attr
-               << ", at rest " << want.codes[i] << " attr " << want.attrs[i] << "\nrow now: " << rig.screen_row(row);
+               << ", at rest " << want.codes[i] << " attr " << want.attrs[i]
+               << "\nrow now: " << rig.screen_row(row);
       ++i;
     }
   return ::testing::AssertionSuccess();

@@ -88,10 +88,9 @@ TEST_F(TerminalSession, StreetNameCopiedAndPastedThenSavedLeavesThePromptRowsBla
   ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
 
   const std::string name = "\x96\x7b\x92\xac 1-2";  // 本町 1-2
-  EXPECT_EQ(read_bytes(tmux.dir() / "street.txt"), map_line("") + map_line("") +
-                                                       map_line(name, 10) + map_line("") +
-                                                       map_line("") + map_line("") +
-                                                       map_line(name, 30) + "\x1a");
+  EXPECT_EQ(read_bytes(tmux.dir() / "street.txt"),
+            map_line("") + map_line("") + map_line(name, 10) + map_line("") + map_line("") +
+                map_line("") + map_line(name, 30) + "\x1a");
 }
 
 }  // namespace
