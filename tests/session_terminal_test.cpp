@@ -93,5 +93,47 @@ TEST_F(TerminalSession, StreetNameCopiedAndPastedThenSavedLeavesThePromptRowsBla
                 map_line("") + map_line(name, 30) + "\x1a");
 }
 
+TEST_F(TerminalSession, ExitSaveCancelledInsideAToolThenSavedAndEnded) {
+  tmux.start("");
+  ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
+  tmux.click(5, 20);
+  ASSERT_TRUE(row_has(18, "文字入力モード")) << tmux.screen();
+  tmux.send_bytes("Park\r");
+  ASSERT_TRUE(row_has(5, "Park")) << tmux.screen();
+
+  // カット is running when 終　了 is clicked; the save's name entry is
+  // left with Return alone, which keeps the editor.
+  tmux.click(20, 74);
+  ASSERT_TRUE(row_has(18, "全消去")) << tmux.screen();
+  tmux.click(22, 74);
+  ASSERT_TRUE(row_has(18, "ファイルを保存しますか？")) << tmux.screen();
+  EXPECT_EQ(tmux.row(17).find("全消去"), std::string::npos) << tmux.screen();
+  tmux.click(10, 40);
+  ASSERT_TRUE(row_has(18, "ファイル名を入力して下さい")) << tmux.screen();
+  EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
+  tmux.send_bytes("\r");
+  ASSERT_TRUE(row_lacks(18, "ファイル名を入力して下さい")) << tmux.screen();
+  EXPECT_EQ(tmux.row(24), "") << tmux.screen();
+  EXPECT_EQ(tmux.display("#{cursor_flag}"), "0");
+
+  // Back in the main loop: a click in the window types, as no tool runs.
+  tmux.click(7, 20);
+  ASSERT_TRUE(row_has(18, "文字入力モード")) << tmux.screen();
+  tmux.send_bytes("Gate\r");
+  ASSERT_TRUE(row_has(7, "Gate")) << tmux.screen();
+
+  tmux.click(22, 74);
+  ASSERT_TRUE(row_has(18, "ファイルを保存しますか？")) << tmux.screen();
+  tmux.click(10, 40);
+  ASSERT_TRUE(row_has(18, "ファイル名を入力して下さい")) << tmux.screen();
+  tmux.send_bytes("park.txt\r");
+  ASSERT_TRUE(row_has(18, "保存終了")) << tmux.screen();
+  tmux.click(10, 40);
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+  EXPECT_EQ(read_bytes(tmux.dir() / "park.txt"), map_line("") + map_line("") + map_line("") +
+                                                     map_line("Park", 20) + map_line("") +
+                                                     map_line("Gate", 20) + "\x1a");
+}
+
 }  // namespace
 }  // namespace pk::test
