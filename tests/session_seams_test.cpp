@@ -131,6 +131,26 @@ const SeamCase kSeamCases[] = {
        r.esc();
        end_tool(r);
      }},
+    {"help and the lock box in the road box, then a direction",
+     [](Rig& r) {
+       pick(r, kMenuSmallRoad);
+       r.click(0, 8);
+       r.esc();
+       r.click(0, 12);  // does nothing while a tool runs
+       r.click(18, direction_col(kRoadVertical));
+       r.click(0, 8);
+       r.esc();
+       end_tool(r);
+     }},
+    {"window scrolled inside the house tool",
+     [](Rig& r) {
+       pick(r, kMenuNormalHouse);
+       r.click(18, 0);
+       r.click(18, 0);
+       r.drag({{5, 5}, {6, 7}});
+       r.click(0, 0);
+       end_tool(r);
+     }},
     {"help in the main loop, paged",
      [](Rig& r) {
        r.click(0, 8);
