@@ -149,6 +149,17 @@ TEST(TerminalRenderer, LoneHalvesShowPlaceholdersWithoutShiftingTheRow) {
   EXPECT_EQ(s.tty.row_text(2, 3, 5), "?A ?B");
 }
 
+TEST(TerminalRenderer, ALoneHalfOfAFullWidthSpaceIsBlank) {
+  Screen s;
+  const CellPair space = sjis_to_text_code(0x81, 0x40);  // 　
+  s.m.set_text_code(24 * 80 + 76, 'A');
+  s.m.set_text_code(24 * 80 + 77, space.right);
+  s.m.set_text_code(24 * 80 + 78, space.left);
+  s.m.set_text_code(24 * 80 + 79, 'B');
+  s.draw();
+  EXPECT_EQ(s.tty.row_text(24, 76, 4), "A  B");
+}
+
 TEST(TerminalRenderer, GlyphsOfUnsureWidthKeepTheRestOfTheRowInPlace) {
   using term::UnsureWidth;
   for (auto [wide, told] :

@@ -230,24 +230,38 @@ TEST(MapFileFailures, AnInterruptedSaveKeepsTheOldFile) {
   }
 }
 
-TEST(MapFileFailures, AReadThatFailsKeepsWhatWasRead) {
+TEST(MapFileFailures, AReadThatFailsKeepsWhatWasReadAndSaysSo) {
   Rig rig;
   rig.start();
   std::string file;
   for (int i = 0; i < 10; ++i) file += map_line("line " + std::to_string(i + 1));
-  Rig::write_file(rig.data_path("f.txt"), file + "\x1a");
+  file += "\x1a";
+  Rig::write_file(rig.data_path("f.txt"), file);
   int reads = 0;
   rig.machine().dos().fault = [&reads](DosOp o, std::string_view, int*) {
     return o == DosOp::Read && ++reads == 2 ? kCriticalNotReady : 0;
   };
-  load_named(rig, "f.txt");
+  click_load(rig);
+  rig.type("f.txt\r");
+  EXPECT_EQ(rig.screen_text(18, 12, 60),
+            "ドライブの準備が出来ていません．　マウスをクリックして下さい");
+  acknowledge(rig);
   // The first block of 512 bytes arrived: six whole lines and part of one.
   EXPECT_EQ(rig.sheet_text(6, 0, 6), "line 6");
   EXPECT_EQ(rig.sheet_text(7, 0, 6), "line 7");
   EXPECT_EQ(rig.sheet_text(8, 0, 6), "      ");
-  // The file counts as loaded.
+  rig.machine().dos().fault = nullptr;
+
+  // The part is not the file: the save asks for a name instead of
+  // offering to write the part over the whole file, and the exit asks.
   click_save(rig);
-  EXPECT_EQ(rig.screen_text(18, 12, 20), "保存ファイル名 f.txt");
+  EXPECT_EQ(rig.screen_text(18, 12, 26), "ファイル名を入力して下さい");
+  rig.type("\r");
+  rig.click(22, 74);
+  EXPECT_EQ(rig.screen_text(18, 12, 24), "ファイルを保存しますか？");
+  rig.click(18, 40, Btn::Right);
+  ASSERT_TRUE(rig.exited());
+  EXPECT_EQ(Rig::read_file(rig.data_path("f.txt")), file);
 }
 
 }  // namespace

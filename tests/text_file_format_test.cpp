@@ -61,6 +61,15 @@ TEST(MapFileSave, WritesEachLineAs78BytesAndCrLfUpToTheLastCharacter) {
          s.at(1, 2) = 'b';
        },
        map_line("a b") + "\x1a"},
+      {"a left half whose right half was typed over is written as a blank",
+       [](Sheet& s) {
+         s.at(1, 0) = kA;
+         s.at(1, 1) = 'b';
+         s.at(1, 2) = kA;
+         s.at(1, 3) = kA;  // another left half, not the right one
+         s.at(1, 4) = kARight;
+       },
+       map_line(" b \x82\xa0") + "\x1a"},
       {"full-width and box characters as two Shift_JIS bytes",
        [](Sheet& s) {
          const CellPair box = sjis_to_text_code(0x86, 0xA2);

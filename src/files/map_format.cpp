@@ -32,8 +32,11 @@ std::array<uint8_t, kMapLineBytes> map_line_bytes(const Sheet& sheet, int line) 
         break;
       case CellKind::Left:
         // A left half in column 77 would need column 78 for its right
-        // half; a blank keeps the line at 78 bytes.
-        if (col == kMapSavedCols - 1) {
+        // half; a blank keeps the line at 78 bytes. A left half whose
+        // right half was typed or pasted over has no character either:
+        // writing the pair would swallow the cell that now stands there.
+        if (col == kMapSavedCols - 1 ||
+            sheet.at(line, col + 1) != static_cast<TextCode>(cell + 0x8000)) {
           out[col] = ' ';
           col += 1;
         } else {

@@ -22,7 +22,7 @@ constexpr int kLoadLabelCol = 56;
 constexpr int kReadChunkBytes = 512;
 
 // The bytes of an open file, read a block at a time. A read that fails
-// ends the file as if it had ended there.
+// ends the bytes there and keeps its error word.
 class FileBytes {
  public:
   FileBytes(DosFiles& dos, int handle) : dos_(dos), handle_(handle) {}
@@ -30,7 +30,8 @@ class FileBytes {
     if (pos_ == got_) {
       if (failed_) return -1;
       pos_ = got_ = 0;
-      if (dos_.read(handle_, buf_, kReadChunkBytes, &got_) != 0 || got_ <= 0) {
+      error_ = dos_.read(handle_, buf_, kReadChunkBytes, &got_);
+      if (error_ != 0 || got_ <= 0) {
         failed_ = true;
         got_ = 0;
         return -1;
@@ -38,12 +39,14 @@ class FileBytes {
     }
     return buf_[pos_++];
   }
+  int error() const { return error_; }
 
  private:
   DosFiles& dos_;
   int handle_;
   uint8_t buf_[kReadChunkBytes];
   int pos_ = 0, got_ = 0;
+  int error_ = 0;
   bool failed_ = false;
 };
 
@@ -85,14 +88,20 @@ int filer_prefix_bytes(const std::string& name) {
   return prefix;
 }
 
-void read_into_sheet(Editor& ed, int handle) {
+// Reads the file onto the sheet; the error word of a read that failed, else 0.
+// A file only partly read is not taken as loaded: the next save would
+// offer its name and write the part over the whole, so the part stays on
+// the sheet as an edit that the exit asks about.
+int read_into_sheet(Editor& ed, int handle) {
   DosFiles& dos = ed.pc.dos();
   const long budget = file_budget(dos, handle);
   FileBytes bytes(dos, handle);
   read_map_text(ed.sheet, budget, [&bytes] { return bytes.next(); });
   dos.close(handle);
+  if (bytes.error() != 0) return bytes.error();
   ed.files.name_known = 1;
   take_snapshot(ed);
+  return 0;
 }
 
 enum class Outcome { Loaded, Ended };
@@ -123,7 +132,11 @@ Outcome load_file(Editor& ed, LoadSource source) {
     }
     ed.dispatch.tool_mode = kModeLoad;  // erase_all_cells asks nothing under the load
     erase_all_cells(ed);
-    read_into_sheet(ed, handle);
+    if (int e = read_into_sheet(ed, handle)) {
+      f.disk_error = e;
+      show_message_and_wait(ed, disk_error_message(e, DiskCommand::Load));
+      return Outcome::Ended;
+    }
     return Outcome::Loaded;
   }
 }

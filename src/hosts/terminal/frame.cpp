@@ -10,6 +10,10 @@
 namespace pk::term {
 namespace {
 
+// The left cell of the full-width space (JIS 0x2121); its right cell is this
+// word plus 0x8000.
+constexpr uint16_t kIdeographicSpaceLeft = 0x2101;
+
 char32_t first_char(std::string_view s, size_t* used) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   if (s.empty()) return 0;
@@ -191,6 +195,10 @@ RowMask FramePainter::paint(const Machine& m, TermFrame& out) {
                  codes[i + 1] == static_cast<uint16_t>(code + 0x8000)) {
         pair_glyph(code, &g, &second, &two);
         extra = 1;
+      } else if ((code & 0x7FFF) == kIdeographicSpaceLeft) {
+        // Either half of a full-width space shows blank on the machine; a
+        // prompt blanked one cell short leaves such a half behind.
+        g = half_glyph(' ');
       } else {
         g = half_glyph(0xFF);  // a lone half: the placeholder
         set_utf8(g.utf8, &g.len, kPlaceholder);
