@@ -31,7 +31,7 @@ void right_click(TmuxSession& t, int row, int col) {
   t.mouse(row, col, 2, false);
 }
 
-class TerminalSession : public ::testing::Test {
+class TerminalMapSession : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
@@ -45,7 +45,7 @@ class TerminalSession : public ::testing::Test {
   TmuxSession tmux;
 };
 
-TEST_F(TerminalSession, StreetNameCopiedAndPastedThenSavedLeavesThePromptRowsBlank) {
+TEST_F(TerminalMapSession, StreetNameCopiedAndPastedThenSavedLeavesThePromptRowsBlank) {
   tmux.start("");
   ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
 
@@ -93,7 +93,7 @@ TEST_F(TerminalSession, StreetNameCopiedAndPastedThenSavedLeavesThePromptRowsBla
                 map_line("") + map_line(name, 30) + "\x1a");
 }
 
-TEST_F(TerminalSession, ExitSaveCancelledInsideAToolThenSavedAndEnded) {
+TEST_F(TerminalMapSession, ExitSaveCancelledInsideAToolThenSavedAndEnded) {
   tmux.start("");
   ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
   tmux.click(5, 20);
