@@ -55,15 +55,15 @@ void PreviewWork(benchmark::State& state) {
   Machine pc;
   Editor ed(pc);
   fill_sheet(ed);
-  const PartSpec& spec = part_spec(static_cast<Piece>(state.range(0)));
+  const PartSpec& piece = part_spec(static_cast<Piece>(state.range(0)));
   int step = 0;
   for (auto _ : state) {
     ed.mouse.cell = {static_cast<uint8_t>(10 + step % 2), static_cast<uint8_t>(5 + step % 2)};
     ++step;
-    draw_piece_on_screen(ed, spec);
+    draw_piece_on_screen(ed, piece);
     benchmark::DoNotOptimize(pc.text.codes.data());
   }
-  state.SetLabel(std::to_string(spec.height) + "x" + std::to_string(spec.width));
+  state.SetLabel(std::to_string(piece.height) + "x" + std::to_string(piece.width));
 }
 BENCHMARK(PreviewWork)
     ->Arg(static_cast<int>(Piece::SmallHorizontal))

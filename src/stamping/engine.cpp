@@ -21,52 +21,52 @@ constexpr int kScreenTopPx = 0;
 constexpr int kScreenBottomPx = 399;
 constexpr int kDragTopPx = 31;
 
-bool anchor_allowed(const Editor& ed, const PartSpec& spec) {
+bool anchor_allowed(const Editor& ed, const PartSpec& piece) {
   const CellPos at = ed.mouse.cell;
-  return at.row >= kWindowFirstRow && at.row <= spec.lowest_row && at.col <= spec.rightmost_col;
+  return at.row >= kWindowFirstRow && at.row <= piece.lowest_row && at.col <= piece.rightmost_col;
 }
 
 enum class Next { Waiting, Dragging };
 
 // Writes the piece where the anchor allows it; the continuous flag decides
 // whether the drag goes on.
-Next put(Editor& ed, const PartSpec& spec) {
-  if (anchor_allowed(ed, spec)) {
-    write_piece_to_sheet(ed, spec);
+Next put(Editor& ed, const PartSpec& piece) {
+  if (anchor_allowed(ed, piece)) {
+    write_piece_to_sheet(ed, piece);
     refresh_edit_window(ed);
   }
   return ed.stamping.continuous ? Next::Dragging : Next::Waiting;
 }
 
-Next dragging_pass(Editor& ed, const PartSpec& spec) {
+Next dragging_pass(Editor& ed, const PartSpec& piece) {
   Machine& pc = ed.pc;
-  pc.set_pointer_y_range(kDragTopPx, spec.floor_px);
+  pc.set_pointer_y_range(kDragTopPx, piece.floor_px);
   pc.pause_short();
   ed.stamping.continuous = false;
   poll_mouse(ed);
   const MouseState& ms = ed.mouse;
-  if (!ms.left) return put(ed, spec);
+  if (!ms.left) return put(ed, piece);
   if (ms.right) {
     ed.stamping.continuous = true;
-    return put(ed, spec);
+    return put(ed, piece);
   }
   if (ms.cell.row < kWindowFirstRow) {
     scroll_up_one(ed);
     refresh_edit_window(ed);
-  } else if (ms.cell.row > spec.lowest_row) {
+  } else if (ms.cell.row > piece.lowest_row) {
     scroll_down_one(ed);
     refresh_edit_window(ed);
-  } else if (ms.cell.col > spec.rightmost_col) {
+  } else if (ms.cell.col > piece.rightmost_col) {
     refresh_edit_window(ed);  // takes the preview off
   } else {
-    draw_piece_on_screen(ed, spec);
+    draw_piece_on_screen(ed, piece);
   }
   return Next::Dragging;
 }
 
 enum class Waited { Stay, Drag, EndByRight, EndByMenu };
 
-Waited waiting_pass(Editor& ed, const PartSpec*& spec) {
+Waited waiting_pass(Editor& ed, const PartSpec*& piece) {
   Machine& pc = ed.pc;
   pc.set_pointer_y_range(kScreenTopPx, kScreenBottomPx);
   ed.stamping.continuous = false;
@@ -77,12 +77,12 @@ Waited waiting_pass(Editor& ed, const PartSpec*& spec) {
   if (!ms.left) return Waited::Stay;
   classify_click(ed);
   if (ed.dispatch.menu_item != kMenuNone) return Waited::EndByMenu;
-  if (spec->road && ms.cell.row == 18) {
+  if (piece->road && ms.cell.row == 18) {
     const RoadDirection to = direction_at(ms.cell.col);
-    if (to != kRoadNoDirection && to != spec->direction) {
-      relabel_direction(ed, spec->direction, to);
+    if (to != kRoadNoDirection && to != piece->direction) {
+      relabel_direction(ed, piece->direction, to);
       ed.stamping.direction = to;
-      spec = &road_piece(spec->size, to);
+      piece = &road_piece(piece->size, to);
       // The new piece starts afresh, as a tool does.
       ed.dispatch.menu_item = kMenuNone;
       ed.dispatch.tool_active = 1;
@@ -95,44 +95,44 @@ Waited waiting_pass(Editor& ed, const PartSpec*& spec) {
 
 }  // namespace
 
-void draw_piece_on_screen(Editor& ed, const PartSpec& spec) {
+void draw_piece_on_screen(Editor& ed, const PartSpec& piece) {
   refresh_edit_window(ed);
   auto& codes = ed.pc.text.codes;
   const int first = cell_screen_offset(ed);
-  for (int r = 0; r < spec.height; ++r) {
+  for (int r = 0; r < piece.height; ++r) {
     const int at = first + r * kScreenCols;
-    if (at < 0 || at + spec.width > kScreenCells) break;
-    std::copy_n(spec.cells.begin() + r * spec.width, spec.width, codes.begin() + at);
+    if (at < 0 || at + piece.width > kScreenCells) break;
+    std::copy_n(piece.cells.begin() + r * piece.width, piece.width, codes.begin() + at);
   }
   ++ed.pc.text.generation;
 }
 
-void write_piece_to_sheet(Editor& ed, const PartSpec& spec) {
+void write_piece_to_sheet(Editor& ed, const PartSpec& piece) {
   auto& cells = ed.sheet.edit_data;
   const int first = cell_data_offset(ed);
-  for (int r = 0; r < spec.height; ++r) {
+  for (int r = 0; r < piece.height; ++r) {
     const int at = first + r * kSheetCols;
-    if (at < 0 || at + spec.width > kStoreCells) break;
-    std::copy_n(spec.cells.begin() + r * spec.width, spec.width, cells.begin() + at);
+    if (at < 0 || at + piece.width > kStoreCells) break;
+    std::copy_n(piece.cells.begin() + r * piece.width, piece.width, cells.begin() + at);
   }
 }
 
 void run_part_tool(Editor& ed, const PartSpec& first) {
-  const PartSpec* spec = &first;
+  const PartSpec* piece = &first;
   ed.dispatch.menu_item = kMenuNone;
   ed.dispatch.tool_active = 1;
   // A road's label is already up: the road tool showed it before the box.
-  if (!spec->road)
-    show_menu_label(ed, spec->label.row, spec->label.col, spec->label.text_utf8, true);
+  if (!piece->road)
+    show_menu_label(ed, piece->label.row, piece->label.col, piece->label.text_utf8, true);
 
   Next state = Next::Waiting;
   Waited ended = Waited::Stay;
   while (ended == Waited::Stay) {
     if (state == Next::Dragging) {
-      state = dragging_pass(ed, *spec);
+      state = dragging_pass(ed, *piece);
       continue;
     }
-    switch (waiting_pass(ed, spec)) {
+    switch (waiting_pass(ed, piece)) {
       case Waited::Drag:
         state = Next::Dragging;
         break;
@@ -147,8 +147,8 @@ void run_part_tool(Editor& ed, const PartSpec& first) {
     }
   }
 
-  show_menu_label(ed, spec->label.row, spec->label.col, spec->label.text_utf8, false);
-  if (spec->road) close_direction_box(ed);
+  show_menu_label(ed, piece->label.row, piece->label.col, piece->label.text_utf8, false);
+  if (piece->road) close_direction_box(ed);
   ed.dispatch.tool_active = 0;
   // The right press that ended the tool must not reach the main loop, which
   // would take it for a paste (or the editor launch on the end item).

@@ -72,11 +72,11 @@ const PartSpec& road_piece(RoadSize size, RoadDirection direction);
 
 // Runs the tool for one piece until the user ends it or picks a menu item;
 // on return MenuItem is 0 or that item.
-void run_part_tool(Editor& ed, const PartSpec& spec);
+void run_part_tool(Editor& ed, const PartSpec& piece);
 // The window from EditData, then the piece on the text screen at the pointer.
-void draw_piece_on_screen(Editor& ed, const PartSpec& spec);
+void draw_piece_on_screen(Editor& ed, const PartSpec& piece);
 // The piece into EditData at the pointer's sheet cell.
-void write_piece_to_sheet(Editor& ed, const PartSpec& spec);
+void write_piece_to_sheet(Editor& ed, const PartSpec& piece);
 
 // The direction box under the edit window; kRoadNoDirection when the user
 // cancelled or picked a menu item. Otherwise the box stays up.
