@@ -57,7 +57,8 @@ struct ExitAbandoned {};
 // Sets MenuItem for a left click, or scrolls, opens help, starts character
 // input or the exit itself.
 void classify_click(Editor& ed);
-// Runs the tool of MenuItem and then of whatever item it leaves, until 0.
+// Runs the tool of MenuItem and then of whatever item it leaves, until 0;
+// a drawing or cut tool that ends on a held click waits here for its release.
 void run_tool_loop(Editor& ed);
 // The right-button dispatch of the main loop.
 void right_click_dispatch(Editor& ed);

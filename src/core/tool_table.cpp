@@ -1,6 +1,7 @@
 #include "core/tool_table.h"
 
 #include "core/editor.h"
+#include "core/waits.h"
 
 namespace pk {
 namespace {
@@ -11,12 +12,18 @@ struct HitArea {
 
 // Each area is the label and the inner cell of the box line on either side.
 constexpr HitArea kHitAreas[] = {
-    {20, 11, 20, kMenuLargeRoad},     {20, 21, 30, kMenuNormalRoad},
-    {20, 31, 40, kMenuSmallRoad},     {20, 41, 50, kMenuLargeHouse},
-    {20, 51, 60, kMenuNormalHouse},   {20, 61, 70, kMenuSmallHouse},
-    {20, 71, 79, kMenuCut},           {22, 11, 20, kMenuLargeCrossing},
-    {22, 21, 30, kMenuMiddleCrossing}, {22, 31, 40, kMenuSmallCrossing},
-    {22, 41, 54, kMenuSubMenu},       {22, 55, 62, kMenuLoad},
+    {20, 11, 20, kMenuLargeRoad},
+    {20, 21, 30, kMenuNormalRoad},
+    {20, 31, 40, kMenuSmallRoad},
+    {20, 41, 50, kMenuLargeHouse},
+    {20, 51, 60, kMenuNormalHouse},
+    {20, 61, 70, kMenuSmallHouse},
+    {20, 71, 79, kMenuCut},
+    {22, 11, 20, kMenuLargeCrossing},
+    {22, 21, 30, kMenuMiddleCrossing},
+    {22, 31, 40, kMenuSmallCrossing},
+    {22, 41, 54, kMenuSubMenu},
+    {22, 55, 62, kMenuLoad},
     {22, 63, 70, kMenuSave},
 };
 
@@ -33,24 +40,27 @@ void run_load(Editor& ed) { load_text_file(ed, LoadSource::Ask); }
 struct ToolEntry {
   uint16_t mode;
   void (*run)(Editor&);
+  // The tool ends on a click that is still down when it returns without a
+  // next MenuItem (a right click, or the answer to 全消去).
+  bool ends_on_click;
 };
 
 // Indexed by MenuItem.
 constexpr ToolEntry kTools[] = {
-    {kModeNone, nullptr},
-    {kModeCrossing, large_crossing_tool},
-    {kModeCrossing, middle_crossing_tool},
-    {kModeCrossing, small_crossing_tool},
-    {kModeSubMenu, run_sub_menu},
-    {kModeRoad, large_road_tool},
-    {kModeRoad, normal_road_tool},
-    {kModeRoad, small_road_tool},
-    {kModeHouse, large_house_tool},
-    {kModeHouse, normal_house_tool},
-    {kModeHouse, small_house_tool},
-    {kModeCut, cut_tool},
-    {kModeSave, save_text_file},
-    {kModeLoad, run_load},
+    {kModeNone, nullptr, false},
+    {kModeCrossing, large_crossing_tool, true},
+    {kModeCrossing, middle_crossing_tool, true},
+    {kModeCrossing, small_crossing_tool, true},
+    {kModeSubMenu, run_sub_menu, false},
+    {kModeRoad, large_road_tool, true},
+    {kModeRoad, normal_road_tool, true},
+    {kModeRoad, small_road_tool, true},
+    {kModeHouse, large_house_tool, true},
+    {kModeHouse, normal_house_tool, true},
+    {kModeHouse, small_house_tool, true},
+    {kModeCut, cut_tool, true},
+    {kModeSave, save_text_file, false},
+    {kModeLoad, run_load, false},
 };
 
 }  // namespace
@@ -71,6 +81,11 @@ void run_tool_loop(Editor& ed) {
     const ToolEntry& t = kTools[ed.dispatch.menu_item];
     ed.dispatch.tool_mode = t.mode;
     t.run(ed);
+    // Held on, that click would reach the main loop as a paste or as a click
+    // of its own at the pointer. The tool has already put its labels and
+    // boxes back; the wait still runs under the tool's mode, so the lock box
+    // does not open under the held button.
+    if (t.ends_on_click && ed.dispatch.menu_item == kMenuNone) wait_release(ed);
     ed.dispatch.tool_mode = kModeNone;
   }
 }

@@ -8,7 +8,6 @@
 #include "core/dispatch.h"
 #include "core/editor.h"
 #include "core/screen_frame.h"
-#include "core/waits.h"
 #include "stamping/part_state.h"
 
 namespace pk {
@@ -64,7 +63,8 @@ Next dragging_pass(Editor& ed, const PartSpec& piece) {
   return Next::Dragging;
 }
 
-enum class Waited { Stay, Drag, EndByRight, EndByMenu };
+// End: a right click, or a left click that chose a MenuItem.
+enum class Waited { Stay, Drag, End };
 
 Waited waiting_pass(Editor& ed, const PartSpec*& piece) {
   Machine& pc = ed.pc;
@@ -73,10 +73,10 @@ Waited waiting_pass(Editor& ed, const PartSpec*& piece) {
   pc.pause_short();
   poll_mouse(ed);
   const MouseState& ms = ed.mouse;
-  if (ms.right) return Waited::EndByRight;
+  if (ms.right) return Waited::End;
   if (!ms.left) return Waited::Stay;
   classify_click(ed);
-  if (ed.dispatch.menu_item != kMenuNone) return Waited::EndByMenu;
+  if (ed.dispatch.menu_item != kMenuNone) return Waited::End;
   if (piece->road && ms.cell.row == 18) {
     const RoadDirection to = direction_at(ms.cell.col);
     if (to != kRoadNoDirection && to != piece->direction) {
@@ -126,33 +126,19 @@ void run_part_tool(Editor& ed, const PartSpec& first) {
     show_menu_label(ed, piece->label.row, piece->label.col, piece->label.text_utf8, true);
 
   Next state = Next::Waiting;
-  Waited ended = Waited::Stay;
-  while (ended == Waited::Stay) {
+  for (;;) {
     if (state == Next::Dragging) {
       state = dragging_pass(ed, *piece);
       continue;
     }
-    switch (waiting_pass(ed, piece)) {
-      case Waited::Drag:
-        state = Next::Dragging;
-        break;
-      case Waited::Stay:
-        break;
-      case Waited::EndByRight:
-        ended = Waited::EndByRight;
-        break;
-      case Waited::EndByMenu:
-        ended = Waited::EndByMenu;
-        break;
-    }
+    const Waited waited = waiting_pass(ed, piece);
+    if (waited == Waited::End) break;
+    if (waited == Waited::Drag) state = Next::Dragging;
   }
 
   show_menu_label(ed, piece->label.row, piece->label.col, piece->label.text_utf8, false);
   if (piece->road) close_direction_box(ed);
   ed.dispatch.tool_active = 0;
-  // The right press that ended the tool must not reach the main loop, which
-  // would take it for a paste (or the editor launch on the end item).
-  if (ended == Waited::EndByRight) wait_release(ed);
 }
 
 }  // namespace pk

@@ -2,7 +2,6 @@
 // size and direction, placed by the engine.
 #include "core/editor.h"
 #include "core/screen_frame.h"
-#include "core/waits.h"
 #include "stamping/part_state.h"
 
 namespace pk {
@@ -17,9 +16,6 @@ void road_tool(Editor& ed, RoadSize size) {
   if (direction != kRoadNoDirection) run_part_tool(ed, road_piece(size, direction));
   show_menu_label(ed, label.row, label.col, label.text_utf8, false);
   ed.dispatch.tool_active = 0;
-  // A right press that cancelled the box would reach the main loop as a
-  // paste: wait for its release, with the label already back to normal.
-  if (direction == kRoadNoDirection && ed.dispatch.menu_item == kMenuNone) wait_release(ed);
 }
 
 void large_road_tool(Editor& ed) { road_tool(ed, RoadSize::Large); }

@@ -59,23 +59,17 @@ void cut_tool(Editor& ed) {
   show_menu_label(ed, 20, 72, "カット", true);
   draw_cut_box(ed);
 
-  // Set when the tool ends on a click that is still down.
-  bool let_go = false;
   for (;;) {
     ed.pc.pause_long();
     ed.mouse.left = ed.mouse.right = 0;
     poll_mouse(ed);
-    if (ed.mouse.right) {
-      let_go = true;
-      break;
-    }
+    if (ed.mouse.right) break;
     if (!ed.mouse.left) continue;
     classify_click(ed);
     if (d.menu_item != kMenuNone) break;
     const CellPos at = ed.mouse.cell;
     if (at.row == kBoxRow && at.col >= 11 && at.col <= 18) {
       erase_all_cells(ed);
-      let_go = true;
       break;
     }
     if (at.row == kBoxRow && at.col >= 19 && at.col <= 28) {
@@ -91,10 +85,6 @@ void cut_tool(Editor& ed) {
 
   remove_cut_box(ed);
   d.tool_active = 0;
-  // The right click that ended the tool, or the click that answered 全消去,
-  // ends only the tool: held on, the main loop would take it for a paste or
-  // for a click of its own at the pointer.
-  if (let_go) wait_release(ed);
 }
 
 void erase_cell(Editor& ed) {
@@ -121,8 +111,8 @@ void erase_all_cells(Editor& ed) {
   if (ask) {
     print_at(ed, 24, 10, "編集データを全部消去します．　Ｏｋ：左クリック　取消し：右クリック ");
     ed.pc.pause_long();
-    // The answer acts as soon as its button goes down; the cut tool lets
-    // the click go once it has ended.
+    // The answer acts as soon as its button goes down; the click is let go
+    // once the cut tool has ended.
     if (wait_answer(ed) == Answer::Right) {
       blank_at(ed, 24, 10, kScreenCols - 10);
       return;
