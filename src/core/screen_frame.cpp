@@ -10,21 +10,14 @@
 namespace pk {
 namespace {
 
-// PC-98 ruled-line characters.
-constexpr uint16_t kHorizontal = 0x86A2, kRule = 0x86A3, kVertical = 0x86A4;
-constexpr uint16_t kTopLeft = 0x86AE, kTopRight = 0x86B2, kBottomLeft = 0x86B6,
-                   kBottomRight = 0x86BA;
-constexpr uint16_t kLeftTee = 0x86BE, kRightTee = 0x86C6, kTopTee = 0x86CE,
-                   kBottomTee = 0x86D6, kCross = 0x86DE;
-
 std::string code_bytes(uint16_t code) {
   return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
 }
 
 struct Piece {
   int col;
-  uint16_t code;           // a ruled-line character, or 0 for a label
-  const char* label_utf8;  // full-width label
+  uint16_t code;                     // a ruled-line character, or 0 for a label
+  const char* label_utf8 = nullptr;  // full-width label
 };
 
 // One row of the box: the pieces at their columns, `fill` in the gaps.
@@ -73,49 +66,57 @@ bool logo_pixel(int x, int y) {
 
 }  // namespace
 
-std::string rule_line() {
+std::string ruled_text(std::initializer_list<uint16_t> codes) {
   std::string out;
-  for (int i = 0; i < 40; ++i) out += code_bytes(kRule);
+  for (uint16_t c : codes) out += code_bytes(c);
   return out;
 }
 
+std::string rule_line() {
+  std::string out;
+  for (int i = 0; i < 40; ++i) out += code_bytes(kRuleThick);
+  return out;
+}
+
+// clang-format off
 std::string menu_box() {
   std::string box;
-  box += box_row({{0, kTopLeft, nullptr}, {10, kTopTee, nullptr}, {20, kTopTee, nullptr},
-                  {30, kTopTee, nullptr}, {40, kTopTee, nullptr}, {50, kTopTee, nullptr},
-                  {60, kTopTee, nullptr}, {70, kTopTee, nullptr}, {78, kTopRight, nullptr}},
-                 kHorizontal);
-  box += box_row({{0, kVertical, nullptr}, {2, 0, "編集　　"}, {10, kVertical, nullptr},
-                  {12, 0, "大きな道"}, {20, kVertical, nullptr}, {22, 0, "普通の道"},
-                  {30, kVertical, nullptr}, {32, 0, "小さな道"}, {40, kVertical, nullptr},
-                  {42, 0, "大きな家"}, {50, kVertical, nullptr}, {52, 0, "普通の家"},
-                  {60, kVertical, nullptr}, {62, 0, "小さな家"}, {70, kVertical, nullptr},
-                  {72, 0, "カット"}, {78, kVertical, nullptr}},
+  box += box_row({{0, kRuleTopLeft}, {10, kRuleTopTee}, {20, kRuleTopTee}, {30, kRuleTopTee},
+                  {40, kRuleTopTee}, {50, kRuleTopTee}, {60, kRuleTopTee}, {70, kRuleTopTee},
+                  {78, kRuleTopRight}},
+                 kRuleHorizontal);
+  box += box_row({{0, kRuleVertical}, {2, 0, "編集　　"}, {10, kRuleVertical},
+                  {12, 0, "大きな道"}, {20, kRuleVertical}, {22, 0, "普通の道"},
+                  {30, kRuleVertical}, {32, 0, "小さな道"}, {40, kRuleVertical},
+                  {42, 0, "大きな家"}, {50, kRuleVertical}, {52, 0, "普通の家"},
+                  {60, kRuleVertical}, {62, 0, "小さな家"}, {70, kRuleVertical},
+                  {72, 0, "カット"}, {78, kRuleVertical}},
                  0);
-  box += box_row({{0, kVertical, nullptr}, {2, 0, "        "}, {10, kLeftTee, nullptr},
-                  {20, kCross, nullptr}, {30, kCross, nullptr}, {40, kCross, nullptr},
-                  {50, kBottomTee, nullptr}, {54, kTopTee, nullptr}, {60, kBottomTee, nullptr},
-                  {62, kTopTee, nullptr}, {70, kCross, nullptr}, {78, kRightTee, nullptr}},
-                 kHorizontal);
-  box += box_row({{0, kVertical, nullptr}, {2, 0, "メニュー"}, {10, kVertical, nullptr},
-                  {12, 0, "交差点大"}, {20, kVertical, nullptr}, {22, 0, "交差点中"},
-                  {30, kVertical, nullptr}, {32, 0, "交差点小"}, {40, kVertical, nullptr},
-                  {42, 0, "サブメニュー"}, {54, kVertical, nullptr}, {56, 0, "ロード"},
-                  {62, kVertical, nullptr}, {64, 0, "セーブ"}, {70, kVertical, nullptr},
-                  {72, 0, "終　了"}, {78, kVertical, nullptr}},
+  box += box_row({{0, kRuleVertical}, {2, 0, "        "}, {10, kRuleLeftTee}, {20, kRuleCross},
+                  {30, kRuleCross}, {40, kRuleCross}, {50, kRuleBottomTee}, {54, kRuleTopTee},
+                  {60, kRuleBottomTee}, {62, kRuleTopTee}, {70, kRuleCross}, {78, kRuleRightTee}},
+                 kRuleHorizontal);
+  box += box_row({{0, kRuleVertical}, {2, 0, "メニュー"}, {10, kRuleVertical},
+                  {12, 0, "交差点大"}, {20, kRuleVertical}, {22, 0, "交差点中"},
+                  {30, kRuleVertical}, {32, 0, "交差点小"}, {40, kRuleVertical},
+                  {42, 0, "サブメニュー"}, {54, kRuleVertical}, {56, 0, "ロード"},
+                  {62, kRuleVertical}, {64, 0, "セーブ"}, {70, kRuleVertical},
+                  {72, 0, "終　了"}, {78, kRuleVertical}},
                  0);
-  box += box_row({{0, kBottomLeft, nullptr}, {10, kBottomTee, nullptr}, {20, kBottomTee, nullptr},
-                  {30, kBottomTee, nullptr}, {40, kBottomTee, nullptr}, {54, kBottomTee, nullptr},
-                  {62, kBottomTee, nullptr}, {70, kBottomTee, nullptr}, {78, kBottomRight, nullptr}},
-                 kHorizontal);
+  box += box_row({{0, kRuleBottomLeft}, {10, kRuleBottomTee}, {20, kRuleBottomTee},
+                  {30, kRuleBottomTee}, {40, kRuleBottomTee}, {54, kRuleBottomTee},
+                  {62, kRuleBottomTee}, {70, kRuleBottomTee}, {78, kRuleBottomRight}},
+                 kRuleHorizontal);
   return box;
 }
+// clang-format on
 
 void draw_screen_frame(Editor& ed) {
   Machine& pc = ed.pc;
   pc.move_cursor(0, 0);
-  print(ed, "    行\x1b[41mHelp\x1b[0m          \x1b[7m"
-            "== ぷろっときっと　　　　　　　　　Ｖer 1.00   ==\x1b[0m\r\n");
+  print(ed,
+        "    行\x1b[41mHelp\x1b[0m          \x1b[7m"
+        "== ぷろっときっと　　　　　　　　　Ｖer 1.00   ==\x1b[0m\r\n");
   pc.print_text(rule_line());
   print_at(ed, 0, 10, lock_label(ed.lock.mode));
   pc.move_cursor(17, 0);

@@ -2,11 +2,23 @@
 // the scroll arrows and the logo.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace pk {
 
 struct Editor;
+
+// PC-98 ruled-line characters: the frame and every panel drawn over it.
+inline constexpr uint16_t kRuleHorizontal = 0x86A2, kRuleThick = 0x86A3, kRuleVertical = 0x86A4;
+inline constexpr uint16_t kRuleTopLeft = 0x86AE, kRuleTopRight = 0x86B2, kRuleBottomLeft = 0x86B6,
+                          kRuleBottomRight = 0x86BA;
+inline constexpr uint16_t kRuleLeftTee = 0x86BE, kRuleRightTee = 0x86C6, kRuleTopTee = 0x86CE,
+                          kRuleBottomTee = 0x86D6, kRuleCross = 0x86DE;
+
+// The Shift_JIS bytes of a run of ruled-line characters.
+std::string ruled_text(std::initializer_list<uint16_t> codes);
 
 // The row-17 rule (and row 1): 40 ruled-line characters, as Shift_JIS.
 std::string rule_line();

@@ -31,41 +31,25 @@ constexpr DirectionLabel kLabels[] = {
     {27, 34, 28, "左斜め"},
 };
 
-std::string codes(std::initializer_list<uint16_t> list) {
-  std::string out;
-  for (uint16_t c : list) {
-    out += static_cast<char>(c >> 8);
-    out += static_cast<char>(c & 0xFF);
-  }
-  return out;
-}
-
-constexpr uint16_t kHorizontal = 0x86A2, kVertical = 0x86A4, kTopLeft = 0x86AE, kTopRight = 0x86B2,
-                   kTopTee = 0x86CE, kBottomTee = 0x86D6, kCross = 0x86DE;
-
 void show_label(Editor& ed, RoadDirection d, bool reverse) {
   const DirectionLabel& l = kLabels[d];
-  ed.pc.move_cursor(kLabelRow, l.label_col);
-  print(ed, reverse ? "\x1b[7m" : "\x1b[0m");
-  print(ed, l.text_utf8);
-  print(ed, "\x1b[0m");
+  show_menu_label(ed, kLabelRow, l.label_col, l.text_utf8, reverse);
 }
 
 void draw_box(Editor& ed) {
   Machine& pc = ed.pc;
+  constexpr uint16_t H = kRuleHorizontal;
   pc.move_cursor(17, kBoxCol);
-  pc.print_text(
-      codes({kTopLeft, kHorizontal, kTopTee, kHorizontal, kTopTee, kHorizontal, kHorizontal,
-             kHorizontal, kTopTee, kHorizontal, kHorizontal, kHorizontal, kTopRight}));
-  const std::string bar = codes({kVertical});
+  pc.print_text(ruled_text({kRuleTopLeft, H, kRuleTopTee, H, kRuleTopTee, H, H, H, kRuleTopTee, H,
+                            H, H, kRuleTopRight}));
+  const std::string bar = ruled_text({kRuleVertical});
   pc.move_cursor(kLabelRow, kBoxCol);
   pc.print_text(bar + sjis("縦") + bar + sjis("横") + bar + sjis("右斜め") + bar + sjis("左斜め") +
                 bar);
   // The bottom is the menu's top line with the box's junctions in it.
   pc.move_cursor(19, kBoxCol);
-  pc.print_text(
-      codes({kCross, kHorizontal, kBottomTee, kHorizontal, kBottomTee, kTopTee, kHorizontal,
-             kHorizontal, kBottomTee, kHorizontal, kTopTee, kHorizontal, kBottomTee}));
+  pc.print_text(ruled_text({kRuleCross, H, kRuleBottomTee, H, kRuleBottomTee, kRuleTopTee, H, H,
+                            kRuleBottomTee, H, kRuleTopTee, H, kRuleBottomTee}));
 }
 
 }  // namespace

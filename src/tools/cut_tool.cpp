@@ -15,27 +15,22 @@ namespace {
 
 constexpr int kBoxRow = 18;  // the row of the cut box's two commands
 
-std::string repeat(const char* piece, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += piece;
-  return s;
-}
-
 void draw_cut_box(Editor& ed) {
   Machine& pc = ed.pc;
+  constexpr uint16_t H = kRuleHorizontal;
   pc.move_cursor(17, 10);
-  pc.print_text(std::string(kRuleTopLeft) + repeat(kRuleHorizontal, 3) + kRuleTopTee +
-                repeat(kRuleHorizontal, 4) + kRuleTopRight);
+  pc.print_text(ruled_text({kRuleTopLeft, H, H, H, kRuleTopTee, H, H, H, H, kRuleTopRight}));
+  const std::string bar = ruled_text({kRuleVertical});
   pc.move_cursor(18, 10);
-  pc.print_text(kRuleVertical);
+  pc.print_text(bar);
   print(ed, "全消去");
-  pc.print_text(kRuleVertical);
+  pc.print_text(bar);
   print(ed, "範囲指定");
-  pc.print_text(kRuleVertical);
+  pc.print_text(bar);
   // Over the menu box's top border, joining the box to it.
   pc.move_cursor(19, 10);
-  pc.print_text(std::string(kRuleCross) + repeat(kRuleHorizontal, 3) + kRuleBottomTee +
-                kRuleTopTee + repeat(kRuleHorizontal, 3) + kRuleBottomTee);
+  pc.print_text(
+      ruled_text({kRuleCross, H, H, H, kRuleBottomTee, kRuleTopTee, H, H, H, kRuleBottomTee}));
 }
 
 // Takes the cut box away and puts the frame back as it stood.
