@@ -3,27 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
+#include "e2e/map_files.h"
 #include "e2e/tmux_session.h"
 
 namespace pk::test {
 namespace {
 
+using e2e::map_line;
+using e2e::read_bytes;
 using e2e::TmuxSession;
-
-std::string read_bytes(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string map_line(const std::string& text, int col = 0) {
-  std::string line(78, ' ');
-  line.replace(static_cast<size_t>(col), text.size(), text);
-  return line + "\r\n";
-}
 
 class WorkflowEndToEnd : public ::testing::Test {
  protected:
