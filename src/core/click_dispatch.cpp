@@ -87,7 +87,6 @@ void main_loop(Editor& ed) {
           if (ed.pc.key_held(kKeyEsc)) exit_sequence(ed);
         }
         ed.pc.pause_tiny();
-        ed.mouse.left = ed.mouse.right = 0;
         poll_mouse(ed);
         if (ed.mouse.right) {
           ed.dispatch.clicked = 1;

@@ -31,7 +31,6 @@ void show_help(Editor& ed) {
     ed.pc.flush_type_ahead();
     if (ed.pc.key_held(kKeyEsc)) break;
     ed.pc.pause_long();
-    ed.mouse.left = ed.mouse.right = 0;
     poll_mouse(ed);
     if (opening_click_held) {
       opening_click_held = ed.mouse.left || ed.mouse.right;

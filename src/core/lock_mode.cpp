@@ -38,7 +38,6 @@ void show_lock_messages(Editor& ed) {
 }
 
 void poll(Editor& ed) {
-  ed.mouse.left = ed.mouse.right = 0;
   poll_mouse(ed);
   // The text cursor marks the row or column a click would take.
   if (in_window(ed.mouse.cell)) ed.pc.move_cursor(ed.mouse.cell.row, ed.mouse.cell.col);
@@ -96,7 +95,6 @@ void select_lock_mode(Editor& ed) {
   } while (wait_lock_choice(ed) == Outcome::NextMode);
 
   do {
-    ed.mouse.left = ed.mouse.right = 0;
     poll_mouse(ed);
   } while (ed.mouse.right);
   print(ed, "\x1b[>5h");  // text cursor off

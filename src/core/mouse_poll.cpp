@@ -6,11 +6,10 @@ namespace pk {
 
 void poll_mouse(Editor& ed) {
   MouseState& ms = ed.mouse;
-  // The read comes first so that a caller looking on while the machine
-  // waits for input still sees the last poll's cell; then every field is set.
-  const MouseRegisters r = ed.pc.mouse_read();
-  ms.cell = {};
+  // The buttons read as up while the machine waits for input, and the cell
+  // stays the last poll's for a caller looking on; then every field is set.
   ms.left = ms.right = 0;
+  const MouseRegisters r = ed.pc.mouse_read();
   if (ms.driver_kind == 0) {
     ms.left = r.ax == 0xFFFF;
     ms.right = r.bx == 0xFFFF;
@@ -32,10 +31,10 @@ void poll_mouse(Editor& ed) {
 
   if (row != ms.last_number_row) {
     ms.last_number_row = row;
-    int n = (row < kWindowFirstRow || row > kWindowLastRow) ? ed.sheet.top_line
-                                                            : ed.sheet.top_line + row - kWindowFirstRow;
-    ed.pc.set_text_code(2, static_cast<uint16_t>(0x30 + n / 10 % 10));
-    ed.pc.set_text_code(3, static_cast<uint16_t>(0x30 + n % 10));
+    const bool in_window = row >= kWindowFirstRow && row <= kWindowLastRow;
+    const int line = in_window ? ed.sheet.top_line + row - kWindowFirstRow : ed.sheet.top_line;
+    ed.pc.set_text_code(2, static_cast<uint16_t>(0x30 + line / 10 % 10));
+    ed.pc.set_text_code(3, static_cast<uint16_t>(0x30 + line % 10));
   }
 
   if (ed.dispatch.tool_mode != kModeLockSelect && ms.cell.row >= kWindowFirstRow &&

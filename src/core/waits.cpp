@@ -6,7 +6,6 @@ namespace pk {
 
 void wait_release(Editor& ed) {
   do {
-    ed.mouse.left = ed.mouse.right = 0;
     poll_mouse(ed);
   } while (ed.mouse.left || ed.mouse.right);
 }
@@ -15,7 +14,6 @@ Answer wait_answer(Editor& ed) {
   wait_release(ed);
   for (;;) {
     ed.pc.pause_long();
-    ed.mouse.left = ed.mouse.right = 0;
     poll_mouse(ed);
     if (ed.mouse.right) return Answer::Right;
     if (ed.mouse.left) return Answer::Left;

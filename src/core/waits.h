@@ -9,7 +9,7 @@ struct Editor;
 
 enum class Answer { Left, Right };
 
-// poll_mouse (flags cleared first) until both buttons are up.
+// poll_mouse until both buttons are up.
 void wait_release(Editor& ed);
 // Waits until both buttons are up, then repeats pause_long and poll_mouse
 // until a button is pressed; the right button wins when both are down.

@@ -56,7 +56,6 @@ void cut_tool(Editor& ed) {
 
   for (;;) {
     ed.pc.pause_long();
-    ed.mouse.left = ed.mouse.right = 0;
     poll_mouse(ed);
     if (ed.mouse.right) break;
     if (!ed.mouse.left) continue;

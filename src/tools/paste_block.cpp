@@ -75,7 +75,6 @@ void paste_block(Editor& ed) {
   MouseState& ms = ed.mouse;
   for (;;) {
     ed.pc.pause_short();
-    ms.left = ms.right = 0;
     poll_mouse(ed);
     const int row = ms.cell.row;
     if (ms.right) {

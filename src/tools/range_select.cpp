@@ -80,12 +80,10 @@ std::optional<CellPos> wait_start_point(Editor& ed) {
   for (;;) {
     ed.pc.pause_short();
     ed.paste.capture_mode = CaptureMode::Move;
-    ms.left = ms.right = 0;
     poll_mouse(ed);
     if (ms.right) return std::nullopt;
     if (!ms.left) continue;
     do {
-      ms.left = ms.right = 0;
       poll_mouse(ed);
     } while (ms.left);
     classify_click(ed);
@@ -103,7 +101,6 @@ void choose_end_point(Editor& ed, CellPos s) {
   refresh_edit_attributes(ed);
   for (;;) {
     ed.pc.pause_short();
-    ms.left = ms.right = 0;
     poll_mouse(ed);
     if (ms.right || ms.left) {
       clear_highlight(ed);
