@@ -1,5 +1,7 @@
 #include "core/tool_table.h"
 
+#include <iterator>
+
 #include "core/editor.h"
 #include "core/waits.h"
 
@@ -62,6 +64,13 @@ constexpr ToolEntry kTools[] = {
     {kModeSave, save_text_file, false},
     {kModeLoad, run_load, false},
 };
+static_assert(std::size(kTools) == kMenuLoad + 1);
+
+// The tool a MenuItem runs; none for 0 or an item past the table.
+const ToolEntry* tool_of(uint8_t menu_item) {
+  if (menu_item == kMenuNone || menu_item >= std::size(kTools)) return nullptr;
+  return &kTools[menu_item];
+}
 
 }  // namespace
 
@@ -72,20 +81,19 @@ uint8_t menu_item_at(int row, int col) {
 }
 
 uint16_t tool_mode_of(uint8_t menu_item) {
-  if (menu_item < 1 || menu_item > 13) return kModeNone;
-  return kTools[menu_item].mode;
+  const ToolEntry* t = tool_of(menu_item);
+  return t ? t->mode : uint16_t{kModeNone};
 }
 
 void run_tool_loop(Editor& ed) {
-  while (ed.dispatch.menu_item >= 1 && ed.dispatch.menu_item <= 13) {
-    const ToolEntry& t = kTools[ed.dispatch.menu_item];
-    ed.dispatch.tool_mode = t.mode;
-    t.run(ed);
+  while (const ToolEntry* t = tool_of(ed.dispatch.menu_item)) {
+    ed.dispatch.tool_mode = t->mode;
+    t->run(ed);
     // Held on, that click would reach the main loop as a paste or as a click
     // of its own at the pointer. The tool has already put its labels and
     // boxes back; the wait still runs under the tool's mode, so the lock box
     // does not open under the held button.
-    if (t.ends_on_click && ed.dispatch.menu_item == kMenuNone) wait_release(ed);
+    if (t->ends_on_click && ed.dispatch.menu_item == kMenuNone) wait_release(ed);
     ed.dispatch.tool_mode = kModeNone;
   }
 }
