@@ -45,13 +45,12 @@ void classify_click(Editor& ed) {
     }
     return;
   }
-  if (d.tool_active == 0 && cell.row >= kWindowFirstRow && cell.row <= kWindowLastRow)
-    character_input(ed);
+  if (d.tool_active == 0 && in_edit_window(cell.row)) character_input(ed);
 }
 
 void right_click_dispatch(Editor& ed) {
   const CellPos cell = ed.mouse.cell;
-  if (cell.row >= kWindowFirstRow && cell.row <= kWindowLastRow) {
+  if (in_edit_window(cell.row)) {
     paste_block(ed);
     return;
   }

@@ -9,7 +9,6 @@
 namespace pk {
 namespace {
 
-bool in_window(const CellPos& c) { return c.row >= kWindowFirstRow && c.row <= kWindowLastRow; }
 bool on_lock_box(const CellPos& c) { return c.row == 0 && c.col >= 11 && c.col <= 18; }
 
 std::string two_digits(int n) {
@@ -40,7 +39,7 @@ void show_lock_messages(Editor& ed) {
 void poll(Editor& ed) {
   poll_mouse(ed);
   // The text cursor marks the row or column a click would take.
-  if (in_window(ed.mouse.cell)) ed.pc.move_cursor(ed.mouse.cell.row, ed.mouse.cell.col);
+  if (in_edit_window(ed.mouse.cell.row)) ed.pc.move_cursor(ed.mouse.cell.row, ed.mouse.cell.col);
 }
 
 enum class Outcome { NextMode, Done };
@@ -57,11 +56,11 @@ Outcome wait_lock_choice(Editor& ed) {
     while (ed.mouse.left);
     const CellPos at = ed.mouse.cell;
     if (on_lock_box(at)) return Outcome::NextMode;
-    if (in_window(at) && lk.mode == kLockVertical) {
+    if (in_edit_window(at.row) && lk.mode == kLockVertical) {
       lk.row = at.row;
       return Outcome::Done;
     }
-    if (in_window(at) && lk.mode == kLockHorizontal) {
+    if (in_edit_window(at.row) && lk.mode == kLockHorizontal) {
       lk.col = at.col;
       return Outcome::Done;
     }

@@ -31,14 +31,13 @@ void poll_mouse(Editor& ed) {
 
   if (row != ms.last_number_row) {
     ms.last_number_row = row;
-    const bool in_window = row >= kWindowFirstRow && row <= kWindowLastRow;
-    const int line = in_window ? ed.sheet.top_line + row - kWindowFirstRow : ed.sheet.top_line;
+    const int line =
+        in_edit_window(row) ? ed.sheet.top_line + row - kWindowFirstRow : ed.sheet.top_line;
     ed.pc.set_text_code(2, static_cast<uint16_t>(0x30 + line / 10 % 10));
     ed.pc.set_text_code(3, static_cast<uint16_t>(0x30 + line % 10));
   }
 
-  if (ed.dispatch.tool_mode != kModeLockSelect && ms.cell.row >= kWindowFirstRow &&
-      ms.cell.row <= kWindowLastRow) {
+  if (ed.dispatch.tool_mode != kModeLockSelect && in_edit_window(ms.cell.row)) {
     if (ed.lock.mode == kLockVertical) ms.cell.row = ed.lock.row;
     if (ed.lock.mode == kLockHorizontal) ms.cell.col = ed.lock.col;
   }

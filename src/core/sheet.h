@@ -21,6 +21,11 @@ inline constexpr int kWindowRows = 15;
 inline constexpr int kWindowFirstRow = 2;
 inline constexpr int kWindowLastRow = 16;
 inline constexpr int kTopLineMax = kSheetLines - kWindowRows + 1;  // 43
+
+// Screen rows 2..16 show the sheet.
+inline constexpr bool in_edit_window(int row) {
+  return row >= kWindowFirstRow && row <= kWindowLastRow;
+}
 inline constexpr uint16_t kAttrWordNormal = 0x00E1;
 inline constexpr uint16_t kAttrWordReverse = 0x00E5;
 

@@ -89,7 +89,7 @@ Waited waiting_pass(Editor& ed, const PartSpec*& piece) {
     }
     return Waited::Stay;
   }
-  if (ms.cell.row < kWindowFirstRow || ms.cell.row > kWindowLastRow) return Waited::Stay;
+  if (!in_edit_window(ms.cell.row)) return Waited::Stay;
   return Waited::Drag;
 }
 

@@ -71,7 +71,7 @@ void cut_tool(Editor& ed) {
       if (d.menu_item != kMenuNone) break;
       continue;
     }
-    if (at.row >= kWindowFirstRow && at.row <= kWindowLastRow) {
+    if (in_edit_window(at.row)) {
       erase_cell(ed);
       refresh_edit_window(ed);
     }

@@ -63,8 +63,6 @@ void write_block(Editor& ed) {
   });
 }
 
-bool in_window(int row) { return row >= kWindowFirstRow && row <= kWindowLastRow; }
-
 }  // namespace
 
 void paste_block(Editor& ed) {
@@ -85,10 +83,10 @@ void paste_block(Editor& ed) {
       }
       // The refresh also takes away the last preview.
       refresh_edit_window(ed);
-      if (in_window(row)) draw_preview(ed);
+      if (in_edit_window(row)) draw_preview(ed);
       continue;
     }
-    if (in_window(row)) write_block(ed);
+    if (in_edit_window(row)) write_block(ed);
     refresh_edit_window(ed);
     return;
   }

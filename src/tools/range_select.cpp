@@ -88,7 +88,7 @@ std::optional<CellPos> wait_start_point(Editor& ed) {
     } while (ms.left);
     classify_click(ed);
     if (ed.dispatch.menu_item != kMenuNone) return std::nullopt;
-    if (ms.cell.row >= kWindowFirstRow && ms.cell.row <= kWindowLastRow) return ms.cell;
+    if (in_edit_window(ms.cell.row)) return ms.cell;
   }
 }
 
