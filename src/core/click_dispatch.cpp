@@ -19,7 +19,7 @@ void classify_click(Editor& ed) {
   const CellPos cell = ed.mouse.cell;
   d.menu_item = kMenuNone;
 
-  if (cell.row == 0 && cell.col >= 7 && cell.col <= 10) {
+  if (on_help_box(cell)) {
     show_help(ed);
     return;
   }

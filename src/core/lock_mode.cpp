@@ -9,8 +9,6 @@
 namespace pk {
 namespace {
 
-bool on_lock_box(const CellPos& c) { return c.row == 0 && c.col >= 11 && c.col <= 18; }
-
 std::string two_digits(int n) {
   return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
 }

@@ -21,10 +21,10 @@ void poll_mouse(Editor& ed) {
   const uint8_t row = static_cast<uint8_t>((r.y_px / 8) / 2);
   ms.cell.row = row;
 
-  if ((ms.left || ms.right) && row == 0) {
-    if (ms.cell.col >= 7 && ms.cell.col <= 10) {
+  if (ms.left || ms.right) {
+    if (on_help_box(ms.cell)) {
       if (ed.dispatch.help_guard != 0xFF) show_help(ed);
-    } else if (ms.cell.col >= 11 && ms.cell.col <= 18) {
+    } else if (on_lock_box(ms.cell)) {
       if (ed.dispatch.tool_mode == kModeNone) select_lock_mode(ed);
     }
   }
