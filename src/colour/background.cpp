@@ -1,5 +1,4 @@
 #include "colour/colour_state.h"
-
 #include "core/editor.h"
 
 namespace pk {

@@ -14,8 +14,8 @@
 #include "files/file_state.h"
 #include "platform/machine.h"
 #include "stamping/part_state.h"
-#include "tools/paste_buffer.h"
 #include "tools/palette_state.h"
+#include "tools/paste_buffer.h"
 
 namespace pk {
 

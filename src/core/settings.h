@@ -28,7 +28,9 @@ struct SettingsBlock {
   static constexpr int kEditor = 86;
   static constexpr int kEditorMax = 12;
 
-  uint16_t rule_plane() const { return static_cast<uint16_t>(bytes[kRulePlane] | bytes[kRulePlane + 1] << 8); }
+  uint16_t rule_plane() const {
+    return static_cast<uint16_t>(bytes[kRulePlane] | bytes[kRulePlane + 1] << 8);
+  }
   void set_rule_plane(uint16_t segment) {
     bytes[kRulePlane] = static_cast<uint8_t>(segment & 0xFF);
     bytes[kRulePlane + 1] = static_cast<uint8_t>(segment >> 8);

@@ -17,7 +17,8 @@ namespace {
 bool iequal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -67,14 +68,19 @@ bool has_wildcard(std::string_view path) {
 
 int dos_error_from_errno(int err) {
   switch (err) {
-    case ENOENT: return kDosFileNotFound;
-    case ENOTDIR: return kDosPathNotFound;
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+      return kDosPathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR: return kDosAccessDenied;
+    case EISDIR:
+      return kDosAccessDenied;
     case EMFILE:
-    case ENFILE: return kDosTooManyFiles;
-    case EROFS: return kCriticalWriteProtected;
+    case ENFILE:
+      return kDosTooManyFiles;
+    case EROFS:
+      return kCriticalWriteProtected;
     case EIO:
     case ENXIO:
     case ENODEV:
@@ -82,7 +88,8 @@ int dos_error_from_errno(int err) {
     case ENOMEDIUM:
 #endif
       return kCriticalNotReady;
-    default: return kCriticalGeneral;
+    default:
+      return kCriticalGeneral;
   }
 }
 
@@ -195,10 +202,10 @@ int DosFiles::open(std::string_view path, int mode, int* handle) {
   return 0;
 }
 
-#define PK_HANDLE(h)                                                         \
-  if ((h) < 5 || (h) - 5 >= static_cast<int>(handles.size()) || handles[(h) - 5].fd < 0) \
-    return kDosBadHandle;                                                   \
-  Handle& hd = handles[(h) - 5]
+#define PK_HANDLE(h)                                                                 \
+  if ((h) < 5 || (h)-5 >= static_cast<int>(handles.size()) || handles[(h)-5].fd < 0) \
+    return kDosBadHandle;                                                            \
+  Handle& hd = handles[(h)-5]
 
 int DosFiles::read(int handle, void* buf, int count, int* got) {
   *got = 0;
@@ -307,7 +314,8 @@ int DosFiles::find_first(std::string_view pattern, DosFound* found) {
   search.clear();
   search_next = 0;
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : dos_error_from_errno(errno);
+  if (!d)
+    return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : dos_error_from_errno(errno);
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;

@@ -22,7 +22,19 @@ inline constexpr int kCriticalWriteProtected = 0x100;
 inline constexpr int kCriticalNotReady = 0x102;
 inline constexpr int kCriticalGeneral = 0x10C;
 
-enum class DosOp { Create, Open, Read, Write, Seek, Close, Commit, Delete, Rename, FindFirst, FreeSpace };
+enum class DosOp {
+  Create,
+  Open,
+  Read,
+  Write,
+  Seek,
+  Close,
+  Commit,
+  Delete,
+  Rename,
+  FindFirst,
+  FreeSpace
+};
 
 struct DosFound {
   std::string name;  // as the directory holds it

@@ -103,12 +103,17 @@ void Machine::put_byte(uint8_t b) {
     // Not a trail byte: the lead is dropped and this byte stands alone.
   }
   switch (b) {
-    case '\r': console.col = 0; return;
-    case '\n': line_feed(); return;
+    case '\r':
+      console.col = 0;
+      return;
+    case '\n':
+      line_feed();
+      return;
     case 0x08:
       if (console.col > 0) --console.col;
       return;
-    default: break;
+    default:
+      break;
   }
   if (b < 0x20 || b == 0x7F) return;  // other controls print nothing
   bool graphic = (b >= 0x80 && b <= 0x9F) || b >= 0xE0;
@@ -243,10 +248,14 @@ void Machine::graphics_mode_640x400() {
 
 static int plane_index(uint16_t segment) {
   switch (segment) {
-    case kPlaneBlue: return 0;
-    case kPlaneRed: return 1;
-    case kPlaneGreen: return 2;
-    default: return -1;
+    case kPlaneBlue:
+      return 0;
+    case kPlaneRed:
+      return 1;
+    case kPlaneGreen:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -318,8 +327,14 @@ bool Machine::mouse_reset(int* buttons) {
   return true;
 }
 
-void Machine::mouse_show() { mouse.pointer_shown = true; ++text.generation; }
-void Machine::mouse_hide() { mouse.pointer_shown = false; ++text.generation; }
+void Machine::mouse_show() {
+  mouse.pointer_shown = true;
+  ++text.generation;
+}
+void Machine::mouse_hide() {
+  mouse.pointer_shown = false;
+  ++text.generation;
+}
 
 void Machine::set_pointer_shape(const std::array<uint8_t, 64>& pattern) {
   mouse.pointer_shape = pattern;

@@ -63,7 +63,7 @@ struct ConsoleState {
   int row = 0;
   int col = 0;
   uint8_t attr = kAttrNormal;
-  bool cursor_visible = true;      // "\e[>5l" shows, "\e[>5h" hides
+  bool cursor_visible = true;       // "\e[>5l" shows, "\e[>5h" hides
   bool function_keys_shown = true;  // "\e[>1l" shows, "\e[>1h" hides (frees row 24)
   bool graphic_mode = false;        // "\e)3": 0x80-0x9F, 0xE0-0xFF are one-cell graphics
 };
@@ -114,10 +114,10 @@ struct KeyEvent {
 };
 
 struct KeyboardState {
-  std::array<uint8_t, 16> held{};  // one bit per key of each group
-  std::deque<KeyEvent> queue;      // transitions pushed by the host, applied where input is read
+  std::array<uint8_t, 16> held{};     // one bit per key of each group
+  std::deque<KeyEvent> queue;         // transitions pushed by the host, applied where input is read
   std::array<uint8_t, 16> latched{};  // pressed since the last sense of the group
-  std::deque<uint8_t> type_ahead;  // Shift_JIS bytes typed
+  std::deque<uint8_t> type_ahead;     // Shift_JIS bytes typed
 };
 
 struct ProgramContext {

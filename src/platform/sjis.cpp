@@ -16,9 +16,8 @@ struct BoxGlyph {
 
 // PC-98 ruled-line codes that code page 932 does not have.
 constexpr BoxGlyph kBoxGlyphs[] = {
-    {0x86A2, "──"}, {0x86A3, "━━"}, {0x86A4, "│ "}, {0x86AE, "┌─"}, {0x86B2, "┐ "},
-    {0x86B6, "└─"}, {0x86BA, "┘ "}, {0x86BE, "├─"}, {0x86C6, "┤ "}, {0x86CE, "┬─"},
-    {0x86D6, "┴─"}, {0x86DE, "┼─"},
+    {0x86A2, "──"}, {0x86A3, "━━"}, {0x86A4, "│ "}, {0x86AE, "┌─"}, {0x86B2, "┐ "}, {0x86B6, "└─"},
+    {0x86BA, "┘ "}, {0x86BE, "├─"}, {0x86C6, "┤ "}, {0x86CE, "┬─"}, {0x86D6, "┴─"}, {0x86DE, "┼─"},
 };
 
 std::string iconv_convert(const char* to, const char* from, std::string_view in) {
@@ -118,13 +117,20 @@ std::string sjis_single_to_utf8(uint8_t b, bool graphic_mode) {
   if (b >= 0xA1 && b <= 0xDF) return encode_utf8(0xFF61 + (b - 0xA1));  // half-width kana
   if (graphic_mode) {
     switch (b) {
-      case 0x95: return "─";
-      case 0x96: return "│";
-      case 0x9C: return "┌";
-      case 0x9D: return "┐";
-      case 0x9E: return "└";
-      case 0x9F: return "┘";
-      default: break;
+      case 0x95:
+        return "─";
+      case 0x96:
+        return "│";
+      case 0x9C:
+        return "┌";
+      case 0x9D:
+        return "┐";
+      case 0x9E:
+        return "└";
+      case 0x9F:
+        return "┘";
+      default:
+        break;
     }
   }
   return {};

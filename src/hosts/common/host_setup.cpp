@@ -57,7 +57,8 @@ HostEnvironment host_environment_from_process() {
 bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector<std::string>& tail,
                        std::string* error) {
   if (!make_dirs(env.home)) {
-    *error = "plotkit: cannot create the program directory " + env.home + ": " + std::strerror(errno);
+    *error =
+        "plotkit: cannot create the program directory " + env.home + ": " + std::strerror(errno);
     return false;
   }
   DosFiles& files = m.dos();

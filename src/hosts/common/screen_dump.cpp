@@ -19,8 +19,8 @@ std::string cells_to_utf8(const uint16_t* codes, int count) {
       case CellKind::Left: {
         const uint16_t right = static_cast<uint16_t>(code + 0x8000);
         if (i + 1 < count && codes[i + 1] == right) {
-          SjisPair p = text_code_to_sjis(static_cast<uint8_t>(code & 0xFF),
-                                         static_cast<uint8_t>(code >> 8));
+          SjisPair p =
+              text_code_to_sjis(static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8));
           std::string s = sjis_pair_to_utf8(static_cast<uint16_t>(p.lead << 8 | p.trail));
           out += s.empty() ? std::string(kPlaceholder) + kPlaceholder : s;
           ++i;

@@ -38,9 +38,7 @@ void HeadlessHost::start(Machine& m, std::function<int()> body) {
   cv.wait(lock, [this] { return !editor_running; });
 }
 
-int64_t HeadlessHost::script_end_ms() const {
-  return std::max(clock_ms, last_scheduled_ms);
-}
+int64_t HeadlessHost::script_end_ms() const { return std::max(clock_ms, last_scheduled_ms); }
 
 void HeadlessHost::schedule(ScriptEvent e) {
   std::lock_guard lock(mu);
@@ -77,14 +75,21 @@ bool HeadlessHost::deliver(Machine& m) {
     ScriptEvent e = std::move(script.front());
     script.pop_front();
     switch (e.kind) {
-      case ScriptEvent::Move: m.host_mouse_move(e.x_px, e.y_px); break;
-      case ScriptEvent::Button: m.host_mouse_button(e.button, e.down); break;
-      case ScriptEvent::Key: m.host_key(e.key, e.down); break;
+      case ScriptEvent::Move:
+        m.host_mouse_move(e.x_px, e.y_px);
+        break;
+      case ScriptEvent::Button:
+        m.host_mouse_button(e.button, e.down);
+        break;
+      case ScriptEvent::Key:
+        m.host_key(e.key, e.down);
+        break;
       case ScriptEvent::Type:
         m.host_type(e.bytes);
         typed = true;
         break;
-      case ScriptEvent::Tick: break;
+      case ScriptEvent::Tick:
+        break;
     }
   }
   return typed;
