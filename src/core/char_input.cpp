@@ -5,14 +5,12 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/screen_frame.h"
+#include "platform/sjis.h"
 
 namespace pk {
 namespace {
 
 constexpr int kLineBytes = 40;  // the most a typed line holds
-
-// Bytes that stand for one half-width cell; every other byte leads a pair.
-bool is_single_byte(uint8_t b) { return b < 0x80 || (b >= 0xA0 && b <= 0xDF); }
 
 // Writes the typed bytes from `cell` on in sheet order: past column 79 onto
 // the next line, below line 57 into the overflow lines.
@@ -23,7 +21,7 @@ void write_line(Sheet& sheet, int cell, const std::string& line) {
   };
   for (size_t i = 0; i < line.size(); ++i) {
     const auto b = static_cast<uint8_t>(line[i]);
-    if (is_single_byte(b)) {
+    if (is_sjis_single(b)) {
       put(b);
       continue;
     }

@@ -24,6 +24,10 @@ std::string sjis_pair_to_utf8(uint16_t code);
 // 0xE0-0xFF are line pieces. Empty if it has no picture.
 std::string sjis_single_to_utf8(uint8_t b, bool graphic_mode = true);
 
+// True for a byte that stands for one half-width cell as the editor takes
+// it; every other byte leads a pair.
+inline bool is_sjis_single(uint8_t b) { return b < 0x80 || (b >= 0xA0 && b <= 0xDF); }
+
 // True for a byte that starts a double-byte Shift_JIS character.
 inline bool is_sjis_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 

@@ -83,8 +83,7 @@ PartSpec build(const PieceText& t) {
     int col = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
       const auto b = static_cast<uint8_t>(bytes[i]);
-      const bool single = b < 0x80 || (b >= 0xA0 && b <= 0xDF);
-      if (single) {
+      if (is_sjis_single(b)) {
         if (col >= t.width) throw std::logic_error("map piece row wider than the piece");
         p.cells[r * t.width + col++] = b;
       } else {
