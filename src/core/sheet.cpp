@@ -5,22 +5,22 @@
 #include "core/editor.h"
 
 namespace pk {
+namespace {
 
-void refresh_edit_window(Editor& ed) {
+// The sheet's lines from top_line on into the window's rows of a screen plane.
+template <class SheetWords, class ScreenWords>
+void copy_window(Editor& ed, const SheetWords& from, ScreenWords& to) {
   const int first = Sheet::cell_index(ed.sheet.top_line, 0);
-  auto& codes = ed.pc.text.codes;
-  std::copy_n(ed.sheet.edit_data.begin() + first, kWindowRows * kSheetCols,
-              codes.begin() + kWindowFirstRow * kSheetCols);
+  std::copy_n(from.begin() + first, kWindowRows * kSheetCols,
+              to.begin() + kWindowFirstRow * kSheetCols);
   ++ed.pc.text.generation;
 }
 
-void refresh_edit_attributes(Editor& ed) {
-  const int first = Sheet::cell_index(ed.sheet.top_line, 0);
-  auto& attrs = ed.pc.text.attrs;
-  std::copy_n(ed.sheet.attr_data.begin() + first, kWindowRows * kSheetCols,
-              attrs.begin() + kWindowFirstRow * kSheetCols);
-  ++ed.pc.text.generation;
-}
+}  // namespace
+
+void refresh_edit_window(Editor& ed) { copy_window(ed, ed.sheet.edit_data, ed.pc.text.codes); }
+
+void refresh_edit_attributes(Editor& ed) { copy_window(ed, ed.sheet.attr_data, ed.pc.text.attrs); }
 
 void clear_highlight(Editor& ed) {
   ed.sheet.attr_data.fill(kAttrWordNormal);
