@@ -3,6 +3,7 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/help_pages.h"
+#include "core/waits.h"
 
 namespace pk {
 namespace {
@@ -48,6 +49,10 @@ void show_help(Editor& ed) {
   // The ESC that closed the page is let go first: still held, it would
   // reach the main loop's own ESC check and end the program.
   while (ed.pc.key_held(kKeyEsc)) ed.pc.pause_tiny();
+  // A button still paging when ESC came belongs to the viewer: handed back
+  // down, it would answer the question or start the drag the page covered.
+  // The guard is still set, so a press held on the Help box cannot reopen it.
+  if (ed.mouse.left || ed.mouse.right) wait_release(ed);
 
   refresh_edit_window(ed);
   ed.pc.pause_long();

@@ -1,0 +1,72 @@
+// Waits that open on top of other waits: a click given to the inner one
+// must never reach the one beneath it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "lock_support.h"
+#include "rig.h"
+
+namespace pk::test {
+namespace {
+
+const char* const kSaveQuestion =
+    "ファイルを保存しますか？　Ｙｅｓ：左クリック　Ｎｏ：右クリック    ";
+
+// Pages with a button held over the edit window and leaves the viewer with
+// ESC before letting the button go, as a person leafing quickly does.
+void leave_help_while_paging(Rig& rig, Btn b) {
+  rig.click(kHelpBox.row, kHelpBox.col);
+  ASSERT_EQ(rig.ed().dispatch.help_guard, 0xFF);
+  rig.move(9, 40);
+  rig.press(b);
+  rig.wait_ms(300);
+  rig.esc(100);
+  rig.wait_ms(100);
+  rig.release(b);
+  settle(rig);
+}
+
+TEST(WaitAudit, APagingClickDoesNotAnswerTheExitQuestionBeneathTheViewer) {
+  for (Btn b : {Btn::Left, Btn::Right}) {
+    SCOPED_TRACE(b == Btn::Left ? "left" : "right");
+    Rig rig;
+    rig.start();
+    rig.set_sheet_text(3, 10, "X");
+    rig.click(22, 72, Btn::Left, 300);
+    ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
+
+    leave_help_while_paging(rig, b);
+    // Right would have ended the editor unsaved; left would have asked for
+    // a file name.
+    ASSERT_FALSE(rig.exited());
+    EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
+    EXPECT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
+
+    // The question still takes a real answer.
+    rig.wait_ms(200);
+    rig.click(10, 40, Btn::Right, 300);
+    EXPECT_TRUE(rig.exited());
+  }
+}
+
+TEST(WaitAudit, APagingClickDoesNotPlaceAPieceBeneathTheViewer) {
+  Rig rig;
+  rig.start();
+  rig.click(20, 54);  // 普通の家
+  ASSERT_EQ(rig.ed().dispatch.tool_mode, kModeHouse);
+  const std::string before = rig.sheet_text(8, 0, 80);
+
+  leave_help_while_paging(rig, Btn::Left);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeHouse);
+  EXPECT_EQ(rig.sheet_text(8, 0, 80), before);
+  EXPECT_EQ(rig.screen_row(9), before);
+
+  // A click of its own still places the house.
+  rig.click(9, 40);
+  EXPECT_NE(rig.sheet_text(8, 0, 80), before);
+}
+
+}  // namespace
+}  // namespace pk::test
