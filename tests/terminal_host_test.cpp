@@ -193,11 +193,20 @@ class TerminalIdle : public ::testing::Test {
   Machine m;
 };
 
-TEST_F(TerminalIdle, WaitsOnTheTerminalOnlyWhenAPollFoundNothingAndNothingIsHeld) {
+TEST_F(TerminalIdle, WaitsOnTheTerminalOnlyWhenTwoPollsFoundNothingAndNothingIsHeld) {
+  // One empty read may end a loop that waits for the buttons to be up; the
+  // editor then draws and goes on, so it must not sleep there.
+  host->pump(m, true);
+  EXPECT_FALSE(host->waits_for_input(m));
+  m.print_text("x");
+  host->pump(m, true);
+  EXPECT_FALSE(host->waits_for_input(m)) << "the editor drew between the reads";
   host->pump(m, true);
   EXPECT_TRUE(host->waits_for_input(m));
   host->pump(m, false);  // a pause, not a read of input: it runs its length
   EXPECT_FALSE(host->waits_for_input(m));
+  host->pump(m, true);  // the loop goes on reading with nothing new
+  EXPECT_TRUE(host->waits_for_input(m));
 
   // Typed text goes straight to the line input: the editor must get to it.
   type("a");
@@ -205,6 +214,7 @@ TEST_F(TerminalIdle, WaitsOnTheTerminalOnlyWhenAPollFoundNothingAndNothingIsHeld
   host->pump(m, true);
   EXPECT_EQ(m.keys.type_ahead.size(), 1u);
   EXPECT_FALSE(host->waits_for_input(m));
+  host->pump(m, true);
   host->pump(m, true);
   EXPECT_TRUE(host->waits_for_input(m));
 

@@ -93,14 +93,19 @@ class TmuxSession {
   }
   void send_key(const std::string& name) { tmux("send-keys -t e2e " + name); }
   // An SGR mouse report at screen (row, col), counted from 0.
+  static std::string report(int row, int col, int code, bool press) {
+    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(col + 1) + ";" +
+           std::to_string(row + 1) + (press ? "M" : "m");
+  }
   void mouse(int row, int col, int code, bool press) {
-    send_bytes("\x1b[<" + std::to_string(code) + ";" + std::to_string(col + 1) + ";" +
-               std::to_string(row + 1) + (press ? "M" : "m"));
+    send_bytes(report(row, col, code, press));
   }
   void move(int row, int col) { mouse(row, col, 35, true); }
+  // Press and release in one write: sent one by one, a busy machine can put
+  // more than a main-loop pass between them, and an arrow held that long
+  // scrolls twice.
   void click(int row, int col) {
-    mouse(row, col, 0, true);
-    mouse(row, col, 0, false);
+    send_bytes(report(row, col, 0, true) + report(row, col, 0, false));
   }
 
   std::vector<std::string> rows() {

@@ -42,6 +42,7 @@ using RowMask = std::array<bool, kScreenRows>;
 struct CursorState {
   bool visible = false;
   int row = 0, col = 0;
+  bool operator==(const CursorState&) const = default;
 };
 
 // Turns machine state into frames. Glyphs are looked up once per code, and

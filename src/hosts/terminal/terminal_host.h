@@ -69,7 +69,10 @@ class TerminalHost : public Host {
   std::string out_;
   std::vector<TermInput> events_;
   size_t delivered_ = 0;       // events handed to the machine so far
-  bool polled_empty_ = false;  // the last pump was a read of input with nothing new
+  bool polled_empty_ = false;  // the editor read input twice and nothing came or changed
+  int quiet_reads_ = 0;        // reads in a row with nothing new (counted up to 2)
+  uint64_t quiet_text_gen_ = 0, quiet_graphics_gen_ = 0;  // the screen at the last read
+  CursorState quiet_cursor_{};
   bool frame_pending_ = false;
   int64_t last_frame_ms_ = -kFrameMs;
   uint64_t text_gen_ = ~0ull, graphics_gen_ = ~0ull;
