@@ -327,6 +327,12 @@ bool Machine::mouse_reset(int* buttons) {
   return true;
 }
 
+// The driver keeps the pointer on the screen and inside its vertical range.
+void Machine::move_pointer(int x_px, int y_px) {
+  mouse.x_px = std::clamp(x_px, 0, kGraphicsWidthPx - 1);
+  mouse.y_px = std::clamp(y_px, mouse.y_min_px, mouse.y_max_px);
+}
+
 void Machine::mouse_show() {
   mouse.pointer_shown = true;
   ++text.generation;
@@ -365,8 +371,7 @@ MouseRegisters Machine::mouse_read() {
       state = e.down;
     } else {
       if (changed[0] || changed[1]) break;
-      mouse.x_px = std::clamp(e.x_px, 0, kGraphicsWidthPx - 1);
-      mouse.y_px = std::clamp(e.y_px, mouse.y_min_px, mouse.y_max_px);
+      move_pointer(e.x_px, e.y_px);
     }
     mouse.queue.pop_front();
   }
@@ -446,8 +451,7 @@ void Machine::settle_pending_input() {
     if (e.kind == MouseEvent::Button) {
       (e.button & 1 ? mouse.right : mouse.left) = e.down;
     } else {
-      mouse.x_px = std::clamp(e.x_px, 0, kGraphicsWidthPx - 1);
-      mouse.y_px = std::clamp(e.y_px, mouse.y_min_px, mouse.y_max_px);
+      move_pointer(e.x_px, e.y_px);
     }
   }
   mouse.queue.clear();

@@ -209,6 +209,7 @@ class Machine {
   void line_feed();
   void run_escape(std::string_view seq);
   void echo(std::string_view sjis);
+  void move_pointer(int x_px, int y_px);
   void settle_pending_input();  // applies queued mouse and key-state events at once
   void apply_key_events();
 
