@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "core/editor.h"
+#include "core/mouse_poll.h"
 #include "core/screen_frame.h"
+#include "core/sheet.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/renderer.h"
-#include "stamping/part_state.h"
+#include "stamping/stamping.h"
 // Release builds of the fake terminal's string assignments draw a false
 // -Wrestrict from GCC 12.
 #if defined(__GNUC__) && !defined(__clang__)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/sheet.h"
 #include "core/startup.h"
 #include "cut_support.h"
 #include "lock_support.h"

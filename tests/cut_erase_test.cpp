@@ -1,6 +1,7 @@
 // The cut tool's single-cell erase, 全消去 and the way the tool ends.
 #include <gtest/gtest.h>
 
+#include "core/sheet.h"
 #include "cut_support.h"
 
 namespace pk::test {

@@ -2,6 +2,7 @@
 // the paste buffer, and how the selection ends.
 #include <gtest/gtest.h>
 
+#include "core/sheet.h"
 #include "cut_support.h"
 
 namespace pk::test {

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "core/sheet.h"
 #include "platform/sjis.h"
 #include "rig.h"
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/dispatch.h"
+#include "core/mouse_poll.h"
+#include "core/sheet.h"
+#include "core/startup.h"
 #include "core/tool_table.h"
 #include "rig.h"
 

@@ -2,6 +2,7 @@
 // buffer's block and writes it where the button comes up.
 #include <gtest/gtest.h>
 
+#include "core/sheet.h"
 #include "cut_support.h"
 
 namespace pk::test {

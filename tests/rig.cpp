@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/startup.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/common/screen_dump.h"
 #include "platform/sjis.h"

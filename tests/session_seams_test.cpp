@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/sheet.h"
 #include "cut_support.h"
 #include "session_support.h"
 #include "stamping_support.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "rig.h"
+#include "stamping/stamping.h"
 #include "stamping_support.h"
 
 namespace pk::test {

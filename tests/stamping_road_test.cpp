@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rig.h"
+#include "stamping/stamping.h"
 #include "stamping_support.h"
 
 namespace pk::test {

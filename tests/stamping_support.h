@@ -10,6 +10,7 @@
 
 #include "rig.h"
 #include "stamping/part_state.h"
+#include "stamping/stamping.h"
 
 namespace pk::test {
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "core/startup.h"
 #include "text_file_support.h"
 
 namespace pk::test {

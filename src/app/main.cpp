@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/startup.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/terminal/terminal_host.h"
 #include "platform/machine.h"

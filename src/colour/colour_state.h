@@ -1,15 +1,9 @@
-// The graphics background behind the text: palette entry 0 and the ruled
-// lines, drawn at start and cleared at the exit.
+// The colour panel keeps nothing of its own: the background levels and the
+// ruled-line plane live in the settings block.
 #pragma once
 
 namespace pk {
 
 struct ColourState {};
-
-struct Editor;
-
-void redraw_background(Editor& ed);
-void clear_background(Editor& ed);
-void colour_settings(Editor& ed);
 
 }  // namespace pk

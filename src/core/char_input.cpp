@@ -5,6 +5,7 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/screen_frame.h"
+#include "core/sheet.h"
 #include "platform/sjis.h"
 
 namespace pk {

@@ -1,6 +1,15 @@
 #include "core/char_input.h"
+#include "core/dispatch.h"
 #include "core/editor.h"
+#include "core/help.h"
+#include "core/mouse_poll.h"
+#include "core/sheet.h"
+#include "core/startup.h"
 #include "core/tool_table.h"
+#include "files/editor_launch.h"
+#include "files/text_file.h"
+#include "tools/palette_edit.h"
+#include "tools/paste_block.h"
 
 namespace pk {
 namespace {

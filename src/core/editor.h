@@ -1,26 +1,29 @@
 // The editor's whole state: one record per subsystem, all fixed in size and
 // living for the whole run, and the machine it runs on. Passed by reference
-// to every operation; there are no globals.
+// to every operation; there are no globals. Only records are included here,
+// so a change to a subsystem's operations rebuilds only the files that call
+// them.
 #pragma once
 
 #include "colour/colour_state.h"
-#include "core/dispatch.h"
-#include "core/help.h"
-#include "core/lock_mode.h"
-#include "core/mouse_poll.h"
-#include "core/settings.h"
-#include "core/sheet.h"
-#include "core/startup.h"
+#include "core/dispatch_state.h"
+#include "core/help_state.h"
+#include "core/lock_state.h"
+#include "core/mouse_state.h"
+#include "core/settings_state.h"
+#include "core/sheet_state.h"
+#include "core/startup_state.h"
 #include "files/file_state.h"
 #include "platform/machine.h"
 #include "stamping/part_state.h"
 #include "tools/palette_state.h"
-#include "tools/paste_buffer.h"
+#include "tools/paste_state.h"
 
 namespace pk {
 
 struct Editor {
-  explicit Editor(Machine& machine) : pc(machine) {}
+  // The settings start as the defaults block.
+  explicit Editor(Machine& machine);
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -31,7 +34,7 @@ struct Editor {
   LockState lock;
   HelpState help;
   StartupState startup;
-  SettingsBlock settings = default_settings();
+  SettingsBlock settings;
   StampingState stamping;
   PasteBuffer paste;
   PaletteState palette;

@@ -1,12 +1,15 @@
 // The exit: offer to save an edited sheet, keep the settings, give the
 // screen back to MS-DOS and end. A save cancelled from the offer abandons
 // the exit and whatever was running for the main loop.
+#include "colour/background.h"
 #include "core/console_text.h"
+#include "core/dispatch.h"
 #include "core/editor.h"
 #include "core/info_file.h"
 #include "core/screen_frame.h"
 #include "core/startup.h"
 #include "core/waits.h"
+#include "files/text_file.h"
 
 namespace pk {
 namespace {

@@ -3,6 +3,8 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/help_pages.h"
+#include "core/mouse_poll.h"
+#include "core/sheet.h"
 #include "core/waits.h"
 
 namespace pk {

@@ -1,13 +1,9 @@
 // The help viewer: the page of whatever runs, leafed through by clicks.
 #pragma once
 
-#include <cstdint>
+#include "core/help_state.h"
 
 namespace pk {
-
-struct HelpState {
-  int page = 0;  // the page shown last
-};
 
 struct Editor;
 

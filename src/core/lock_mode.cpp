@@ -4,6 +4,7 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/mouse_poll.h"
 #include "core/waits.h"
 
 namespace pk {

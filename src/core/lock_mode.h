@@ -5,15 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/lock_state.h"
+
 namespace pk {
-
-enum LockModeValue : uint8_t { kLockFree = 0, kLockVertical = 1, kLockHorizontal = 2 };
-
-struct LockState {
-  uint8_t mode = kLockFree;  // LockMode
-  uint8_t row = 2;           // locked screen row, 2..16
-  uint8_t col = 0;           // locked column, 0..79
-};
 
 // The lock box label of a mode, as printed at row 0, column 10 (UTF-8).
 std::string_view lock_label(uint8_t mode);

@@ -1,6 +1,8 @@
 #include "core/mouse_poll.h"
 
 #include "core/editor.h"
+#include "core/help.h"
+#include "core/lock_mode.h"
 
 namespace pk {
 

@@ -5,6 +5,7 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/lock_mode.h"
 #include "platform/sjis.h"
 
 namespace pk {

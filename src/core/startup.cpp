@@ -5,10 +5,14 @@
 
 #include <string_view>
 
+#include "colour/background.h"
 #include "core/console_text.h"
+#include "core/dispatch.h"
 #include "core/editor.h"
 #include "core/info_file.h"
 #include "core/screen_frame.h"
+#include "core/sheet.h"
+#include "files/text_file.h"
 
 namespace pk {
 namespace {

@@ -1,22 +1,9 @@
 // Start-up, the edit check and the exit sequence.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
-
-#include "core/sheet.h"
+#include "core/startup_state.h"
 
 namespace pk {
-
-struct StartupState {
-  std::array<TextCode, kSheetCells> snapshot{};          // lines 1..57 as last saved or loaded
-  uint8_t edited = 0;                                    // 0 or 0xFF
-  uint8_t shift_held = 0, grph_held = 0, ctrl_held = 0;  // 0 or 0xFF, read once at start
-  uint8_t palette_flag = 0;                              // 1 when the analog palette is not used
-  int program_drive = 0;                                 // A = 1
-  std::string info_path, parts_path, temp_path;          // the support files
-};
 
 struct Editor;
 class Machine;

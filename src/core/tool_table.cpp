@@ -4,6 +4,10 @@
 
 #include "core/editor.h"
 #include "core/waits.h"
+#include "files/text_file.h"
+#include "stamping/stamping.h"
+#include "tools/cut.h"
+#include "tools/palette.h"
 
 namespace pk {
 namespace {

@@ -1,6 +1,7 @@
 #include "core/waits.h"
 
 #include "core/editor.h"
+#include "core/mouse_poll.h"
 
 namespace pk {
 

@@ -5,6 +5,7 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "files/file_prompts.h"
+#include "files/text_file.h"
 #include "platform/sjis.h"
 
 namespace pk {

@@ -1,5 +1,4 @@
-#include "core/editor.h"
-#include "files/file_state.h"
+#include "files/editor_launch.h"
 
 namespace pk {
 

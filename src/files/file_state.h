@@ -26,14 +26,4 @@ struct FileState {
   int disk_error = 0;          // DiskError: 0, an MS-DOS code, or 0x100 + a critical error code
 };
 
-struct Editor;
-
-// セーブ: offers the known name or asks for one, then writes the map file.
-void save_text_file(Editor& ed);
-// ロード: asks before discarding edits, then reads the named map file.
-void load_text_file(Editor& ed, LoadSource source);
-// The right click on ロード or セーブ: asks for the data directory.
-void enter_data_directory(Editor& ed);
-void launch_editor(Editor& ed);
-
 }  // namespace pk

@@ -5,15 +5,16 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/startup.h"
 #include "core/waits.h"
 #include "files/data_directory.h"
 #include "files/disk_error.h"
 #include "files/file_prompts.h"
-#include "files/file_state.h"
 #include "files/filer.h"
 #include "files/map_format.h"
+#include "files/text_file.h"
 #include "platform/sjis.h"
-#include "tools/paste_buffer.h"
+#include "tools/cut.h"
 
 namespace pk {
 namespace {

@@ -7,12 +7,13 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/startup.h"
 #include "core/waits.h"
 #include "files/data_directory.h"
 #include "files/disk_error.h"
 #include "files/file_prompts.h"
-#include "files/file_state.h"
 #include "files/map_format.h"
+#include "files/text_file.h"
 
 namespace pk {
 namespace {

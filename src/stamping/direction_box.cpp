@@ -5,10 +5,12 @@
 #include <string>
 
 #include "core/console_text.h"
+#include "core/dispatch.h"
 #include "core/editor.h"
+#include "core/mouse_poll.h"
 #include "core/screen_frame.h"
 #include "platform/sjis.h"
-#include "stamping/part_state.h"
+#include "stamping/stamping.h"
 
 namespace pk {
 namespace {

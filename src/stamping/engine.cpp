@@ -7,8 +7,10 @@
 
 #include "core/dispatch.h"
 #include "core/editor.h"
+#include "core/mouse_poll.h"
 #include "core/screen_frame.h"
-#include "stamping/part_state.h"
+#include "core/sheet.h"
+#include "stamping/stamping.h"
 
 namespace pk {
 namespace {

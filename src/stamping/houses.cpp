@@ -1,7 +1,7 @@
 // Houses and crossings have no direction: each tool is the engine run with
 // its own piece.
 #include "core/editor.h"
-#include "stamping/part_state.h"
+#include "stamping/stamping.h"
 
 namespace pk {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/sjis.h"
-#include "stamping/part_state.h"
+#include "stamping/stamping.h"
 
 namespace pk {
 namespace {

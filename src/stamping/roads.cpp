@@ -2,7 +2,7 @@
 // size and direction, placed by the engine.
 #include "core/editor.h"
 #include "core/screen_frame.h"
-#include "stamping/part_state.h"
+#include "stamping/stamping.h"
 
 namespace pk {
 

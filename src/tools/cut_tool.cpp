@@ -1,14 +1,16 @@
 // カット: single cells erased under the left button, 全消去 and 範囲指定
 // from the cut box above the menu.
-#include "tools/cut_tool.h"
-
 #include <string>
 
 #include "core/console_text.h"
+#include "core/dispatch.h"
 #include "core/editor.h"
+#include "core/mouse_poll.h"
 #include "core/screen_frame.h"
+#include "core/sheet.h"
 #include "core/waits.h"
-#include "tools/paste_buffer.h"
+#include "tools/cut.h"
+#include "tools/paste_state.h"
 
 namespace pk {
 namespace {

@@ -10,11 +10,4 @@ struct PaletteState {
   uint8_t switch_flag = 0;  // set by a palette editor that hands over to the other
 };
 
-struct Editor;
-
-void half_palette_tool(Editor& ed);
-void full_palette_tool(Editor& ed);
-void edit_palette_half(Editor& ed);
-void edit_palette_full(Editor& ed);
-
 }  // namespace pk

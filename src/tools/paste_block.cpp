@@ -2,10 +2,14 @@
 // pointer as a preview on the screen, and the window scrolls when the
 // pointer is above or below it; where the button comes up inside the window
 // the block is written into the sheet, its top-left cell at the pointer.
+#include "tools/paste_block.h"
+
 #include <algorithm>
 
 #include "core/editor.h"
-#include "tools/paste_buffer.h"
+#include "core/mouse_poll.h"
+#include "core/sheet.h"
+#include "tools/paste_state.h"
 
 namespace pk {
 namespace {

@@ -6,10 +6,13 @@
 #include <optional>
 
 #include "core/console_text.h"
+#include "core/dispatch.h"
 #include "core/editor.h"
+#include "core/mouse_poll.h"
+#include "core/sheet.h"
 #include "core/waits.h"
-#include "tools/cut_tool.h"
-#include "tools/paste_buffer.h"
+#include "tools/cut.h"
+#include "tools/paste_state.h"
 
 namespace pk {
 namespace {

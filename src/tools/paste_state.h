@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/mouse_poll.h"
 #include "platform/text_code.h"
 
 namespace pk {
@@ -43,24 +42,5 @@ struct PasteBuffer {
 
 static_assert(offsetof(PasteBuffer, height) == 2 && offsetof(PasteBuffer, row_skip) == 4 &&
               offsetof(PasteBuffer, cells) == 6);
-
-struct Editor;
-
-void cut_tool(Editor& ed);
-// Blanks the whole sheet (overflow lines included) and every attribute; asks
-// first unless ToolMode is 1 (the load). Returns with the answer click
-// still down: its caller lets it go.
-void erase_all_cells(Editor& ed);
-// The right-button drag in the edit window: previews the block at the
-// pointer and writes it into the sheet where the button is let go.
-void paste_block(Editor& ed);
-
-// The rectangle with corners s and e (column, screen row of the edit
-// window) gets the reverse highlight in AttrData; nothing else changes.
-void highlight_range(Editor& ed, CellPos s, CellPos e);
-// Fills the buffer from the rectangle s..e, top-left cell first whichever
-// corner s is, sets its attributes back to normal and, under
-// CaptureMode::Move, blanks it on the sheet; then shows the result.
-void capture_range(Editor& ed, CellPos s, CellPos e);
 
 }  // namespace pk

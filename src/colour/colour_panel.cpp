@@ -1,0 +1,8 @@
+#include "colour/colour_panel.h"
+
+namespace pk {
+
+// The colour panel is not built yet.
+void colour_settings(Editor&) {}
+
+}  // namespace pk

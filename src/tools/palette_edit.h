@@ -1,0 +1,14 @@
+// The palette character editors: a palette entry replaced by a typed
+// character, opened by a right click on the サブメニュー item.
+#pragma once
+
+namespace pk {
+
+struct Editor;
+
+// Each returns when the right button is pressed, or when the kind box is
+// clicked: then with the switch flag set and PaletteKind changed.
+void edit_palette_half(Editor& ed);
+void edit_palette_full(Editor& ed);
+
+}  // namespace pk
