@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -115,25 +115,61 @@ TEST_F(DosFilesTest, NoFileIsMadeWithAWildcardName) {
 }
 
 // "*.*" finds every plain file, those without an extension included, and
-// never a directory.
+// never a directory nor a name hidden by its leading '.'; the order is by
+// name without regard to case.
 TEST_F(DosFilesTest, SearchMasksAsOnMsDos) {
+  for (const char* name : {"a.b.txt", "Long Name.text", "map1.txt", ".hidden.txt", "b.TXT"})
+    Rig::write_file(rig.data_path(name), "z");
   struct Case {
     const char* mask;
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"*.*", {"README", "map.txt"}},
-      {"*.TXT", {"map.txt"}},
+      {"*.*", {"a.b.txt", "b.TXT", "Long Name.text", "map.txt", "map1.txt", "README"}},
+      {"*.TXT", {"a.b.txt", "b.TXT", "map.txt", "map1.txt"}},
       {"readme.*", {"README"}},
+      {"*", {"README"}},  // no '.' in the mask: names without an extension
       {"m?p.txt", {"map.txt"}},
+      {"map?.txt", {"map.txt", "map1.txt"}},  // '?' also takes the end of the field
+      {"m*x.txt", {"map.txt", "map1.txt"}},   // what follows a '*' in its field is not read
+      {"*.t?", {}},
+      {"*.te*", {"Long Name.text"}},
+      {"a.b.*", {"a.b.txt"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> found;
     DosFound f;
     for (int e = dos().find_first(c.mask, &f); e == 0; e = dos().find_next(&f))
       found.push_back(f.name);
-    std::sort(found.begin(), found.end());
     EXPECT_EQ(found, c.names) << c.mask;
+  }
+}
+
+// Time stamps as the MS-DOS date holds them: local time, from 1980 to 2107.
+TEST(DosDateTime, LocalTimeHeldToTheMsDosRange) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    uint16_t date, time;
+  };
+  const Case cases[] = {
+      {2001, 2, 1, 9, 5, 31, (21 << 9) | (2 << 5) | 1, (9 << 11) | (5 << 5) | 15},
+      {1999, 12, 31, 23, 59, 59, (19 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+      {1970, 1, 2, 0, 0, 0, (0 << 9) | (1 << 5) | 1, 0},
+      {2150, 6, 1, 12, 0, 0, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+  };
+  for (const auto& c : cases) {
+    std::tm tm{};
+    tm.tm_year = c.year - 1900;
+    tm.tm_mon = c.month - 1;
+    tm.tm_mday = c.day;
+    tm.tm_hour = c.hour;
+    tm.tm_min = c.minute;
+    tm.tm_sec = c.second;
+    tm.tm_isdst = -1;
+    uint16_t date = 0, time = 0;
+    dos_date_time(std::mktime(&tm), &date, &time);
+    EXPECT_EQ(date, c.date) << c.year;
+    EXPECT_EQ(time, c.time) << c.year;
   }
 }
 

@@ -73,9 +73,10 @@ bool ask_load_name(Editor& ed) {
   return true;
 }
 
-// The bytes of a name up to and including the last ':' or '\' before its
-// first '*', read by whole characters: the trail byte of a double-byte
-// character may be 0x5C and is no separator.
+// The bytes of a name up to and including the last ':', '\' or '/' (a
+// directory on the host as well) before its first '*', read by whole
+// characters: the trail byte of a double-byte character may be 0x5C and is
+// no separator.
 int filer_prefix_bytes(const std::string& name) {
   int prefix = 0;
   for (size_t i = 0; i < name.size() && name[i] != '*';) {
@@ -83,7 +84,7 @@ int filer_prefix_bytes(const std::string& name) {
       i += 2;
       continue;
     }
-    if (name[i] == ':' || name[i] == '\\') prefix = static_cast<int>(i + 1);
+    if (name[i] == ':' || name[i] == '\\' || name[i] == '/') prefix = static_cast<int>(i + 1);
     i += 1;
   }
   return prefix;

@@ -7,9 +7,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+
+#include "platform/sjis.h"
 
 namespace pk {
 namespace {
@@ -50,21 +54,91 @@ int failure_error(const std::string& host) {
   return e == ENOENT ? missing_error(host) : dos_error_from_errno(e);
 }
 
-// A search mask as MS-DOS reads it: case does not matter, and "name.*"
-// also finds "name" without an extension, so "*.*" finds every file.
-bool mask_matches(const std::string& mask, const std::string& name) {
-  if (::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
-  if (mask.size() < 2 || mask.compare(mask.size() - 2, 2, ".*") != 0) return false;
-  if (name.find('.') != std::string::npos) return false;
-  return ::fnmatch(mask.substr(0, mask.size() - 2).c_str(), name.c_str(), FNM_CASEFOLD) == 0;
-}
-
 // "*" and "?" match names in a search; no file can be made with them.
 bool has_wildcard(std::string_view path) {
   return path.find_first_of("*?") != std::string_view::npos;
 }
 
+// One character of a name: a Shift_JIS pair or a single byte.
+size_t char_bytes(std::string_view s, size_t i) {
+  return i + 1 < s.size() && is_sjis_lead(static_cast<uint8_t>(s[i])) ? 2 : 1;
+}
+
+// Equal characters; only single-byte letters fold (a trail byte is no letter).
+bool same_char(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() == 1) return iequal(a, b);
+  return a == b;
+}
+
+// One field (base name or extension) of a name against the same field of a mask.
+bool field_matches(std::string_view mask, std::string_view name) {
+  size_t m = 0, n = 0;
+  while (m < mask.size()) {
+    if (mask[m] == '*') return true;
+    if (n >= name.size()) {
+      // Past the name's end only '?' and '*' remain true, as blanks pad a DOS field.
+      for (; m < mask.size(); ++m)
+        if (mask[m] != '?' && mask[m] != '*') return false;
+      return true;
+    }
+    const size_t mb = char_bytes(mask, m), nb = char_bytes(name, n);
+    if (!(mask[m] == '?' && mb == 1) && !same_char(mask.substr(m, mb), name.substr(n, nb)))
+      return false;
+    m += mb;
+    n += nb;
+  }
+  return n == name.size();
+}
+
+// The base name and the extension, split at the last '.'.
+void split_name(std::string_view s, std::string_view* base, std::string_view* ext, bool* dot) {
+  const size_t at = s.rfind('.');
+  *dot = at != std::string_view::npos;
+  *base = *dot ? s.substr(0, at) : s;
+  *ext = *dot ? s.substr(at + 1) : std::string_view();
+}
+
+// The order a person expects of a listing: by name without regard to case,
+// then by the bytes, so that every search gives the same order.
+bool listing_order(const DosFound& a, const DosFound& b) {
+  const size_t n = std::min(a.name.size(), b.name.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int x = std::tolower(static_cast<unsigned char>(a.name[i]));
+    const int y = std::tolower(static_cast<unsigned char>(b.name[i]));
+    if (x != y) return x < y;
+  }
+  if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+  return a.name < b.name;
+}
+
 }  // namespace
+
+bool dos_mask_matches(std::string_view mask, std::string_view name) {
+  std::string_view mb, me, nb, ne;
+  bool mdot = false, ndot = false;
+  split_name(mask, &mb, &me, &mdot);
+  split_name(name, &nb, &ne, &ndot);
+  // "name" and "name." are the same DOS name: an empty extension.
+  return field_matches(mb, nb) && field_matches(me, ne);
+}
+
+void dos_date_time(int64_t unix_seconds, uint16_t* date, uint16_t* time) {
+  const time_t t = static_cast<time_t>(unix_seconds);
+  std::tm tm{};
+  if (::localtime_r(&t, &tm) == nullptr || tm.tm_year < 80) {
+    *date = (1 << 5) | 1;  // 1980-01-01 00:00
+    *time = 0;
+    return;
+  }
+  if (tm.tm_year > 207) {
+    *date = static_cast<uint16_t>(127 << 9 | 12 << 5 | 31);  // 2107-12-31 23:59:58
+    *time = static_cast<uint16_t>(23 << 11 | 59 << 5 | 29);
+    return;
+  }
+  *date = static_cast<uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+  *time = static_cast<uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | std::min(tm.tm_sec, 59) / 2);
+}
 
 int dos_error_from_errno(int err) {
   switch (err) {
@@ -123,6 +197,11 @@ std::string DosFiles::host_path(std::string_view dos, int* error) const {
   for (char c : dos) out += (c == '\\') ? '/' : c;
   if (out.empty()) out.assign(1, '.');
   return out;
+}
+
+std::string DosFiles::existing_host_path(std::string_view dos, int* error) const {
+  std::string host = host_path(dos, error);
+  return *error ? host : resolve_existing(host);
 }
 
 // Finds an existing path by matching each component without regard to case,
@@ -318,14 +397,20 @@ int DosFiles::find_first(std::string_view pattern, DosFound* found) {
     return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : dos_error_from_errno(errno);
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (!mask_matches(mask, name)) continue;
+    // A leading '.' hides a name, as the hidden attribute does on MS-DOS.
+    if (name.empty() || name[0] == '.') continue;
+    // A '\' in a host name would read as a directory: no DOS name reaches it.
+    if (name.find('\\') != std::string::npos) continue;
+    if (!dos_mask_matches(mask, name)) continue;
     struct stat st;
     std::string full = joined(dir, name);
     if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    search.push_back({name, static_cast<uint32_t>(st.st_size)});
+    DosFound f{name, static_cast<uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX))};
+    dos_date_time(st.st_mtime, &f.date, &f.time);
+    search.push_back(std::move(f));
   }
   ::closedir(d);
+  std::sort(search.begin(), search.end(), listing_order);
   return find_next(found);
 }
 

@@ -37,9 +37,22 @@ enum class DosOp {
 };
 
 struct DosFound {
-  std::string name;  // as the directory holds it
+  std::string name;  // as the directory holds it: behind the searched directory it opens this file
   uint32_t size_bytes = 0;
+  uint16_t date = 0;  // MS-DOS packed: year - 1980 in bits 9-15, month 5-8, day 0-4
+  uint16_t time = 0;  // hours in bits 11-15, minutes 5-10, seconds / 2 in 0-4
 };
+
+// A name matches a search mask as on MS-DOS, without regard to case: each
+// of the base name and the extension (after the last '.') is matched on
+// its own, '?' takes one character (or nothing at the field's end) and '*'
+// the rest of its field; a mask without '.' finds only names without one.
+// Names of any length are matched by the same rule.
+bool dos_mask_matches(std::string_view mask, std::string_view name);
+
+// The packed MS-DOS date and time of a host time stamp, in local time,
+// held to what the MS-DOS date can hold (1980 to 2107).
+void dos_date_time(int64_t unix_seconds, uint16_t* date, uint16_t* time);
 
 // A fault to inject: called before each operation with the DOS path (or the
 // handle's path); a non-zero result is returned instead of doing the call.
@@ -62,6 +75,8 @@ class DosFiles {
   int close(int handle);
   int remove(std::string_view path);
   int rename(std::string_view from, std::string_view to);  // replaces an existing target
+  // Plain files only (no directories, no hidden names starting with '.'),
+  // in a stable order: by name without regard to case.
   int find_first(std::string_view pattern, DosFound* found);
   int find_next(DosFound* found);
   // drive 0 is the current drive (the working directory), 1 is A: and so on.
@@ -74,6 +89,9 @@ class DosFiles {
   void map_drive(char letter, std::string host_dir);
   // The host path of a DOS path; error word in *error on failure.
   std::string host_path(std::string_view dos_path, int* error) const;
+  // host_path, then each part matched to what exists without regard to case,
+  // as open() finds it: the file a program handed this name must use.
+  std::string existing_host_path(std::string_view dos_path, int* error) const;
 
   DosFaultHook fault;
   // When not negative, what free_space reports instead of the disk's figure.

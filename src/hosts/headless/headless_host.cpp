@@ -82,7 +82,10 @@ bool HeadlessHost::deliver(Machine& m) {
         m.host_mouse_button(e.button, e.down);
         break;
       case ScriptEvent::Key:
+        // Like typed bytes, a key change waits in the machine until a key
+        // sense takes it: the editor gets one more turn to look.
         m.host_key(e.key, e.down);
+        typed = true;
         break;
       case ScriptEvent::Type:
         m.host_type(e.bytes);
@@ -98,8 +101,8 @@ bool HeadlessHost::deliver(Machine& m) {
 void HeadlessHost::pump(Machine& m, bool wants_input) {
   std::unique_lock lock(mu);
   if (stop_requested) throw HeadlessStop{};
-  // Typed bytes lie in the type-ahead, not in an input queue: let the
-  // editor take them before handing back.
+  // Typed bytes and key changes are not in the mouse's input queue: let
+  // the editor take them before handing back.
   if (deliver(m)) return;
   if (!wants_input || m.input_pending()) return;
   if (script.empty()) {

@@ -59,7 +59,7 @@ class HeadlessHost : public Host {
   void wait(Machine& m, int ms) override;
 
  private:
-  // Applies the events that are due; true when typed bytes were among them.
+  // Applies the events that are due; true when typed bytes or key changes were among them.
   bool deliver(Machine& m);
 
   std::mutex mu;
