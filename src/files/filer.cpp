@@ -20,6 +20,7 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/sheet.h"
 #include "core/waits.h"
 #include "files/disk_error.h"
 #include "files/file_prompts.h"
