@@ -6,22 +6,8 @@
 #include "core/sheet.h"
 #include "core/startup.h"
 #include "core/tool_table.h"
-#include "files/editor_launch.h"
-#include "files/text_file.h"
-#include "tools/palette_edit.h"
-#include "tools/paste_block.h"
 
 namespace pk {
-namespace {
-
-// A palette editor runs under its own tool mode, which selects its help page.
-void run_palette_editor(Editor& ed, void (*editor)(Editor&)) {
-  ed.dispatch.tool_mode = kModePaletteEdit;
-  editor(ed);
-  ed.dispatch.tool_mode = kModeNone;
-}
-
-}  // namespace
 
 void classify_click(Editor& ed) {
   DispatchState& d = ed.dispatch;
@@ -55,64 +41,6 @@ void classify_click(Editor& ed) {
     return;
   }
   if (d.tool_active == 0 && in_edit_window(cell.row)) character_input(ed);
-}
-
-void right_click_dispatch(Editor& ed) {
-  const CellPos cell = ed.mouse.cell;
-  if (in_edit_window(cell.row)) {
-    paste_block(ed);
-    return;
-  }
-  // The palette editors hand over to each other through the switch flag,
-  // which the opening editor reads and clears itself; the full-width
-  // editor's hand-over repeats this dispatch from the data-directory test on.
-  for (;;) {
-    const CellPos at = ed.mouse.cell;
-    if (at.row == 22 && at.col >= 54 && at.col <= 70) {
-      enter_data_directory(ed);
-      return;
-    }
-    if (at.row == 22 && at.col >= 71) {
-      launch_editor(ed);
-      return;
-    }
-    const bool half = ed.palette.kind == 0;
-    run_palette_editor(ed, half ? edit_palette_half : edit_palette_full);
-    if (!ed.palette.switch_flag) return;
-    if (half) {
-      run_palette_editor(ed, edit_palette_full);
-      if (!ed.palette.switch_flag) return;
-    }
-  }
-}
-
-void main_loop(Editor& ed) {
-  for (;;) {
-    try {
-      for (;;) {
-        if (ed.dispatch.clicked == 0) {
-          ed.pc.flush_type_ahead();
-          if (ed.pc.key_held(kKeyEsc)) exit_sequence(ed);
-        }
-        ed.pc.pause_tiny();
-        poll_mouse(ed);
-        if (ed.mouse.right) {
-          ed.dispatch.clicked = 1;
-          right_click_dispatch(ed);
-        } else if (ed.mouse.left) {
-          ed.dispatch.clicked = 1;
-          ed.dispatch.tool_active = 0;
-          classify_click(ed);
-          run_tool_loop(ed);
-        }
-      }
-    } catch (const ExitAbandoned&) {
-      // The save offered at the exit was cancelled: whatever ran is dropped.
-      ed.dispatch.tool_mode = kModeNone;
-      ed.dispatch.tool_active = 0;
-      ed.dispatch.menu_item = kMenuNone;
-    }
-  }
 }
 
 }  // namespace pk

@@ -1,15 +1,14 @@
 // The exit: offer to save an edited sheet, keep the settings, give the
 // screen back to MS-DOS and end. A save cancelled from the offer abandons
 // the exit and whatever was running for the main loop.
-#include "colour/background.h"
 #include "core/console_text.h"
 #include "core/dispatch.h"
 #include "core/editor.h"
 #include "core/info_file.h"
 #include "core/screen_frame.h"
 #include "core/startup.h"
+#include "core/tool_table.h"
 #include "core/waits.h"
-#include "files/text_file.h"
 
 namespace pk {
 namespace {
@@ -29,7 +28,7 @@ void offer_save(Editor& ed) {
   print_at(ed, 18, 12, "ファイルを保存しますか？　Ｙｅｓ：左クリック　Ｎｏ：右クリック    ");
 
   if (wait_answer(ed) == Answer::Right) return;
-  save_text_file(ed);
+  save_at_exit(ed);
   if (ed.files.save_cancelled == 0xFF) throw ExitAbandoned{};
 }
 
@@ -51,7 +50,7 @@ void give_screen_back(Editor& ed, bool clear_text) {
     for (int b = 70; b < 80; ++b)
       for (uint16_t seg : {kPlaneBlue, kPlaneRed, kPlaneGreen}) pc.plane_write(seg, y * 80 + b, 0);
   pc.graphics_show();
-  clear_background(ed);
+  background_off(ed);
 }
 
 void exit_sequence(Editor& ed) {

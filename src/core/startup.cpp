@@ -5,14 +5,13 @@
 
 #include <string_view>
 
-#include "colour/background.h"
 #include "core/console_text.h"
-#include "core/dispatch.h"
 #include "core/editor.h"
 #include "core/info_file.h"
+#include "core/main_loop.h"
 #include "core/screen_frame.h"
 #include "core/sheet.h"
-#include "files/text_file.h"
+#include "core/tool_table.h"
 
 namespace pk {
 namespace {
@@ -166,10 +165,10 @@ void start_up(Editor& ed) {
   walk_command_tail(ed, &name);
   if (!name.empty()) {
     ed.files.current_name = name;
-    load_text_file(ed, LoadSource::CommandLine);
+    load_start_file(ed);
   }
 
-  redraw_background(ed);
+  background_on(ed);
   pc.mouse_show();
 }
 

@@ -2,12 +2,16 @@
 
 #include <iterator>
 
+#include "colour/background.h"
 #include "core/editor.h"
 #include "core/waits.h"
+#include "files/editor_launch.h"
 #include "files/text_file.h"
 #include "stamping/stamping.h"
 #include "tools/cut.h"
 #include "tools/palette.h"
+#include "tools/palette_edit.h"
+#include "tools/paste_block.h"
 
 namespace pk {
 namespace {
@@ -42,6 +46,13 @@ void run_sub_menu(Editor& ed) {
 }
 
 void run_load(Editor& ed) { load_text_file(ed, LoadSource::Ask); }
+
+// A palette editor runs under its own tool mode, which selects its help page.
+void run_palette_editor(Editor& ed, void (*editor)(Editor&)) {
+  ed.dispatch.tool_mode = kModePaletteEdit;
+  editor(ed);
+  ed.dispatch.tool_mode = kModeNone;
+}
 
 struct ToolEntry {
   uint16_t mode;
@@ -101,5 +112,42 @@ void run_tool_loop(Editor& ed) {
     ed.dispatch.tool_mode = kModeNone;
   }
 }
+
+void right_click_dispatch(Editor& ed) {
+  const CellPos cell = ed.mouse.cell;
+  if (in_edit_window(cell.row)) {
+    paste_block(ed);
+    return;
+  }
+  // The palette editors hand over to each other through the switch flag,
+  // which the opening editor reads and clears itself; the full-width
+  // editor's hand-over repeats this dispatch from the data-directory test on.
+  for (;;) {
+    const CellPos at = ed.mouse.cell;
+    if (at.row == 22 && at.col >= 54 && at.col <= 70) {
+      enter_data_directory(ed);
+      return;
+    }
+    if (at.row == 22 && at.col >= 71) {
+      launch_editor(ed);
+      return;
+    }
+    const bool half = ed.palette.kind == 0;
+    run_palette_editor(ed, half ? edit_palette_half : edit_palette_full);
+    if (!ed.palette.switch_flag) return;
+    if (half) {
+      run_palette_editor(ed, edit_palette_full);
+      if (!ed.palette.switch_flag) return;
+    }
+  }
+}
+
+void load_start_file(Editor& ed) { load_text_file(ed, LoadSource::CommandLine); }
+
+void save_at_exit(Editor& ed) { save_text_file(ed); }
+
+void background_on(Editor& ed) { redraw_background(ed); }
+
+void background_off(Editor& ed) { clear_background(ed); }
 
 }  // namespace pk

@@ -1,5 +1,7 @@
-// The one place that names every tool: the menu's hit areas, MenuItem to
-// tool and ToolMode, and the loop that runs them.
+// The one place where the core calls the other subsystems: the menu's hit
+// areas and the tool each MenuItem runs with its ToolMode, the right-click
+// targets, start-up's load, the exit's save and the background. No other
+// core file includes a tool's header.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +14,20 @@ struct Editor;
 uint8_t menu_item_at(int row, int col);
 // The ToolMode under which a MenuItem's tool runs (0 for none).
 uint16_t tool_mode_of(uint8_t menu_item);
+
+// Runs the tool of MenuItem and then of whatever item it leaves, until 0;
+// a drawing or cut tool that ends on a held click waits here for its release.
+void run_tool_loop(Editor& ed);
+// The right-button dispatch of the main loop: the paste in the edit window,
+// the data directory, the external editor or a palette editor.
+void right_click_dispatch(Editor& ed);
+
+// Start-up's load of the file named on the command line.
+void load_start_file(Editor& ed);
+// The save offered at the exit; SaveCancelled tells whether it was given up.
+void save_at_exit(Editor& ed);
+// The graphics background as start-up draws it, and taken away at the exit.
+void background_on(Editor& ed);
+void background_off(Editor& ed);
 
 }  // namespace pk
