@@ -192,11 +192,11 @@ TEST(CharacterInput, IsNeverStartedInsideATool) {
   struct Case {
     const char* name;
     void (*open)(Rig&);
-    uint16_t mode;
+    ToolMode mode;
   };
   const Case cases[] = {
-      {"road direction box", [](Rig& r) { pick(r, kMenuLargeRoad); }, kModeRoad},
-      {"range start point", open_range_select, kModeCut},
+      {"road direction box", [](Rig& r) { pick(r, MenuItem::LargeRoad); }, ToolMode::Road},
+      {"range start point", open_range_select, ToolMode::Cut},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -80,7 +80,7 @@ TEST(CutErase, HeldButtonErasesEveryCellItPasses) {
   rig.drag({{5, 10}, {5, 11}, {5, 13}, {5, 14}, {5, 16}}, Btn::Left, 100);
   EXPECT_EQ(rig.sheet_text(4, 10, 10), "       DEF");
   EXPECT_EQ(rig.screen_text(5, 10, 10), "       DEF");
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
 }
 
 TEST(CutErase, HeldClickOnEraseAllAsksAndCancelKeepsEverything) {
@@ -102,7 +102,7 @@ TEST(CutErase, HeldClickOnEraseAllAsksAndCancelKeepsEverything) {
   rig.click(6, 30, Btn::Right, 400);
   EXPECT_EQ(sheet_snapshot(rig), before);
   EXPECT_EQ(rig.screen_text(24, 10, 70), std::string(70, ' '));
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(rig.screen_text(18, 10, 20), std::string(20, ' '));
   expect_window_shows_sheet(rig);
 }
@@ -154,7 +154,7 @@ TEST_P(EraseAllConfirmed, BlanksSheetOverflowAndAttributesAtThePress) {
   EXPECT_EQ(ed.paste.height, paste_before.height);
   EXPECT_EQ(ed.paste.cells, paste_before.cells);
   // 全消去 ends the tool; the held confirming click starts nothing else.
-  EXPECT_EQ(ed.dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(ed.dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(ed.dispatch.tool_active, 0);
   EXPECT_EQ(rig.screen_text(18, 10, 20), std::string(20, ' '));
 }
@@ -176,10 +176,10 @@ TEST(CutTool, ShowsItsBoxAndPutsTheFrameBackWhenItEnds) {
 
   // A click on the cut box outside its two commands does nothing.
   rig.click(18, 29);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
 
   rig.click(8, 8, Btn::Right);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
   for (int row = 17; row < 25; ++row) EXPECT_EQ(rig.screen_row(row), frame_before[row - 17]);
   EXPECT_EQ(rig.screen_attr(20, 72), kAttrNormal);
@@ -201,7 +201,7 @@ TEST(CutTool, BoxHitAreasStartTheirCommands) {
     rig.click(18, col);
     // Row 24 from column 10, 38 cells: the prompt the click brought up.
     EXPECT_EQ(rig.screen_text(24, 10, 38), row24) << "column " << col;
-    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut) << "column " << col;
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut) << "column " << col;
   }
 }
 
@@ -220,7 +220,7 @@ TEST(CutTool, LongRightClickThatEndsTheToolDoesNotPaste) {
   EXPECT_EQ(rig.screen_row(18), row18);
   EXPECT_EQ(rig.screen_attr(20, 72), kAttrNormal);
   rig.release(Btn::Right);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(sheet_snapshot(rig), before);
   expect_window_shows_sheet(rig);
 }
@@ -232,7 +232,7 @@ TEST(CutTool, MenuClickEndsTheToolAndStartsTheItem) {
   // セーブ takes over; once its name entry is cancelled the cut box must be gone.
   rig.click(22, 66);
   rig.type("\r");
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(rig.screen_text(18, 10, 20), std::string(20, ' '));
   EXPECT_EQ(rig.screen_attr(20, 72), kAttrNormal);
 }

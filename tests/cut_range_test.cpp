@@ -92,7 +92,7 @@ TEST_P(CaptureModes, FillBufferAndBlankOnlyOnMove) {
   expect_no_highlight(rig);
   // Still choosing ranges, inside the cut tool.
   EXPECT_EQ(rig.screen_text(24, 12, 36), "始点を選択して下さい．（左クリック）");
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cut, CaptureModes,
@@ -167,7 +167,7 @@ TEST(CutRange, WholeWindowMovedAndPastedBackRestoresTheSheet) {
 
   rig.click(8, 8, Btn::Right);  // ends 範囲指定
   rig.click(8, 8, Btn::Right);  // ends the cut tool
-  ASSERT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  ASSERT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   rig.click(2, 0, Btn::Right);  // paste
   EXPECT_EQ(sheet_snapshot(rig), before);
   EXPECT_EQ(rig.ed().paste.row_skip, 0);
@@ -199,7 +199,7 @@ TEST(CutRange, RightClickEndsSelectionAndTheToolGoesOnErasing) {
   fill_pattern(rig);
   open_range_select(rig);
   rig.click(7, 7, Btn::Right, 400);  // held: must end only the range selection
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
   EXPECT_EQ(rig.screen_attr(18, 20), kAttrNormal);
   EXPECT_EQ(rig.screen_text(18, 20, 8), "範囲指定");
   EXPECT_EQ(rig.screen_text(24, 0, 77), std::string(77, ' '));
@@ -238,7 +238,7 @@ TEST(CutRange, PointerIsKeptInsideTheWindowWhileChoosing) {
   expect_highlight(rig, 5, 5, 16, 9);
   rig.click(22, 9);
   EXPECT_EQ(rig.ed().paste.height, 12);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
 }
 
 TEST(CutRange, LongCopyClickNeitherEndsTheSelectionNorPastes) {
@@ -250,7 +250,7 @@ TEST(CutRange, LongCopyClickNeitherEndsTheSelectionNorPastes) {
   const Store before = sheet_snapshot(rig);
   rig.click(7, 9, Btn::Right, 600);
   EXPECT_EQ(sheet_snapshot(rig), before);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
   EXPECT_EQ(rig.screen_text(24, 12, 36), "始点を選択して下さい．（左クリック）");
   // A long move click is not taken for the next start point either.
   rig.click(9, 20);

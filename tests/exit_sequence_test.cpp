@@ -127,8 +127,8 @@ TEST(Exit, SaveCancelledWithReturnStaysInEditor) {
   for (int row = 2; row <= 16; ++row) EXPECT_EQ(rig.screen_row(row), window[row - 2]) << row;
   EXPECT_EQ(rig.screen_text(22, 64, 6), "セーブ");
   EXPECT_EQ(rig.screen_attr(22, 64), kAttrNormal);
-  EXPECT_EQ(rig.ed().dispatch.menu_item, kMenuNone);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.menu_item, MenuItem::None);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
 
   // The main loop runs on: the end item asks again.
   rig.click(22, 72, Btn::Left, 300);
@@ -162,14 +162,14 @@ TEST(Exit, SaveCancelledFromInsideAToolReturnsToTheMainLoop) {
     std::vector<std::string> frame;
     for (int row = 17; row <= 24; ++row) frame.push_back(rig.screen_row(row));
     c.open_tool(rig);
-    ASSERT_NE(rig.ed().dispatch.tool_mode, kModeNone);
+    ASSERT_NE(rig.ed().dispatch.tool_mode, ToolMode::None);
 
     rig.click(22, 72, Btn::Left, 300);
     ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
     answer(rig, Btn::Left);
     rig.type("\r");
     ASSERT_FALSE(rig.exited());
-    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
     EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
     // The tool's box and its reversed label are gone with it.
     for (int row = 17; row <= 24; ++row) EXPECT_EQ(rig.screen_row(row), frame[row - 17]) << row;

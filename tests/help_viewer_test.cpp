@@ -99,7 +99,7 @@ TEST(HelpViewer, TheShortLineOfTheSavePageLeavesTheSheetShowing) {
   rig.click(18, 0);
   rig.click(0, 0);
   click_save(rig);  // the name is known: the save asks whether to keep it
-  ASSERT_EQ(rig.ed().dispatch.tool_mode, kModeSave);
+  ASSERT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Save);
   open_help(rig);
   ASSERT_EQ(rig.ed().help.page, 2);
   EXPECT_EQ(
@@ -111,7 +111,7 @@ TEST(HelpViewer, TheShortLineOfTheSavePageLeavesTheSheetShowing) {
   EXPECT_EQ(rig.screen_text(13, 74, 6), "りまxx");
   rig.esc();
   settle(rig);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeSave);  // still asking
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Save);  // still asking
 }
 
 TEST(HelpViewer, ShowsThePageOfWhatRuns) {
@@ -123,14 +123,14 @@ TEST(HelpViewer, ShowsThePageOfWhatRuns) {
   };
   const Case cases[] = {
       {"main loop", [](Rig&) {}, 0, "  【ご利用にあたって】　　　　　　　　　"},
-      {"road direction box", [](Rig& r) { pick(r, kMenuLargeRoad); }, 5,
+      {"road direction box", [](Rig& r) { pick(r, MenuItem::LargeRoad); }, 5,
        "  【道路の描画】　　　　　　　　　　　　"},
-      {"road placing", [](Rig& r) { pick_road(r, kMenuNormalRoad, kRoadHorizontal); }, 5,
+      {"road placing", [](Rig& r) { pick_road(r, MenuItem::NormalRoad, kRoadHorizontal); }, 5,
        "  【道路の描画】　　　　　　　　　　　　"},
-      {"house", [](Rig& r) { pick(r, kMenuSmallHouse); }, 6,
+      {"house", [](Rig& r) { pick(r, MenuItem::SmallHouse); }, 6,
        "  【建物の描画】　　　　　　　　　　　　"},
       {"cut", open_cut_tool, 7, "  【カット（削除）機能】　　　　　　　　"},
-      {"crossing", [](Rig& r) { pick(r, kMenuMiddleCrossing); }, 8,
+      {"crossing", [](Rig& r) { pick(r, MenuItem::MiddleCrossing); }, 8,
        "  【交差点の描画】　　　　　　　　　　　"},
   };
   for (const Case& c : cases) {
@@ -139,7 +139,7 @@ TEST(HelpViewer, ShowsThePageOfWhatRuns) {
     rig.start();
     fill_pattern(rig);
     c.open(rig);
-    const uint16_t mode = rig.ed().dispatch.tool_mode;
+    const ToolMode mode = rig.ed().dispatch.tool_mode;
     const Store before = sheet_snapshot(rig);
     open_help(rig);
     EXPECT_EQ(rig.ed().help.page, c.page);
@@ -167,7 +167,7 @@ TEST(HelpViewer, ShowsTheLockPageDuringTheLockSelectionWithTheCursorHidden) {
   settle(rig);
   EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
   EXPECT_TRUE(rig.machine().console.cursor_visible);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
 }
 
 TEST(HelpViewer, TheOpeningClickNeverTurnsAPage) {
@@ -218,12 +218,12 @@ TEST(HelpViewer, TheLockBoxStillAnswersWhileAPageShows) {
   rig.start();
   open_help(rig);
   rig.click(kLockBox.row, kLockBox.col);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
   EXPECT_EQ(rig.screen_text(0, 10, 8), " V-Lock ");
   rig.click(9, 40);  // takes row 9
   settle(rig);
   EXPECT_EQ(rig.ed().lock.row, 9);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   // Still in the viewer, on the same page.
   EXPECT_EQ(rig.ed().dispatch.help_guard, 0xFF);
   EXPECT_EQ(rig.ed().help.page, 0);
@@ -245,7 +245,7 @@ TEST(HelpViewer, TheLockBoxDoesNotAnswerInAToolsHelp) {
   EXPECT_EQ(rig.ed().help.page, 8);
   rig.esc();
   settle(rig);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCut);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
   EXPECT_EQ(rig.screen_text(0, 10, 8), "  Free  ");
   EXPECT_TRUE(sheet_snapshot(rig) == before);
 }

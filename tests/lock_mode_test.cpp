@@ -34,7 +34,7 @@ void expect_view(const Rig& rig, const LockBoxView& v) {
 
 void expect_not_selecting(Rig& rig) {
   settle(rig);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_FALSE(rig.machine().console.cursor_visible);
   EXPECT_EQ(rig.screen_text(18, 2, 77), std::string(77, ' '));
   EXPECT_EQ(rig.screen_text(24, 2, 77), std::string(77, ' '));
@@ -50,7 +50,7 @@ TEST(LockSelection, ClicksOnTheBoxCycleFreeVLockHLock) {
     rig.click(kLockBox.row, kLockBox.col);
     SCOPED_TRACE(v->label);
     expect_view(rig, *v);
-    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
     // The cursor waits at the window's first cell until the pointer is over the window.
     EXPECT_TRUE(rig.machine().console.cursor_visible);
     EXPECT_EQ(rig.machine().console.row, 2);
@@ -110,11 +110,11 @@ TEST(LockSelection, LeftClickInTheWindowUnderFreeKeepsSelecting) {
   rig.start();
   for (int k = 0; k < 3; ++k) rig.click(kLockBox.row, kLockBox.col);
   rig.click(9, 30);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
   expect_view(rig, kFreeView);
   // Clicks outside the window and the box do nothing either.
   rig.click(21, 30);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
   rig.click(9, 30, Btn::Right);
   expect_not_selecting(rig);
   EXPECT_EQ(rig.ed().lock.mode, kLockFree);
@@ -169,7 +169,7 @@ TEST(LockSelection, HeldOpeningClickDoesNotTakeAPosition) {
   rig.wait_ms(500);
   rig.move(9, 30);
   rig.release();
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeLockSelect);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
   EXPECT_EQ(rig.ed().lock.row, 2);
 }
 
@@ -192,13 +192,14 @@ TEST(LockSelection, TheRightClickThatEndsItIsNoPaste) {
 struct ToolCase {
   const char* name;
   void (*open)(Rig&);
-  uint16_t mode;
+  ToolMode mode;
 };
 const ToolCase kTools[] = {
-    {"road, choosing a direction", [](Rig& r) { pick(r, kMenuLargeRoad); }, kModeRoad},
-    {"road, placing", [](Rig& r) { pick_road(r, kMenuSmallRoad, kRoadVertical); }, kModeRoad},
-    {"house", [](Rig& r) { pick(r, kMenuNormalHouse); }, kModeHouse},
-    {"cut", open_cut_tool, kModeCut},
+    {"road, choosing a direction", [](Rig& r) { pick(r, MenuItem::LargeRoad); }, ToolMode::Road},
+    {"road, placing", [](Rig& r) { pick_road(r, MenuItem::SmallRoad, kRoadVertical); },
+     ToolMode::Road},
+    {"house", [](Rig& r) { pick(r, MenuItem::NormalHouse); }, ToolMode::House},
+    {"cut", open_cut_tool, ToolMode::Cut},
 };
 
 TEST(LockInTool, TheLockBoxDoesNothingWhileAToolRuns) {
@@ -247,7 +248,7 @@ TEST(LockInTool, TheLockChosenBeforeAppliesInsideTheTool) {
     EXPECT_EQ(rig.screen_text(0, 2, 2), "11");  // the pointer's own line
     // Outside the window the pointer is not held: the menu still answers.
     rig.click(20, 14);
-    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeRoad);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Road);
   }
 }
 

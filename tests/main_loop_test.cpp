@@ -59,22 +59,22 @@ TEST(PollMouse, LineNumberFollowsThePointerRow) {
 TEST(PollMouse, LockOverridesThePointerCellInTheWindow) {
   struct Case {
     uint8_t lock;
-    uint16_t mode;
+    ToolMode mode;
     int row, col;
     int want_row, want_col;
     const char* number;
   };
   const Case cases[] = {
-      {kLockVertical, kModeNone, 9, 20, 5, 20, "08"},
-      {kLockVertical, kModeNone, 2, 20, 5, 20, "01"},
-      {kLockVertical, kModeNone, 16, 20, 5, 20, "15"},
-      {kLockVertical, kModeNone, 17, 20, 17, 20, "01"},
-      {kLockVertical, kModeNone, 1, 20, 1, 20, "01"},
-      {kLockHorizontal, kModeNone, 9, 20, 9, 33, "08"},
-      {kLockHorizontal, kModeNone, 18, 20, 18, 20, "01"},
-      {kLockVertical, kModeLockSelect, 9, 20, 9, 20, "08"},
-      {kLockHorizontal, kModeLockSelect, 9, 20, 9, 20, "08"},
-      {kLockFree, kModeNone, 9, 20, 9, 20, "08"},
+      {kLockVertical, ToolMode::None, 9, 20, 5, 20, "08"},
+      {kLockVertical, ToolMode::None, 2, 20, 5, 20, "01"},
+      {kLockVertical, ToolMode::None, 16, 20, 5, 20, "15"},
+      {kLockVertical, ToolMode::None, 17, 20, 17, 20, "01"},
+      {kLockVertical, ToolMode::None, 1, 20, 1, 20, "01"},
+      {kLockHorizontal, ToolMode::None, 9, 20, 9, 33, "08"},
+      {kLockHorizontal, ToolMode::None, 18, 20, 18, 20, "01"},
+      {kLockVertical, ToolMode::LockSelect, 9, 20, 9, 20, "08"},
+      {kLockHorizontal, ToolMode::LockSelect, 9, 20, 9, 20, "08"},
+      {kLockFree, ToolMode::None, 9, 20, 9, 20, "08"},
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -98,7 +98,8 @@ TEST(PollMouse, StatusBarHitAreas) {
     const bool help = col >= 7 && col <= 10;
     const bool lock = col >= 11 && col <= 18;
     EXPECT_EQ(rig.ed().dispatch.help_guard, help ? 0xFF : 0) << "col " << col;
-    EXPECT_EQ(rig.ed().dispatch.tool_mode, lock ? kModeLockSelect : kModeNone) << "col " << col;
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, lock ? ToolMode::LockSelect : ToolMode::None)
+        << "col " << col;
   }
 }
 
@@ -187,26 +188,32 @@ TEST(Sheet, ClearHighlightResetsEveryLine) {
 TEST(ClassifyClick, HitAreasOfTheMenu) {
   struct Span {
     int row, first, last;
-    uint8_t item;
-    uint16_t mode;
+    MenuItem item;
+    ToolMode mode;
   };
   const Span spans[] = {
-      {20, 0, 10, kMenuNone, kModeNone},       {20, 11, 20, kMenuLargeRoad, kModeRoad},
-      {20, 21, 30, kMenuNormalRoad, kModeRoad}, {20, 31, 40, kMenuSmallRoad, kModeRoad},
-      {20, 41, 50, kMenuLargeHouse, kModeHouse}, {20, 51, 60, kMenuNormalHouse, kModeHouse},
-      {20, 61, 70, kMenuSmallHouse, kModeHouse}, {20, 71, 79, kMenuCut, kModeCut},
-      {22, 0, 10, kMenuNone, kModeNone},       {22, 11, 20, kMenuLargeCrossing, kModeCrossing},
-      {22, 21, 30, kMenuMiddleCrossing, kModeCrossing},
-      {22, 31, 40, kMenuSmallCrossing, kModeCrossing},
-      {22, 41, 54, kMenuSubMenu, kModeSubMenu}, {22, 55, 62, kMenuLoad, kModeLoad},
-      {22, 63, 70, kMenuSave, kModeSave},
+      {20, 0, 10, MenuItem::None, ToolMode::None},
+      {20, 11, 20, MenuItem::LargeRoad, ToolMode::Road},
+      {20, 21, 30, MenuItem::NormalRoad, ToolMode::Road},
+      {20, 31, 40, MenuItem::SmallRoad, ToolMode::Road},
+      {20, 41, 50, MenuItem::LargeHouse, ToolMode::House},
+      {20, 51, 60, MenuItem::NormalHouse, ToolMode::House},
+      {20, 61, 70, MenuItem::SmallHouse, ToolMode::House},
+      {20, 71, 79, MenuItem::Cut, ToolMode::Cut},
+      {22, 0, 10, MenuItem::None, ToolMode::None},
+      {22, 11, 20, MenuItem::LargeCrossing, ToolMode::Crossing},
+      {22, 21, 30, MenuItem::MiddleCrossing, ToolMode::Crossing},
+      {22, 31, 40, MenuItem::SmallCrossing, ToolMode::Crossing},
+      {22, 41, 54, MenuItem::SubMenu, ToolMode::SubMenu},
+      {22, 55, 62, MenuItem::Load, ToolMode::Load},
+      {22, 63, 70, MenuItem::Save, ToolMode::Save},
   };
   Machine m;
   Editor ed(m);
   for (const auto& s : spans) {
     for (int col = s.first; col <= s.last; ++col) {
       ed.mouse.cell = {static_cast<uint8_t>(col), static_cast<uint8_t>(s.row)};
-      ed.dispatch.menu_item = 99;
+      ed.dispatch.menu_item = MenuItem{99};
       classify_click(ed);
       EXPECT_EQ(ed.dispatch.menu_item, s.item) << "row " << s.row << " col " << col;
       EXPECT_EQ(tool_mode_of(ed.dispatch.menu_item), s.mode) << "row " << s.row << " col " << col;
@@ -216,7 +223,7 @@ TEST(ClassifyClick, HitAreasOfTheMenu) {
     for (int col = 0; col < 80; ++col) {
       ed.mouse.cell = {static_cast<uint8_t>(col), static_cast<uint8_t>(row)};
       classify_click(ed);
-      EXPECT_EQ(ed.dispatch.menu_item, kMenuNone) << "row " << row << " col " << col;
+      EXPECT_EQ(ed.dispatch.menu_item, MenuItem::None) << "row " << row << " col " << col;
     }
   }
 }
@@ -226,13 +233,13 @@ TEST(ClassifyClick, HitAreasOfTheMenu) {
 TEST(RunToolLoop, MenuClicksHandOverFromToolToTool) {
   struct Case {
     int row, col;
-    uint16_t mode;
+    ToolMode mode;
   };
   const Case cases[] = {
-      {20, 15, kModeRoad},     {20, 25, kModeRoad},     {20, 35, kModeRoad},
-      {20, 45, kModeHouse},    {20, 55, kModeHouse},    {20, 65, kModeHouse},
-      {20, 75, kModeCut},      {22, 15, kModeCrossing}, {22, 25, kModeCrossing},
-      {22, 35, kModeCrossing}, {20, 11, kModeRoad},     {20, 79, kModeCut},
+      {20, 15, ToolMode::Road},     {20, 25, ToolMode::Road},     {20, 35, ToolMode::Road},
+      {20, 45, ToolMode::House},    {20, 55, ToolMode::House},    {20, 65, ToolMode::House},
+      {20, 75, ToolMode::Cut},      {22, 15, ToolMode::Crossing}, {22, 25, ToolMode::Crossing},
+      {22, 35, ToolMode::Crossing}, {20, 11, ToolMode::Road},     {20, 79, ToolMode::Cut},
   };
   Rig rig;
   rig.start();
@@ -240,7 +247,7 @@ TEST(RunToolLoop, MenuClicksHandOverFromToolToTool) {
     rig.click(c.row, c.col);
     EXPECT_EQ(rig.ed().dispatch.tool_mode, c.mode) << "row " << c.row << " col " << c.col;
     EXPECT_EQ(rig.ed().dispatch.tool_active, 1) << "row " << c.row << " col " << c.col;
-    EXPECT_EQ(rig.ed().dispatch.menu_item, kMenuNone) << "row " << c.row << " col " << c.col;
+    EXPECT_EQ(rig.ed().dispatch.menu_item, MenuItem::None) << "row " << c.row << " col " << c.col;
   }
 }
 

@@ -17,7 +17,7 @@ TEST(EndOfSession, SaveCancelledInsideAToolThenSavedAndEnded) {
   Rig rig;
   rig.start();
   const FrameShot frame = frame_shot(rig);
-  pick(rig, kMenuLargeCrossing);
+  pick(rig, MenuItem::LargeCrossing);
   rig.drag({{5, 10}, {6, 12}});
   const Store drawn = sheet_snapshot(rig);
 

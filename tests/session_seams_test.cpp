@@ -30,48 +30,48 @@ void exit_then_cancel_the_save(Rig& rig) {
 const SeamCase kSeamCases[] = {
     {"road cancelled in its direction box",
      [](Rig& r) {
-       pick(r, kMenuLargeRoad);
+       pick(r, MenuItem::LargeRoad);
        r.click(18, 16, Btn::Right);
      }},
     {"road cancelled in its box with a long click",
      [](Rig& r) {
-       pick(r, kMenuNormalRoad);
+       pick(r, MenuItem::NormalRoad);
        r.click(18, 16, Btn::Right, 400);
      }},
     {"road placed, then ended",
      [](Rig& r) {
-       pick_road(r, kMenuSmallRoad, kRoadHorizontal);
+       pick_road(r, MenuItem::SmallRoad, kRoadHorizontal);
        r.drag({{5, 10}, {5, 20}});
        end_tool(r);
      }},
     {"road box left for the cut tool",
      [](Rig& r) {
-       pick(r, kMenuLargeRoad);
+       pick(r, MenuItem::LargeRoad);
        open_cut_tool(r);
        end_tool(r);
      }},
     {"road left for a house, the house ended",
      [](Rig& r) {
-       pick_road(r, kMenuNormalRoad, kRoadVertical);
+       pick_road(r, MenuItem::NormalRoad, kRoadVertical);
        r.drag({{4, 30}, {6, 30}});
-       pick(r, kMenuSmallHouse);
+       pick(r, MenuItem::SmallHouse);
        r.drag({{9, 40}, {9, 44}});
        end_tool(r);
      }},
     {"crossing ended with a long right click",
      [](Rig& r) {
-       pick(r, kMenuMiddleCrossing);
+       pick(r, MenuItem::MiddleCrossing);
        r.drag({{6, 50}, {7, 52}});
        r.click(12, 70, Btn::Right, 400);
      }},
     {"exit from the road box, save cancelled",
      [](Rig& r) {
-       pick(r, kMenuLargeRoad);
+       pick(r, MenuItem::LargeRoad);
        exit_then_cancel_the_save(r);
      }},
     {"exit while placing a house, save cancelled",
      [](Rig& r) {
-       pick(r, kMenuLargeHouse);
+       pick(r, MenuItem::LargeHouse);
        exit_then_cancel_the_save(r);
      }},
     {"exit from the cut tool, save cancelled",
@@ -134,7 +134,7 @@ const SeamCase kSeamCases[] = {
      }},
     {"help and the lock box in the road box, then a direction",
      [](Rig& r) {
-       pick(r, kMenuSmallRoad);
+       pick(r, MenuItem::SmallRoad);
        r.click(0, 8);
        r.esc();
        r.click(0, 12);  // does nothing while a tool runs
@@ -145,7 +145,7 @@ const SeamCase kSeamCases[] = {
      }},
     {"window scrolled inside the house tool",
      [](Rig& r) {
-       pick(r, kMenuNormalHouse);
+       pick(r, MenuItem::NormalHouse);
        r.click(18, 0);
        r.click(18, 0);
        r.drag({{5, 5}, {6, 7}});

@@ -64,10 +64,10 @@ inline ::testing::AssertionResult frame_matches(const Rig& rig, const FrameShot&
 // and the window showing the sheet.
 inline ::testing::AssertionResult at_rest(const Rig& rig, const FrameShot& frame) {
   const Editor& ed = rig.ed();
-  if (ed.dispatch.tool_mode != kModeNone || ed.dispatch.tool_active != 0 ||
-      ed.dispatch.menu_item != kMenuNone || ed.dispatch.help_guard != 0)
+  if (ed.dispatch.tool_mode != ToolMode::None || ed.dispatch.tool_active != 0 ||
+      ed.dispatch.menu_item != MenuItem::None || ed.dispatch.help_guard != 0)
     return ::testing::AssertionFailure()
-           << "tool state left: mode " << ed.dispatch.tool_mode << " active "
+           << "tool state left: mode " << int(ed.dispatch.tool_mode) << " active "
            << int(ed.dispatch.tool_active) << " item " << int(ed.dispatch.menu_item);
   if (auto r = frame_matches(rig, frame); !r) return r;
   for (uint16_t w : ed.sheet.attr_data)

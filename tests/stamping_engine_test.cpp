@@ -31,7 +31,7 @@ class StampingEngine : public ::testing::Test {
 };
 
 TEST_F(StampingEngine, PreviewFollowsThePointerOnTheScreenOnly) {
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::SmallHouse);
   rig.press_at(5, 10);
   rig.wait_ms(50);
   EXPECT_EQ(rig.screen_text(5, 10, 5), "+---+");
@@ -49,7 +49,7 @@ TEST_F(StampingEngine, PreviewFollowsThePointerOnTheScreenOnly) {
 }
 
 TEST_F(StampingEngine, ReleaseInAScrollZoneWritesNothing) {
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::SmallHouse);
   scroll_to(rig, 10);
   for (int row : {1, 15, 16}) {
     SCOPED_TRACE(row);
@@ -65,7 +65,7 @@ TEST_F(StampingEngine, ReleaseInAScrollZoneWritesNothing) {
 }
 
 TEST_F(StampingEngine, HoldingAScrollZoneScrollsOneLinePerPassToTheSheetsEnds) {
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::SmallHouse);
   scroll_to(rig, 20);
   rig.press_at(5, 10);
   rig.move(1, 10);
@@ -90,7 +90,7 @@ TEST_F(StampingEngine, HoldingAScrollZoneScrollsOneLinePerPassToTheSheetsEnds) {
 }
 
 struct FloorCase {
-  uint8_t item;
+  MenuItem item;
   RoadDirection direction;
   int floor_px;
   int lowest_row_reached;
@@ -98,11 +98,11 @@ struct FloorCase {
 
 TEST_F(StampingEngine, PointerFloorWhileDraggingAndFullRangeWhileWaiting) {
   const FloorCase cases[] = {
-      {kMenuSmallHouse, kRoadNoDirection, 287, 17},
-      {kMenuLargeCrossing, kRoadNoDirection, 239, 14},
-      {kMenuLargeHouse, kRoadNoDirection, 256, 16},
-      {kMenuMiddleCrossing, kRoadNoDirection, 255, 15},
-      {kMenuSmallRoad, kRoadHorizontal, 271, 16},
+      {MenuItem::SmallHouse, kRoadNoDirection, 287, 17},
+      {MenuItem::LargeCrossing, kRoadNoDirection, 239, 14},
+      {MenuItem::LargeHouse, kRoadNoDirection, 256, 16},
+      {MenuItem::MiddleCrossing, kRoadNoDirection, 255, 15},
+      {MenuItem::SmallRoad, kRoadHorizontal, 271, 16},
   };
   for (const FloorCase& c : cases) {
     SCOPED_TRACE(c.floor_px);
@@ -130,7 +130,7 @@ TEST_F(StampingEngine, PointerFloorWhileDraggingAndFullRangeWhileWaiting) {
 }
 
 TEST_F(StampingEngine, ContinuousDrawingWritesAtEveryPassAndNeverScrolls) {
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::SmallHouse);
   rig.press_at(5, 10);
   rig.press(Btn::Right);
   rig.move(5, 20);
@@ -153,7 +153,7 @@ TEST_F(StampingEngine, ContinuousDrawingWritesAtEveryPassAndNeverScrolls) {
 }
 
 TEST_F(StampingEngine, HoldingBothButtonsStillWritesThePieceAgainAtEveryPass) {
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::SmallHouse);
   rig.press_at(5, 10);
   rig.press(Btn::Right);
   rig.wait_ms(50);
@@ -167,7 +167,7 @@ TEST_F(StampingEngine, HoldingBothButtonsStillWritesThePieceAgainAtEveryPass) {
 }
 
 TEST_F(StampingEngine, LeftReleaseWithRightHeldWritesOnceMoreThenEndsTheTool) {
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::SmallHouse);
   EXPECT_EQ(rig.screen_attr(20, 62), kAttrReverse);
   rig.press_at(5, 10);
   rig.press(Btn::Right);
@@ -177,9 +177,9 @@ TEST_F(StampingEngine, LeftReleaseWithRightHeldWritesOnceMoreThenEndsTheTool) {
   EXPECT_TRUE(piece_on_sheet(rig, small_house, 9, 50));
   EXPECT_EQ(rig.screen_attr(20, 62), kAttrNormal) << "the tool did not end";
   // The right press that ended the tool is not passed on while it is held.
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeHouse);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::House);
   rig.release(Btn::Right);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
   // No tool runs any more: a click in the window writes nothing.
   fill_sheet(rig, 1, 57);
@@ -188,21 +188,21 @@ TEST_F(StampingEngine, LeftReleaseWithRightHeldWritesOnceMoreThenEndsTheTool) {
 }
 
 TEST_F(StampingEngine, HeldRightClickEndingTheToolIsNotTakenForAPaste) {
-  pick(rig, kMenuLargeCrossing);
+  pick(rig, MenuItem::LargeCrossing);
   rig.press_at(8, 20, Btn::Right);
   rig.wait_ms(300);
   EXPECT_EQ(rig.screen_attr(22, 12), kAttrNormal);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCrossing) << "the main loop took the held press";
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Crossing) << "the main loop took the held press";
   rig.release(Btn::Right);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
 }
 
 TEST_F(StampingEngine, MenuClickEndsTheToolAndStartsThePickedOne) {
-  pick(rig, kMenuSmallHouse);
-  pick(rig, kMenuMiddleCrossing);
+  pick(rig, MenuItem::SmallHouse);
+  pick(rig, MenuItem::MiddleCrossing);
   EXPECT_EQ(rig.screen_attr(20, 62), kAttrNormal);
   EXPECT_EQ(rig.screen_attr(22, 22), kAttrReverse);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeCrossing);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Crossing);
   rig.click(5, 10);
   EXPECT_TRUE(piece_on_sheet(rig, part_spec(Piece::MiddleCrossing), 4, 10));
   EXPECT_EQ(rig.sheet_text(4, 20, 3), "xxx");
@@ -212,16 +212,16 @@ TEST_F(StampingEngine, MenuClickEndsTheToolAndStartsThePickedOne) {
 // only that one, and normally again when it ends.
 TEST_F(StampingEngine, MenuLabelInReverseWhileTheToolRuns) {
   struct Label {
-    uint8_t item;
+    MenuItem item;
     int row, col;
     const char* text;
   };
   const Label labels[] = {
-      {kMenuLargeRoad, 20, 12, "大きな道"},     {kMenuNormalRoad, 20, 22, "普通の道"},
-      {kMenuSmallRoad, 20, 32, "小さな道"},     {kMenuLargeHouse, 20, 42, "大きな家"},
-      {kMenuNormalHouse, 20, 52, "普通の家"},   {kMenuSmallHouse, 20, 62, "小さな家"},
-      {kMenuLargeCrossing, 22, 12, "交差点大"}, {kMenuMiddleCrossing, 22, 22, "交差点中"},
-      {kMenuSmallCrossing, 22, 32, "交差点小"},
+      {MenuItem::LargeRoad, 20, 12, "大きな道"},     {MenuItem::NormalRoad, 20, 22, "普通の道"},
+      {MenuItem::SmallRoad, 20, 32, "小さな道"},     {MenuItem::LargeHouse, 20, 42, "大きな家"},
+      {MenuItem::NormalHouse, 20, 52, "普通の家"},   {MenuItem::SmallHouse, 20, 62, "小さな家"},
+      {MenuItem::LargeCrossing, 22, 12, "交差点大"}, {MenuItem::MiddleCrossing, 22, 22, "交差点中"},
+      {MenuItem::SmallCrossing, 22, 32, "交差点小"},
   };
   auto attrs_are = [&](const Label& l, uint16_t attr) {
     for (int c = l.col; c < l.col + 8; ++c)
@@ -231,7 +231,7 @@ TEST_F(StampingEngine, MenuLabelInReverseWhileTheToolRuns) {
   for (const Label& l : labels) {
     SCOPED_TRACE(l.text);
     pick(rig, l.item);
-    if (l.item >= kMenuLargeRoad && l.item <= kMenuSmallRoad) rig.click(18, 16);
+    if (l.item >= MenuItem::LargeRoad && l.item <= MenuItem::SmallRoad) rig.click(18, 16);
     EXPECT_TRUE(attrs_are(l, kAttrReverse));
     for (const Label& other : labels) {
       if (other.item != l.item) {
@@ -247,9 +247,9 @@ TEST_F(StampingEngine, MenuLabelInReverseWhileTheToolRuns) {
 
 TEST_F(StampingEngine, LaterPieceReplacesTheEarlierInItsWholeRectangleAndKeepsAttributes) {
   rig.ed().sheet.attr_data[Sheet::cell_index(6, 14)] = kAttrWordReverse;
-  pick(rig, kMenuLargeCrossing);
+  pick(rig, MenuItem::LargeCrossing);
   rig.click(5, 10);
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::SmallHouse);
   rig.click(6, 13);  // inside the crossing's open centre and over its arm
   EXPECT_TRUE(piece_on_sheet(rig, small_house, 5, 13));
   // The rest of the crossing stays as it was.
@@ -263,7 +263,7 @@ TEST_F(StampingEngine, LaterPieceReplacesTheEarlierInItsWholeRectangleAndKeepsAt
 TEST_F(StampingEngine, VerticalLockKeepsThePieceOnTheLockedRow) {
   rig.ed().lock.mode = kLockVertical;
   rig.ed().lock.row = 6;
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::SmallHouse);
   rig.press_at(3, 10);
   rig.move(9, 20);
   EXPECT_EQ(rig.screen_text(6, 20, 5), "+---+");
@@ -278,7 +278,7 @@ TEST_F(StampingEngine, VerticalLockKeepsThePieceOnTheLockedRow) {
 TEST_F(StampingEngine, VerticalLockBelowTheLowestRowScrollsToTheEndAndWritesNothing) {
   rig.ed().lock.mode = kLockVertical;
   rig.ed().lock.row = 15;
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::SmallHouse);
   rig.press_at(5, 10);
   rig.wait_ms(6000);
   EXPECT_EQ(rig.ed().sheet.top_line, 43);

@@ -14,7 +14,7 @@ namespace {
 
 struct PieceCase {
   const char* name;
-  uint8_t item;
+  MenuItem item;
   RoadDirection direction;  // kRoadNoDirection for houses and crossings
   int lowest_row;           // T
   int rightmost_col;        // C
@@ -73,38 +73,38 @@ int width_of(const PieceCase& pc) { return static_cast<int>(expected_cells(pc.ro
 
 // clang-format off
 const PieceCase kCases[] = {
-    {"LargeHorizontal", kMenuLargeRoad, kRoadHorizontal, 13, 76, 57, 271,
+    {"LargeHorizontal", MenuItem::LargeRoad, kRoadHorizontal, 13, 76, 57, 271,
      {"----", "    ", "    ", "----"}},
-    {"NormalHorizontal", kMenuNormalRoad, kRoadHorizontal, 13, 76, 56, 271, {"----", "    ", "----"}},
-    {"SmallHorizontal", kMenuSmallRoad, kRoadHorizontal, 13, 76, 55, 271, {"----", "----"}},
-    {"LargeVertical", kMenuLargeRoad, kRoadVertical, 13, 72, 57, 271,
+    {"NormalHorizontal", MenuItem::NormalRoad, kRoadHorizontal, 13, 76, 56, 271, {"----", "    ", "----"}},
+    {"SmallHorizontal", MenuItem::SmallRoad, kRoadHorizontal, 13, 76, 55, 271, {"----", "----"}},
+    {"LargeVertical", MenuItem::LargeRoad, kRoadVertical, 13, 72, 57, 271,
      {"|      |", "|      |", "|      |", "|      |"}},
-    {"NormalVertical", kMenuNormalRoad, kRoadVertical, 13, 72, 57, 271,
+    {"NormalVertical", MenuItem::NormalRoad, kRoadVertical, 13, 72, 57, 271,
      {"|    |", "|    |", "|    |", "|    |"}},
-    {"SmallVertical", kMenuSmallRoad, kRoadVertical, 13, 72, 57, 271, {"|  |", "|  |", "|  |", "|  |"}},
-    {"LargeRightDiagonal", kMenuLargeRoad, kRoadRightDiagonal, 13, 65, 57, 271,
+    {"SmallVertical", MenuItem::SmallRoad, kRoadVertical, 13, 72, 57, 271, {"|  |", "|  |", "|  |", "|  |"}},
+    {"LargeRightDiagonal", MenuItem::LargeRoad, kRoadRightDiagonal, 13, 65, 57, 271,
      {"      ／     ／", "    ／     ／  ", "  ／     ／    ", "／     ／      "}},
-    {"NormalRightDiagonal", kMenuNormalRoad, kRoadRightDiagonal, 13, 67, 57, 271,
+    {"NormalRightDiagonal", MenuItem::NormalRoad, kRoadRightDiagonal, 13, 67, 57, 271,
      {"      ／   ／", "    ／   ／  ", "  ／   ／    ", "／   ／      "}},
-    {"SmallRightDiagonal", kMenuSmallRoad, kRoadRightDiagonal, 13, 69, 57, 271,
+    {"SmallRightDiagonal", MenuItem::SmallRoad, kRoadRightDiagonal, 13, 69, 57, 271,
      {"      ／ ／", "    ／ ／  ", "  ／ ／    ", "／ ／      "}},
-    {"LargeLeftDiagonal", kMenuLargeRoad, kRoadLeftDiagonal, 13, 65, 57, 271,
+    {"LargeLeftDiagonal", MenuItem::LargeRoad, kRoadLeftDiagonal, 13, 65, 57, 271,
      {"＼     ＼      ", "  ＼     ＼    ", "    ＼     ＼  ", "      ＼     ＼"}},
-    {"NormalLeftDiagonal", kMenuNormalRoad, kRoadLeftDiagonal, 13, 67, 57, 271,
+    {"NormalLeftDiagonal", MenuItem::NormalRoad, kRoadLeftDiagonal, 13, 67, 57, 271,
      {"＼   ＼      ", "  ＼   ＼    ", "    ＼   ＼  ", "      ＼   ＼"}},
-    {"SmallLeftDiagonal", kMenuSmallRoad, kRoadLeftDiagonal, 13, 69, 57, 271,
+    {"SmallLeftDiagonal", MenuItem::SmallRoad, kRoadLeftDiagonal, 13, 69, 57, 271,
      {"＼ ＼      ", "  ＼ ＼    ", "    ＼ ＼  ", "      ＼ ＼"}},
-    {"LargeHouse", kMenuLargeHouse, kRoadNoDirection, 12, 71, 57, 256,
+    {"LargeHouse", MenuItem::LargeHouse, kRoadNoDirection, 12, 71, 57, 256,
      {"+-------+", "|       |", "|       |", "|       |", "+-------+"}},
-    {"NormalHouse", kMenuNormalHouse, kRoadNoDirection, 13, 73, 57, 271,
+    {"NormalHouse", MenuItem::NormalHouse, kRoadNoDirection, 13, 73, 57, 271,
      {"+-----+", "|     |", "|     |", "+-----+"}},
-    {"SmallHouse", kMenuSmallHouse, kRoadNoDirection, 14, 75, 57, 287, {"+---+", "|   |", "+---+"}},
-    {"LargeCrossing", kMenuLargeCrossing, kRoadNoDirection, 11, 68, 57, 239,
+    {"SmallHouse", MenuItem::SmallHouse, kRoadNoDirection, 14, 75, 57, 287, {"+---+", "|   |", "+---+"}},
+    {"LargeCrossing", MenuItem::LargeCrossing, kRoadNoDirection, 11, 68, 57, 239,
      {"  |      |  ", "--+      +--", "            ", "            ", "--+      +--",
       "  |      |  "}},
-    {"MiddleCrossing", kMenuMiddleCrossing, kRoadNoDirection, 12, 70, 57, 255,
+    {"MiddleCrossing", MenuItem::MiddleCrossing, kRoadNoDirection, 12, 70, 57, 255,
      {"  |    |  ", "--+    +--", "          ", "--+    +--", "  |    |  "}},
-    {"SmallCrossing", kMenuSmallCrossing, kRoadNoDirection, 13, 72, 57, 271,
+    {"SmallCrossing", MenuItem::SmallCrossing, kRoadNoDirection, 13, 72, 57, 271,
      {"  |  |  ", "--+  +--", "--+  +--", "  |  |  "}},
 };
 // clang-format on

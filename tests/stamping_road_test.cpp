@@ -50,7 +50,7 @@ std::vector<TextCode> box_cells(std::initializer_list<uint16_t> sjis_codes) {
 }
 
 TEST_F(RoadTool, DirectionBoxStandsOverTheFrame) {
-  pick(rig, kMenuNormalRoad);
+  pick(rig, MenuItem::NormalRoad);
   EXPECT_EQ(rig.screen_attr(20, 22), kAttrReverse);
   EXPECT_EQ(rig.screen_text(18, 10, 26), "│ 縦│ 横│ 右斜め│ 左斜め│ ");
   // The top over the rule; the bottom merged into the menu's top line, whose
@@ -100,7 +100,7 @@ TEST_F(RoadTool, DirectionRangesInTheBox) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.col);
-    pick(rig, kMenuSmallRoad);
+    pick(rig, MenuItem::SmallRoad);
     rig.click(18, c.col);
     EXPECT_EQ(rig.ed().stamping.direction, c.direction);
     rig.click(8, 20, Btn::Right);
@@ -121,7 +121,7 @@ TEST_F(RoadTool, CancellingInTheBoxDrawsNothingAndRestoresTheFrame) {
   };
   for (const Cancel& c : cancels) {
     SCOPED_TRACE(c.how);
-    pick(rig, kMenuLargeRoad);
+    pick(rig, MenuItem::LargeRoad);
     rig.click(c.row, c.col, c.button, c.hold_ms);
     if (c.button == Btn::Left) {
       // ...the box still waits for a direction.
@@ -131,7 +131,7 @@ TEST_F(RoadTool, CancellingInTheBoxDrawsNothingAndRestoresTheFrame) {
     EXPECT_TRUE(frame_rows(rig) == frame) << "the frame is not whole again";
     EXPECT_EQ(rig.screen_attr(20, 12), kAttrNormal);
     EXPECT_EQ(rig.screen_attr(20, 19), kAttrNormal);
-    EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
     EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
     // Not a click in the window to show that no tool runs: that would open
     // character input and hold the next case's clicks.
@@ -142,29 +142,29 @@ TEST_F(RoadTool, CancellingInTheBoxDrawsNothingAndRestoresTheFrame) {
 // While the right press that cancelled the box is still held, the road tool
 // has already ended on the screen, and the main loop does not take the press.
 TEST_F(RoadTool, HeldRightPressInTheBoxEndsTheToolAtOnce) {
-  pick(rig, kMenuLargeRoad);
+  pick(rig, MenuItem::LargeRoad);
   rig.press_at(8, 20, Btn::Right);
   rig.wait_ms(300);
   EXPECT_EQ(rig.screen_attr(20, 12), kAttrNormal);
   EXPECT_TRUE(frame_rows(rig) == frame);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeRoad) << "the main loop took the held press";
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Road) << "the main loop took the held press";
   rig.release(Btn::Right);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
 }
 
 TEST_F(RoadTool, MenuClickInTheBoxStartsThePickedTool) {
-  pick(rig, kMenuLargeRoad);
-  pick(rig, kMenuSmallHouse);
+  pick(rig, MenuItem::LargeRoad);
+  pick(rig, MenuItem::SmallHouse);
   EXPECT_EQ(rig.screen_attr(20, 12), kAttrNormal);
   EXPECT_EQ(rig.screen_attr(20, 62), kAttrReverse);
   EXPECT_EQ(rig.screen_text(18, 10, 26), std::string(26, ' '));
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeHouse);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::House);
   rig.click(8, 20, Btn::Right);
   EXPECT_TRUE(frame_rows(rig) == frame);
 }
 
 TEST_F(RoadTool, ChangingDirectionWhileWaitingRelabelsAndSwitchesThePiece) {
-  pick_road(rig, kMenuLargeRoad, kRoadHorizontal);
+  pick_road(rig, MenuItem::LargeRoad, kRoadHorizontal);
   EXPECT_EQ(rig.screen_attr(18, 16), kAttrReverse);
   rig.click(5, 10);
   EXPECT_TRUE(piece_on_sheet(rig, part_spec(Piece::LargeHorizontal), 4, 10));
@@ -187,13 +187,13 @@ TEST_F(RoadTool, ChangingDirectionWhileWaitingRelabelsAndSwitchesThePiece) {
   // A right click ends the whole road tool.
   rig.click(10, 50, Btn::Right);
   EXPECT_TRUE(frame_rows(rig) == frame);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
 }
 
 TEST_F(RoadTool, ClickingTheRunningRoadsOwnItemShowsAFreshBox) {
-  pick_road(rig, kMenuNormalRoad, kRoadVertical);
-  pick(rig, kMenuNormalRoad);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeRoad);
+  pick_road(rig, MenuItem::NormalRoad, kRoadVertical);
+  pick(rig, MenuItem::NormalRoad);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Road);
   EXPECT_EQ(rig.screen_attr(20, 22), kAttrReverse);
   EXPECT_EQ(rig.screen_attr(18, 12), kAttrNormal) << "the old direction is still chosen";
   EXPECT_EQ(rig.screen_text(18, 12, 2), "縦");
@@ -206,7 +206,7 @@ TEST_F(RoadTool, ClickingTheRunningRoadsOwnItemShowsAFreshBox) {
 // A road piece stamped one step along its own direction reproduces, cell for
 // cell, what it covers of the piece before it.
 struct JoinCase {
-  uint8_t item;
+  MenuItem item;
   RoadDirection direction;
   Piece piece;
   int step_rows, step_cols;
@@ -214,18 +214,18 @@ struct JoinCase {
 
 TEST_F(RoadTool, PiecesJoinCellForCellAlongTheirDirection) {
   const JoinCase cases[] = {
-      {kMenuLargeRoad, kRoadHorizontal, Piece::LargeHorizontal, 0, 1},
-      {kMenuNormalRoad, kRoadHorizontal, Piece::NormalHorizontal, 0, 3},
-      {kMenuSmallRoad, kRoadHorizontal, Piece::SmallHorizontal, 0, 2},
-      {kMenuLargeRoad, kRoadVertical, Piece::LargeVertical, 1, 0},
-      {kMenuNormalRoad, kRoadVertical, Piece::NormalVertical, 2, 0},
-      {kMenuSmallRoad, kRoadVertical, Piece::SmallVertical, 3, 0},
-      {kMenuLargeRoad, kRoadRightDiagonal, Piece::LargeRightDiagonal, 1, -2},
-      {kMenuNormalRoad, kRoadRightDiagonal, Piece::NormalRightDiagonal, 1, -2},
-      {kMenuSmallRoad, kRoadRightDiagonal, Piece::SmallRightDiagonal, -1, 2},
-      {kMenuLargeRoad, kRoadLeftDiagonal, Piece::LargeLeftDiagonal, 1, 2},
-      {kMenuNormalRoad, kRoadLeftDiagonal, Piece::NormalLeftDiagonal, 1, 2},
-      {kMenuSmallRoad, kRoadLeftDiagonal, Piece::SmallLeftDiagonal, -1, -2},
+      {MenuItem::LargeRoad, kRoadHorizontal, Piece::LargeHorizontal, 0, 1},
+      {MenuItem::NormalRoad, kRoadHorizontal, Piece::NormalHorizontal, 0, 3},
+      {MenuItem::SmallRoad, kRoadHorizontal, Piece::SmallHorizontal, 0, 2},
+      {MenuItem::LargeRoad, kRoadVertical, Piece::LargeVertical, 1, 0},
+      {MenuItem::NormalRoad, kRoadVertical, Piece::NormalVertical, 2, 0},
+      {MenuItem::SmallRoad, kRoadVertical, Piece::SmallVertical, 3, 0},
+      {MenuItem::LargeRoad, kRoadRightDiagonal, Piece::LargeRightDiagonal, 1, -2},
+      {MenuItem::NormalRoad, kRoadRightDiagonal, Piece::NormalRightDiagonal, 1, -2},
+      {MenuItem::SmallRoad, kRoadRightDiagonal, Piece::SmallRightDiagonal, -1, 2},
+      {MenuItem::LargeRoad, kRoadLeftDiagonal, Piece::LargeLeftDiagonal, 1, 2},
+      {MenuItem::NormalRoad, kRoadLeftDiagonal, Piece::NormalLeftDiagonal, 1, 2},
+      {MenuItem::SmallRoad, kRoadLeftDiagonal, Piece::SmallLeftDiagonal, -1, -2},
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.piece));
@@ -249,7 +249,7 @@ TEST_F(RoadTool, PiecesJoinCellForCellAlongTheirDirection) {
 }
 
 TEST_F(RoadTool, ContinuousHorizontalRoadAlongOneRowIsUnbroken) {
-  pick_road(rig, kMenuNormalRoad, kRoadHorizontal);
+  pick_road(rig, MenuItem::NormalRoad, kRoadHorizontal);
   rig.press_at(6, 10);
   rig.press(Btn::Right);
   for (int col = 13; col <= 40; col += 3) rig.move(6, col);
@@ -263,7 +263,7 @@ TEST_F(RoadTool, ContinuousHorizontalRoadAlongOneRowIsUnbroken) {
 TEST_F(RoadTool, ContinuousVerticalRoadUnderHorizontalLockIsUnbroken) {
   rig.ed().lock.mode = kLockHorizontal;
   rig.ed().lock.col = 30;
-  pick_road(rig, kMenuLargeRoad, kRoadVertical);
+  pick_road(rig, MenuItem::LargeRoad, kRoadVertical);
   rig.press_at(2, 5);
   rig.press(Btn::Right);
   for (int row = 4; row <= 13; row += 2) rig.move(row, 50 - row);

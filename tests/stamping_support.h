@@ -18,27 +18,27 @@ namespace pk::test {
 struct MenuCell {
   int row, col;
 };
-inline MenuCell menu_cell(uint8_t item) {
+inline MenuCell menu_cell(MenuItem item) {
   switch (item) {
-    case kMenuLargeCrossing:
+    case MenuItem::LargeCrossing:
       return {22, 14};
-    case kMenuMiddleCrossing:
+    case MenuItem::MiddleCrossing:
       return {22, 24};
-    case kMenuSmallCrossing:
+    case MenuItem::SmallCrossing:
       return {22, 34};
-    case kMenuLargeRoad:
+    case MenuItem::LargeRoad:
       return {20, 14};
-    case kMenuNormalRoad:
+    case MenuItem::NormalRoad:
       return {20, 24};
-    case kMenuSmallRoad:
+    case MenuItem::SmallRoad:
       return {20, 34};
-    case kMenuLargeHouse:
+    case MenuItem::LargeHouse:
       return {20, 44};
-    case kMenuNormalHouse:
+    case MenuItem::NormalHouse:
       return {20, 54};
-    case kMenuSmallHouse:
+    case MenuItem::SmallHouse:
       return {20, 64};
-    case kMenuSave:
+    case MenuItem::Save:
       return {22, 66};
     default:
       return {20, 5};
@@ -61,12 +61,12 @@ inline int direction_col(RoadDirection d) {
   }
 }
 
-inline void pick(Rig& rig, uint8_t item) {
+inline void pick(Rig& rig, MenuItem item) {
   const MenuCell at = menu_cell(item);
   rig.click(at.row, at.col);
 }
 
-inline void pick_road(Rig& rig, uint8_t item, RoadDirection d) {
+inline void pick_road(Rig& rig, MenuItem item, RoadDirection d) {
   pick(rig, item);
   rig.click(18, direction_col(d));
 }

@@ -152,7 +152,7 @@ TEST(MapFileLoad, ReplacesTheSheetShowsLineOneAndMakesTheFileCurrent) {
   EXPECT_EQ(rig.screen_text(18, 12, 66), std::string(66, ' '));
   EXPECT_EQ(rig.screen_text(22, 56, 6), "ロード");
   EXPECT_EQ(rig.screen_attr(22, 56), kAttrNormal);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
 
   // The loaded sheet is the reference: the next load asks nothing, and the
   // save offers the loaded file.
@@ -206,7 +206,7 @@ TEST(MapFileLoad, ReturnAloneEndsWithoutTouchingTheSheet) {
   rig.type("\r");
   EXPECT_EQ(rig.sheet_text(1, 0, 4), "mine");
   EXPECT_EQ(rig.screen_attr(22, 56), kAttrNormal);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(rig.ed().files.name_known, 0);
 }
 
@@ -246,7 +246,7 @@ TEST(MapFileLoad, CommandLineNameIsTakenFromTheDataDirectory) {
   EXPECT_EQ(rig.ed().files.name_known, 1);
   EXPECT_EQ(rig.screen_text(18, 12, 66), std::string(66, ' '));
   EXPECT_EQ(rig.screen_attr(22, 56), kAttrNormal);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
   rig.set_sheet_text(2, 0, "more");
   click_save(rig);

@@ -55,11 +55,11 @@ TEST(WaitAudit, APagingClickDoesNotPlaceAPieceBeneathTheViewer) {
   Rig rig;
   rig.start();
   rig.click(20, 54);  // 普通の家
-  ASSERT_EQ(rig.ed().dispatch.tool_mode, kModeHouse);
+  ASSERT_EQ(rig.ed().dispatch.tool_mode, ToolMode::House);
   const std::string before = rig.sheet_text(8, 0, 80);
 
   leave_help_while_paging(rig, Btn::Left);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeHouse);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::House);
   EXPECT_EQ(rig.sheet_text(8, 0, 80), before);
   EXPECT_EQ(rig.screen_row(9), before);
 

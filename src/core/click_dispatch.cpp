@@ -12,7 +12,7 @@ namespace pk {
 void classify_click(Editor& ed) {
   DispatchState& d = ed.dispatch;
   const CellPos cell = ed.mouse.cell;
-  d.menu_item = kMenuNone;
+  d.menu_item = MenuItem::None;
 
   if (on_help_box(cell)) {
     show_help(ed);

@@ -6,43 +6,45 @@
 
 namespace pk {
 
-enum MenuItemValue : uint8_t {
-  kMenuNone = 0,
-  kMenuLargeCrossing = 1,
-  kMenuMiddleCrossing = 2,
-  kMenuSmallCrossing = 3,
-  kMenuSubMenu = 4,
-  kMenuLargeRoad = 5,
-  kMenuNormalRoad = 6,
-  kMenuSmallRoad = 7,
-  kMenuLargeHouse = 8,
-  kMenuNormalHouse = 9,
-  kMenuSmallHouse = 10,
-  kMenuCut = 11,
-  kMenuSave = 12,
-  kMenuLoad = 13,
+// MenuItem: the menu entry a left click chose, 0 for none.
+enum class MenuItem : uint8_t {
+  None = 0,
+  LargeCrossing = 1,
+  MiddleCrossing = 2,
+  SmallCrossing = 3,
+  SubMenu = 4,
+  LargeRoad = 5,
+  NormalRoad = 6,
+  SmallRoad = 7,
+  LargeHouse = 8,
+  NormalHouse = 9,
+  SmallHouse = 10,
+  Cut = 11,
+  Save = 12,
+  Load = 13,
 };
 
-enum ToolModeValue : uint16_t {
-  kModeNone = 0,
-  kModeLoad = 1,
-  kModeSave = 2,
-  kModeLockPage = 3,
-  kModeLockSelect = 4,
-  kModeRoad = 5,
-  kModeHouse = 6,
-  kModeCut = 7,
-  kModeCrossing = 8,
-  kModeSubMenu = 9,
-  kModeLayoutView = 10,
-  kModeColour = 11,
-  kModeUserParts = 12,
-  kModePaletteEdit = 13,
+// ToolMode: what runs now, which also picks the help page.
+enum class ToolMode : uint16_t {
+  None = 0,
+  Load = 1,
+  Save = 2,
+  LockPage = 3,
+  LockSelect = 4,
+  Road = 5,
+  House = 6,
+  Cut = 7,
+  Crossing = 8,
+  SubMenu = 9,
+  LayoutView = 10,
+  Colour = 11,
+  UserParts = 12,
+  PaletteEdit = 13,
 };
 
 struct DispatchState {
-  uint8_t menu_item = 0;    // MenuItem
-  uint16_t tool_mode = 0;   // ToolMode
+  MenuItem menu_item = MenuItem::None;
+  ToolMode tool_mode = ToolMode::None;
   uint8_t tool_active = 0;  // ToolActive
   uint8_t help_guard = 0;   // 0xFF while the help viewer runs
   uint8_t clicked = 0;      // 1 from the first click the main loop dispatches

@@ -21,9 +21,10 @@ void show_page(Editor& ed, int page) {
 void show_help(Editor& ed) {
   DispatchState& d = ed.dispatch;
   // The lock selection's text cursor would blink in the middle of the page.
-  if (d.tool_mode == kModeLockSelect) print(ed, "\x1b[>5h");
+  if (d.tool_mode == ToolMode::LockSelect) print(ed, "\x1b[>5h");
   d.help_guard = 0xFF;
-  int page = d.tool_mode < kHelpPageCount ? d.tool_mode : 0;
+  const int mode = static_cast<int>(d.tool_mode);
+  int page = mode < kHelpPageCount ? mode : 0;
   show_page(ed, page);
 
   // The click that opened the viewer, however long it is held, only shows
@@ -60,7 +61,7 @@ void show_help(Editor& ed) {
   ed.pc.pause_long();
   clear_highlight(ed);
   d.help_guard = 0;
-  if (d.tool_mode == kModeLockSelect) print(ed, "\x1b[>5l");
+  if (d.tool_mode == ToolMode::LockSelect) print(ed, "\x1b[>5l");
 }
 
 }  // namespace pk

@@ -216,12 +216,12 @@ std::string help_page_text(int page) {
 
 int next_help_page(int page) {
   page = page >= kHelpPageCount - 1 ? 0 : page + 1;
-  return page == kModeLockPage ? page + 1 : page;
+  return page == static_cast<int>(ToolMode::LockPage) ? page + 1 : page;
 }
 
 int previous_help_page(int page) {
   page = page <= 0 ? kHelpPageCount - 1 : page - 1;
-  return page == kModeLockPage ? page - 1 : page;
+  return page == static_cast<int>(ToolMode::LockPage) ? page - 1 : page;
 }
 
 }  // namespace pk

@@ -82,7 +82,7 @@ std::string_view lock_label(uint8_t mode) {
 void select_lock_mode(Editor& ed) {
   // Under its own mode the polls see the true pointer cell and the Help box
   // shows the lock page.
-  ed.dispatch.tool_mode = kModeLockSelect;
+  ed.dispatch.tool_mode = ToolMode::LockSelect;
   wait_release(ed);
   print(ed, "\x1b[>5l");  // text cursor on
   do {
@@ -98,7 +98,7 @@ void select_lock_mode(Editor& ed) {
   print(ed, "\x1b[>5h");  // text cursor off
   blank_at(ed, 18, 2, 77);
   blank_at(ed, 24, 2, 77);
-  ed.dispatch.tool_mode = kModeNone;
+  ed.dispatch.tool_mode = ToolMode::None;
 }
 
 }  // namespace pk

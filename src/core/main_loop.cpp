@@ -30,9 +30,9 @@ void main_loop(Editor& ed) {
       }
     } catch (const ExitAbandoned&) {
       // The save offered at the exit was cancelled: whatever ran is dropped.
-      ed.dispatch.tool_mode = kModeNone;
+      ed.dispatch.tool_mode = ToolMode::None;
       ed.dispatch.tool_active = 0;
-      ed.dispatch.menu_item = kMenuNone;
+      ed.dispatch.menu_item = MenuItem::None;
     }
   }
 }

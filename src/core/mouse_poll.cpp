@@ -27,7 +27,7 @@ void poll_mouse(Editor& ed) {
     if (on_help_box(ms.cell)) {
       if (ed.dispatch.help_guard != 0xFF) show_help(ed);
     } else if (on_lock_box(ms.cell)) {
-      if (ed.dispatch.tool_mode == kModeNone) select_lock_mode(ed);
+      if (ed.dispatch.tool_mode == ToolMode::None) select_lock_mode(ed);
     }
   }
 
@@ -39,7 +39,7 @@ void poll_mouse(Editor& ed) {
     ed.pc.set_text_code(3, static_cast<uint16_t>(0x30 + line % 10));
   }
 
-  if (ed.dispatch.tool_mode != kModeLockSelect && in_edit_window(ms.cell.row)) {
+  if (ed.dispatch.tool_mode != ToolMode::LockSelect && in_edit_window(ms.cell.row)) {
     if (ed.lock.mode == kLockVertical) ms.cell.row = ed.lock.row;
     if (ed.lock.mode == kLockHorizontal) ms.cell.col = ed.lock.col;
   }

@@ -17,24 +17,25 @@ namespace pk {
 namespace {
 
 struct HitArea {
-  uint8_t row, first_col, last_col, item;
+  uint8_t row, first_col, last_col;
+  MenuItem item;
 };
 
 // Each area is the label and the inner cell of the box line on either side.
 constexpr HitArea kHitAreas[] = {
-    {20, 11, 20, kMenuLargeRoad},
-    {20, 21, 30, kMenuNormalRoad},
-    {20, 31, 40, kMenuSmallRoad},
-    {20, 41, 50, kMenuLargeHouse},
-    {20, 51, 60, kMenuNormalHouse},
-    {20, 61, 70, kMenuSmallHouse},
-    {20, 71, 79, kMenuCut},
-    {22, 11, 20, kMenuLargeCrossing},
-    {22, 21, 30, kMenuMiddleCrossing},
-    {22, 31, 40, kMenuSmallCrossing},
-    {22, 41, 54, kMenuSubMenu},
-    {22, 55, 62, kMenuLoad},
-    {22, 63, 70, kMenuSave},
+    {20, 11, 20, MenuItem::LargeRoad},
+    {20, 21, 30, MenuItem::NormalRoad},
+    {20, 31, 40, MenuItem::SmallRoad},
+    {20, 41, 50, MenuItem::LargeHouse},
+    {20, 51, 60, MenuItem::NormalHouse},
+    {20, 61, 70, MenuItem::SmallHouse},
+    {20, 71, 79, MenuItem::Cut},
+    {22, 11, 20, MenuItem::LargeCrossing},
+    {22, 21, 30, MenuItem::MiddleCrossing},
+    {22, 31, 40, MenuItem::SmallCrossing},
+    {22, 41, 54, MenuItem::SubMenu},
+    {22, 55, 62, MenuItem::Load},
+    {22, 63, 70, MenuItem::Save},
 };
 
 void run_sub_menu(Editor& ed) {
@@ -49,13 +50,13 @@ void run_load(Editor& ed) { load_text_file(ed, LoadSource::Ask); }
 
 // A palette editor runs under its own tool mode, which selects its help page.
 void run_palette_editor(Editor& ed, void (*editor)(Editor&)) {
-  ed.dispatch.tool_mode = kModePaletteEdit;
+  ed.dispatch.tool_mode = ToolMode::PaletteEdit;
   editor(ed);
-  ed.dispatch.tool_mode = kModeNone;
+  ed.dispatch.tool_mode = ToolMode::None;
 }
 
 struct ToolEntry {
-  uint16_t mode;
+  ToolMode mode;
   void (*run)(Editor&);
   // The tool ends on a click that is still down when it returns without a
   // next MenuItem (a right click, or the answer to 全消去).
@@ -64,40 +65,41 @@ struct ToolEntry {
 
 // Indexed by MenuItem.
 constexpr ToolEntry kTools[] = {
-    {kModeNone, nullptr, false},
-    {kModeCrossing, large_crossing_tool, true},
-    {kModeCrossing, middle_crossing_tool, true},
-    {kModeCrossing, small_crossing_tool, true},
-    {kModeSubMenu, run_sub_menu, false},
-    {kModeRoad, large_road_tool, true},
-    {kModeRoad, normal_road_tool, true},
-    {kModeRoad, small_road_tool, true},
-    {kModeHouse, large_house_tool, true},
-    {kModeHouse, normal_house_tool, true},
-    {kModeHouse, small_house_tool, true},
-    {kModeCut, cut_tool, true},
-    {kModeSave, save_text_file, false},
-    {kModeLoad, run_load, false},
+    {ToolMode::None, nullptr, false},
+    {ToolMode::Crossing, large_crossing_tool, true},
+    {ToolMode::Crossing, middle_crossing_tool, true},
+    {ToolMode::Crossing, small_crossing_tool, true},
+    {ToolMode::SubMenu, run_sub_menu, false},
+    {ToolMode::Road, large_road_tool, true},
+    {ToolMode::Road, normal_road_tool, true},
+    {ToolMode::Road, small_road_tool, true},
+    {ToolMode::House, large_house_tool, true},
+    {ToolMode::House, normal_house_tool, true},
+    {ToolMode::House, small_house_tool, true},
+    {ToolMode::Cut, cut_tool, true},
+    {ToolMode::Save, save_text_file, false},
+    {ToolMode::Load, run_load, false},
 };
-static_assert(std::size(kTools) == kMenuLoad + 1);
+static_assert(std::size(kTools) == static_cast<size_t>(MenuItem::Load) + 1);
 
 // The tool a MenuItem runs; none for 0 or an item past the table.
-const ToolEntry* tool_of(uint8_t menu_item) {
-  if (menu_item == kMenuNone || menu_item >= std::size(kTools)) return nullptr;
-  return &kTools[menu_item];
+const ToolEntry* tool_of(MenuItem menu_item) {
+  const auto index = static_cast<size_t>(menu_item);
+  if (menu_item == MenuItem::None || index >= std::size(kTools)) return nullptr;
+  return &kTools[index];
 }
 
 }  // namespace
 
-uint8_t menu_item_at(int row, int col) {
+MenuItem menu_item_at(int row, int col) {
   for (const auto& a : kHitAreas)
     if (a.row == row && col >= a.first_col && col <= a.last_col) return a.item;
-  return kMenuNone;
+  return MenuItem::None;
 }
 
-uint16_t tool_mode_of(uint8_t menu_item) {
+ToolMode tool_mode_of(MenuItem menu_item) {
   const ToolEntry* t = tool_of(menu_item);
-  return t ? t->mode : uint16_t{kModeNone};
+  return t ? t->mode : ToolMode::None;
 }
 
 void run_tool_loop(Editor& ed) {
@@ -108,8 +110,8 @@ void run_tool_loop(Editor& ed) {
     // of its own at the pointer. The tool has already put its labels and
     // boxes back; the wait still runs under the tool's mode, so the lock box
     // does not open under the held button.
-    if (t->ends_on_click && ed.dispatch.menu_item == kMenuNone) wait_release(ed);
-    ed.dispatch.tool_mode = kModeNone;
+    if (t->ends_on_click && ed.dispatch.menu_item == MenuItem::None) wait_release(ed);
+    ed.dispatch.tool_mode = ToolMode::None;
   }
 }
 

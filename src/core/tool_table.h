@@ -4,16 +4,16 @@
 // core file includes a tool's header.
 #pragma once
 
-#include <cstdint>
+#include "core/dispatch_state.h"
 
 namespace pk {
 
 struct Editor;
 
 // The MenuItem a left click on (row, column) chooses; 0 for none.
-uint8_t menu_item_at(int row, int col);
+MenuItem menu_item_at(int row, int col);
 // The ToolMode under which a MenuItem's tool runs (0 for none).
-uint16_t tool_mode_of(uint8_t menu_item);
+ToolMode tool_mode_of(MenuItem menu_item);
 
 // Runs the tool of MenuItem and then of whatever item it leaves, until 0;
 // a drawing or cut tool that ends on a held click waits here for its release.

@@ -132,7 +132,7 @@ Outcome load_file(Editor& ed, LoadSource source) {
       ask = true;
       continue;
     }
-    ed.dispatch.tool_mode = kModeLoad;  // erase_all_cells asks nothing under the load
+    ed.dispatch.tool_mode = ToolMode::Load;  // erase_all_cells asks nothing under the load
     erase_all_cells(ed);
     if (int e = read_into_sheet(ed, handle)) {
       f.disk_error = e;
@@ -147,9 +147,9 @@ Outcome load_file(Editor& ed, LoadSource source) {
 
 void load_text_file(Editor& ed, LoadSource source) {
   DispatchState& d = ed.dispatch;
-  d.menu_item = 0;
+  d.menu_item = MenuItem::None;
   d.tool_active = 1;
-  d.tool_mode = kModeLoad;
+  d.tool_mode = ToolMode::Load;
 
   detect_edits(ed);
   bool go_on = true;
@@ -167,7 +167,7 @@ void load_text_file(Editor& ed, LoadSource source) {
   d.tool_active = 0;
   clear_prompt_line(ed);
   print_at(ed, 22, kLoadLabelCol, "\x1b[0mロード");
-  d.tool_mode = kModeNone;
+  d.tool_mode = ToolMode::None;
 }
 
 }  // namespace pk

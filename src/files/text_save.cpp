@@ -121,7 +121,7 @@ void save_text_file(Editor& ed) {
   for (;;) {
     f.disk_error = 0;
     print_at(ed, 22, kSaveLabelCol, "\x1b[7mセーブ\x1b[0m");
-    ed.dispatch.menu_item = 0;
+    ed.dispatch.menu_item = MenuItem::None;
     bool ask_name = true;
     if (f.name_known == 1) {
       print_at(ed, kPromptRow, kPromptCol, "保存ファイル名 ");

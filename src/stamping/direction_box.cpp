@@ -69,7 +69,7 @@ void relabel_direction(Editor& ed, RoadDirection from, RoadDirection to) {
 }
 
 RoadDirection choose_road_direction(Editor& ed) {
-  ed.dispatch.menu_item = kMenuNone;
+  ed.dispatch.menu_item = MenuItem::None;
   ed.dispatch.tool_active = 1;
   ed.stamping.direction = kRoadNoDirection;
   draw_box(ed);
@@ -83,7 +83,7 @@ RoadDirection choose_road_direction(Editor& ed) {
     }
     if (!ms.left) continue;
     classify_click(ed);
-    if (ed.dispatch.menu_item != kMenuNone) {
+    if (ed.dispatch.menu_item != MenuItem::None) {
       close_direction_box(ed);
       return kRoadNoDirection;
     }

@@ -78,7 +78,7 @@ Waited waiting_pass(Editor& ed, const PartSpec*& piece) {
   if (ms.right) return Waited::End;
   if (!ms.left) return Waited::Stay;
   classify_click(ed);
-  if (ed.dispatch.menu_item != kMenuNone) return Waited::End;
+  if (ed.dispatch.menu_item != MenuItem::None) return Waited::End;
   if (piece->road && ms.cell.row == 18) {
     const RoadDirection to = direction_at(ms.cell.col);
     if (to != kRoadNoDirection && to != piece->direction) {
@@ -86,7 +86,7 @@ Waited waiting_pass(Editor& ed, const PartSpec*& piece) {
       ed.stamping.direction = to;
       piece = &road_piece(piece->size, to);
       // The new piece starts afresh, as a tool does.
-      ed.dispatch.menu_item = kMenuNone;
+      ed.dispatch.menu_item = MenuItem::None;
       ed.dispatch.tool_active = 1;
     }
     return Waited::Stay;
@@ -121,7 +121,7 @@ void write_piece_to_sheet(Editor& ed, const PartSpec& piece) {
 
 void run_part_tool(Editor& ed, const PartSpec& first) {
   const PartSpec* piece = &first;
-  ed.dispatch.menu_item = kMenuNone;
+  ed.dispatch.menu_item = MenuItem::None;
   ed.dispatch.tool_active = 1;
   // A road's label is already up: the road tool showed it before the box.
   if (!piece->road)

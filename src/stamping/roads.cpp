@@ -7,7 +7,7 @@
 namespace pk {
 
 void road_tool(Editor& ed, RoadSize size) {
-  ed.dispatch.menu_item = kMenuNone;
+  ed.dispatch.menu_item = MenuItem::None;
   ed.dispatch.tool_active = 1;
   // Every direction of a size shares the size's label.
   const MenuLabel& label = road_piece(size, kRoadHorizontal).label;

@@ -51,7 +51,7 @@ void remove_cut_box(Editor& ed) {
 
 void cut_tool(Editor& ed) {
   DispatchState& d = ed.dispatch;
-  d.menu_item = kMenuNone;
+  d.menu_item = MenuItem::None;
   d.tool_active = 1;
   show_menu_label(ed, 20, 72, "カット", true);
   draw_cut_box(ed);
@@ -62,7 +62,7 @@ void cut_tool(Editor& ed) {
     if (ed.mouse.right) break;
     if (!ed.mouse.left) continue;
     classify_click(ed);
-    if (d.menu_item != kMenuNone) break;
+    if (d.menu_item != MenuItem::None) break;
     const CellPos at = ed.mouse.cell;
     if (at.row == kBoxRow && at.col >= 11 && at.col <= 18) {
       erase_all_cells(ed);
@@ -70,7 +70,7 @@ void cut_tool(Editor& ed) {
     }
     if (at.row == kBoxRow && at.col >= 19 && at.col <= 28) {
       select_range(ed);
-      if (d.menu_item != kMenuNone) break;
+      if (d.menu_item != MenuItem::None) break;
       continue;
     }
     if (in_edit_window(at.row)) {
@@ -103,7 +103,7 @@ void erase_cell(Editor& ed) {
 }
 
 void erase_all_cells(Editor& ed) {
-  const bool ask = ed.dispatch.tool_mode != kModeLoad;
+  const bool ask = ed.dispatch.tool_mode != ToolMode::Load;
   if (ask) {
     print_at(ed, 24, 10, "編集データを全部消去します．　Ｏｋ：左クリック　取消し：右クリック ");
     ed.pc.pause_long();

@@ -5,8 +5,8 @@
 namespace pk {
 
 // The sub-menu palette is not built yet: it ends at once, choosing nothing.
-void half_palette_tool(Editor& ed) { ed.dispatch.menu_item = 0; }
-void full_palette_tool(Editor& ed) { ed.dispatch.menu_item = 0; }
+void half_palette_tool(Editor& ed) { ed.dispatch.menu_item = MenuItem::None; }
+void full_palette_tool(Editor& ed) { ed.dispatch.menu_item = MenuItem::None; }
 void command_bar_click(Editor&) {}
 
 }  // namespace pk

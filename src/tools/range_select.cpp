@@ -90,7 +90,7 @@ std::optional<CellPos> wait_start_point(Editor& ed) {
       poll_mouse(ed);
     } while (ms.left);
     classify_click(ed);
-    if (ed.dispatch.menu_item != kMenuNone) return std::nullopt;
+    if (ed.dispatch.menu_item != MenuItem::None) return std::nullopt;
     if (in_edit_window(ms.cell.row)) return ms.cell;
   }
 }
