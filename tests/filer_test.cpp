@@ -249,7 +249,7 @@ TEST_F(FilerTest, EscGoesBackToTheNameEntryWithThePatternKept) {
   EXPECT_EQ(rig.sheet_text(3, 0, 4), "keep");
   rig.type("\r");
   EXPECT_EQ(rig.screen_text(4, 0, 4), "keep");  // the box is gone, the sheet back
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, kModeNone);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
 }
 
 TEST_F(FilerTest, SearchErrorsAreShownAndLeadBackToTheNameEntry) {
