@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/editor.h"
 #include "hosts/common/screen_dump.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/renderer.h"
@@ -9,6 +10,7 @@
 #include "platform/sjis.h"
 #include "platform/text_code.h"
 #include "terminal_support.h"
+#include "tools/layout_view.h"
 
 namespace pk::test {
 namespace {
@@ -329,6 +331,85 @@ TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
     }
     EXPECT_EQ(s.tty.cursor_visible(), fresh.tty.cursor_visible());
   }
+}
+
+// Palette entry 0 is the colour behind every cell that is not reversed,
+// blank or not, while the graphics are shown: exact in 24-bit colour, the
+// nearest entry in 256. With the graphics off the screen is black.
+TEST(TerminalRenderer, PaletteEntryZeroIsTheBackgroundOfEveryCell) {
+  struct Case {
+    ColourDepth depth;
+    PaletteEntry levels;
+    const char* bg;
+  };
+  const Case cases[] = {
+      {ColourDepth::Truecolor, {7, 7, 10}, "2;119;119;170"},
+      {ColourDepth::Truecolor, {15, 0, 3}, "2;0;255;51"},
+      {ColourDepth::Indexed256, {0, 0, 8}, "5;18"},
+      {ColourDepth::Indexed256, {15, 15, 15}, "5;231"},
+  };
+  for (const Case& c : cases) {
+    Screen s(false, c.depth);
+    s.m.graphics_show();
+    s.m.set_palette(0, c.levels);
+    s.print_at(5, 10, "道");
+    s.print_at(6, 10, "\x1b[7mR\x1b[0m");
+    s.draw();
+    EXPECT_EQ(s.tty.at(5, 9).bg, c.bg) << "a blank cell";
+    EXPECT_EQ(s.tty.at(5, 10).bg, c.bg) << "behind text";
+    EXPECT_EQ(s.tty.at(6, 10).fg, c.bg) << "a reverse cell's glyph";
+    s.m.graphics_hide();
+    s.draw();
+    EXPECT_EQ(s.tty.at(5, 9).bg, c.depth == ColourDepth::Truecolor ? "2;0;0;0" : "5;16");
+  }
+}
+
+// The layout view's image in a terminal: a field of colour 7 in a frame of
+// colour 0, one dark dot pair per drawn cell. A cell takes the colour that
+// leaves the fewest dots lit as its background, so the drawn cells show as
+// dark dots on the light field, and the frame and the field's edge as dots
+// where the cell is mostly the dark background.
+TEST(TerminalRenderer, LayoutImageShowsItsDotsWhereTheyBelong) {
+  Screen s(false, ColourDepth::Truecolor);
+  Editor ed(s.m);
+  for (int col = 0; col < 80; ++col) ed.sheet.at(30, col) = '=';  // a road across line 30
+  const char* house[] = {"+--------+", "|        |", "|        |", "+--------+"};
+  for (int line = 0; line < 4; ++line)
+    for (int col = 0; col < 10; ++col)
+      ed.sheet.at(1 + line, col) = static_cast<uint8_t>(house[line][col]);
+  s.m.graphics_show();
+  s.m.set_palette(0, {7, 7, 10});
+  draw_layout_image(ed);
+  s.draw();
+  // Rows 3 to 10, columns 67 to 77: the house fills the top left (its first
+  // three columns fall into a cell that is mostly outside the frame), the
+  // road crosses row 6.
+  const char* const picture[] = {
+      "⢸⠿⠉⠉⠉⠉⠉⠉⠉⠉⢹",  //
+      "⢸         ⢸",  //
+      "⢸         ⢸",  //
+      "⢸⣀⣀⣀⣀⣀⣀⣀⣀⣀⣸",  //
+      "⢸         ⢸",  //
+      "⢸         ⢸",  //
+      "⢸         ⢸",  //
+      "⠘⠛⠛⠛⠛⠛⠛⠛⠛⠛⠛",  //
+  };
+  for (int row = 3; row <= 10; ++row)
+    EXPECT_EQ(s.tty.row_text(row, 67, 11), picture[row - 3]) << "row " << row;
+  const std::string field = "2;119;119;119", background = "2;119;119;170";
+  EXPECT_EQ(s.tty.at(6, 70).bg, field);
+  EXPECT_EQ(s.tty.at(6, 70).fg, background) << "the road's dots";
+  EXPECT_EQ(s.tty.at(5, 70).bg, field) << "the empty field";
+  EXPECT_EQ(s.tty.at(5, 67).fg, field) << "the field's edge as dots";
+  EXPECT_EQ(s.tty.at(5, 67).bg, background);
+  EXPECT_EQ(s.tty.at(5, 66).bg, background) << "outside the frame";
+
+  // An empty sheet: the plain field in its frame, no dots inside.
+  ed.sheet.edit_data.fill(kBlankCell);
+  draw_layout_image(ed);
+  s.draw();
+  EXPECT_EQ(s.tty.row_text(3, 67, 11), "⢸⠉⠉⠉⠉⠉⠉⠉⠉⠉⢹");
+  EXPECT_EQ(s.tty.row_text(6, 67, 11), "⢸         ⢸");
 }
 
 }  // namespace

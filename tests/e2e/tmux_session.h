@@ -97,9 +97,7 @@ class TmuxSession {
     return "\x1b[<" + std::to_string(code) + ";" + std::to_string(col + 1) + ";" +
            std::to_string(row + 1) + (press ? "M" : "m");
   }
-  void mouse(int row, int col, int code, bool press) {
-    send_bytes(report(row, col, code, press));
-  }
+  void mouse(int row, int col, int code, bool press) { send_bytes(report(row, col, code, press)); }
   void move(int row, int col) { mouse(row, col, 35, true); }
   // Press and release in one write: sent one by one, a busy machine can put
   // more than a main-loop pass between them, and an arrow held that long
@@ -108,9 +106,32 @@ class TmuxSession {
     send_bytes(report(row, col, 0, true) + report(row, col, 0, false));
   }
 
-  std::vector<std::string> rows() {
+  // The rows as text: the graphics that blank cells show (braille) read as
+  // blanks, so a row compares with the machine's text screen.
+  std::vector<std::string> rows() { return split_rows(text_only(tmux("capture-pane -p -t e2e"))); }
+  // The rows with the graphics' braille kept.
+  std::vector<std::string> graphics_rows() { return split_rows(tmux("capture-pane -p -t e2e")); }
+  // The pane with its colours, as SGR escapes (capture-pane -e).
+  std::string capture_with_colours() { return tmux("capture-pane -e -p -t e2e"); }
+
+  static std::string text_only(std::string text) {
+    // U+2800..U+28FF is E2 A0..A3 xx in UTF-8.
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      if (b == 0xE2 && i + 2 < text.size() &&
+          (static_cast<unsigned char>(text[i + 1]) & 0xFC) == 0xA0) {
+        out += ' ';
+        i += 2;
+      } else {
+        out += text[i];
+      }
+    }
+    return out;
+  }
+
+  static std::vector<std::string> split_rows(const std::string& text) {
     std::vector<std::string> out;
-    std::string text = tmux("capture-pane -p -t e2e");
     size_t start = 0;
     while (start < text.size()) {
       size_t nl = text.find('\n', start);

@@ -114,35 +114,62 @@ void FramePainter::pair_glyph(uint16_t left, Glyph* first, Glyph* second, bool* 
   *two_cells = p.two;
 }
 
-// Each braille dot stands for 4 x 4 pixels; a dot is set when any of its
-// pixels is, and the cell takes the colour most of its pixels have.
+// Each braille dot stands for 4 x 4 pixels. A cell takes as its background
+// the graphics colour that leaves the fewest dots lit (the lines' black
+// field, or the layout view's white one), and a dot is lit when any pixel
+// of its block has another colour; the lit dots take the commonest of
+// those other colours. So dark pixels on the layout view's light field show
+// as dots just as light lines on the dark background do.
 void FramePainter::refresh_graphics(const Machine& m) {
   if (graphics_valid_ && graphics_gen_ == m.graphics.generation) return;
   graphics_valid_ = true;
   graphics_gen_ = m.graphics.generation;
   const auto& planes = m.graphics.planes;
+  static constexpr uint8_t kDotBit[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
   for (int row = 0; row < kScreenRows; ++row) {
     for (int col = 0; col < kScreenCols; ++col) {
-      uint8_t dots = 0;
+      Picture& picture = pictures_[row * kScreenCols + col];
+      picture = {};
+      uint8_t any = 0;
+      for (int y = 0; y < 16 && !any; ++y) {
+        const int off = (row * 16 + y) * 80 + col;
+        any = planes[0][off] | planes[1][off] | planes[2][off];
+      }
+      if (!any) continue;  // all colour 0: the plain background
+
       int counts[8] = {};
+      uint8_t present[2][4] = {};  // the colours (one bit each) in each dot's block
       for (int y = 0; y < 16; ++y) {
-        int off = (row * 16 + y) * 80 + col;
-        uint8_t b = planes[0][off], r = planes[1][off], g = planes[2][off];
-        uint8_t any = b | r | g;
-        if (!any) continue;
-        static constexpr uint8_t kLeft[4] = {0x01, 0x02, 0x04, 0x40};
-        static constexpr uint8_t kRight[4] = {0x08, 0x10, 0x20, 0x80};
-        if (any & 0xF0) dots |= kLeft[y / 4];
-        if (any & 0x0F) dots |= kRight[y / 4];
-        for (int bit = 0; bit < 8; ++bit) {
-          int c = (b >> bit & 1) | (r >> bit & 1) << 1 | (g >> bit & 1) << 2;
-          if (c) ++counts[c];
+        const int off = (row * 16 + y) * 80 + col;
+        const uint8_t b = planes[0][off], r = planes[1][off], g = planes[2][off];
+        for (int x = 0; x < 8; ++x) {
+          const int bit = 7 - x;
+          const int c = (b >> bit & 1) | (r >> bit & 1) << 1 | (g >> bit & 1) << 2;
+          ++counts[c];
+          present[x / 4][y / 4] |= static_cast<uint8_t>(1u << c);
         }
       }
-      int best = 0;
-      for (int c = 1; c < 8; ++c)
-        if (counts[c] > counts[best]) best = c;
-      pictures_[row * kScreenCols + col] = {dots, static_cast<uint8_t>(best)};
+      int best_lit = 9;
+      for (int c = 0; c < 8; ++c) {
+        if (!counts[c]) continue;
+        int lit = 0;
+        uint8_t dots = 0;
+        for (int half = 0; half < 2; ++half)
+          for (int q = 0; q < 4; ++q)
+            if (present[half][q] & ~(1u << c)) {
+              ++lit;
+              dots |= kDotBit[half][q];
+            }
+        if (lit < best_lit || (lit == best_lit && counts[c] > counts[picture.background])) {
+          best_lit = lit;
+          picture.background = static_cast<uint8_t>(c);
+          picture.dots = dots;
+        }
+      }
+      int ink = -1;
+      for (int c = 0; c < 8; ++c)
+        if (c != picture.background && counts[c] && (ink < 0 || counts[c] > counts[ink])) ink = c;
+      picture.colour = static_cast<uint8_t>(ink < 0 ? 0 : ink);
     }
   }
 }
@@ -161,7 +188,9 @@ RowMask FramePainter::paint(const Machine& m, TermFrame& out) {
   RowMask changed{};
   const bool all =
       !painted_ || painted_frame_ != &out || painted_graphics_gen_ != m.graphics.generation;
-  const uint32_t background = palette_colour(m.graphics.palette[0]);
+  // Palette entry 0 is the colour behind every cell that is not reversed,
+  // while the graphics are shown; with them off the screen is black.
+  const uint32_t background = graphics ? palette_colour(m.graphics.palette[0]) : 0;
   const auto& codes = m.text.codes;
   const auto& attrs = m.text.attrs;
   for (int row = 0; row < kScreenRows; ++row) {
@@ -205,12 +234,18 @@ RowMask FramePainter::paint(const Machine& m, TermFrame& out) {
       }
 
       const bool blank = extra == 0 && g.len == 1 && g.utf8[0] == ' ';
-      if (blank && graphics && !reverse && pictures_[i].dots) {
-        const Picture& p = pictures_[i];
+      const Picture& p = pictures_[i];
+      if (blank && graphics && !reverse && (p.dots || p.background)) {
         cell.fg = palette_colour(m.graphics.palette[p.colour]);
+        cell.bg = palette_colour(m.graphics.palette[p.background]);
         cell.flags = 0;
-        cell.len = 3;
-        encode_braille(p.dots, cell.utf8);
+        if (p.dots) {
+          cell.len = 3;
+          encode_braille(p.dots, cell.utf8);
+        } else {
+          cell.len = 1;
+          cell.utf8[0] = ' ';
+        }
         continue;
       }
       cell.len = g.len;

@@ -73,10 +73,12 @@ class FramePainter {
     Glyph a, b;
   };
   std::vector<PairGlyph> pairs_;  // by left-cell code
-  // Braille picture and colour of each cell's 8 x 16 pixels (len 0: empty).
+  // Braille picture of each cell's 8 x 16 pixels: the lit dots, their
+  // colour and the colour behind them (graphics colour numbers).
   struct Picture {
     uint8_t dots = 0;
     uint8_t colour = 0;
+    uint8_t background = 0;
   };
   std::array<Picture, kScreenCells> pictures_{};
   uint64_t graphics_gen_ = ~0ull;
