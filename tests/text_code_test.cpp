@@ -1,7 +1,8 @@
+#include "platform/text_code.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/sjis.h"
-#include "platform/text_code.h"
 
 namespace pk {
 namespace {
@@ -20,8 +21,8 @@ TEST(TextCode, WorkedExamples) {
     CellPair cells = sjis_to_text_code(c.lead, c.trail);
     EXPECT_EQ(cells.left, c.left) << std::hex << int(c.lead) << int(c.trail);
     EXPECT_EQ(cells.right, c.right);
-    SjisPair back = text_code_to_sjis(static_cast<uint8_t>(c.left & 0xFF),
-                                      static_cast<uint8_t>(c.left >> 8));
+    SjisPair back =
+        text_code_to_sjis(static_cast<uint8_t>(c.left & 0xFF), static_cast<uint8_t>(c.left >> 8));
     EXPECT_EQ(back.lead, c.lead);
     EXPECT_EQ(back.trail, c.trail);
   }
@@ -66,7 +67,7 @@ TEST(Sjis, ConvertsTheSystemTexts) {
   EXPECT_EQ(sjis("　"), "\x81\x40");  // full-width space
   EXPECT_EQ(sjis("Help ｱ"), "Help \xB1");
   EXPECT_EQ(sjis_pair_to_utf8(0x82A0), "あ");
-  EXPECT_EQ(sjis_pair_to_utf8(0x86A4), "│ ");
+  EXPECT_EQ(sjis_pair_to_utf8(0x86A4), "");  // a line code: the hosts' own table
   EXPECT_FALSE(unicode_to_sjis(U'😀').has_value());
 }
 

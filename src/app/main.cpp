@@ -1,11 +1,15 @@
 // plotkit: parse the host's command line, set up the machine, pick a host
 // and run the editor on it.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "app/render.h"
 #include "core/editor.h"
 #include "core/startup.h"
 #include "hosts/common/host_setup.h"
@@ -16,12 +20,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: plotkit [host options] [/M] [map file]\n"
+    "       plotkit --render MAP.txt OUT.png\n"
     "\n"
     "A mouse-driven editor for street maps drawn with text characters.\n"
     "\n"
     "host options:\n"
-    "  --terminal     run in this terminal (the default)\n"
-    "  --window       run in a window of its own\n"
+    "  --terminal     run in this terminal (the default when there is one)\n"
+    "  --window       run in a window of its own (the default without a terminal)\n"
     "  --shift        SHIFT held at start: keep the mouse driver's own pointer\n"
     "  --grph         GRPH held at start: ruled lines without the analog palette\n"
     "  --ctrl         CTRL held at start: Microsoft-style button reading\n"
@@ -29,6 +34,8 @@ constexpr const char* kUsage =
     "  --no-mouse     take the mouse as absent\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
+    "  --render MAP OUT\n"
+    "                 draw the whole sheet of MAP as the PNG picture OUT\n"
     "\n"
     "/M inverts the use of the analog palette; the last word names the map\n"
     "file to load.\n"
@@ -37,11 +44,19 @@ constexpr const char* kUsage =
     "(A=/dir,B=/dir), PLOTKIT_PACE (pause length in per cent),\n"
     "COLORTERM=truecolor or 24bit for 24-bit colour (else 256 colours)\n";
 
+enum class HostChoice { Unset, Terminal, Window };
+
+bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   pk::TerminalOptions options;
-  bool window = false;
+  HostChoice choice = HostChoice::Unset;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -56,10 +71,21 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::printf("plotkit 1.00\n");
       return 0;
+    } else if (arg == "--render") {
+      if (argc - i != 3) {
+        std::fprintf(stderr, "plotkit: --render takes a map file and a PNG file\n%s", kUsage);
+        return 2;
+      }
+      std::string error;
+      if (!pk::render_map_file(argv[i + 1], argv[i + 2], &error)) {
+        std::fprintf(stderr, "plotkit: %s\n", error.c_str());
+        return 1;
+      }
+      return 0;
     } else if (arg == "--terminal") {
-      window = false;
+      choice = HostChoice::Terminal;
     } else if (arg == "--window") {
-      window = true;
+      choice = HostChoice::Window;
     } else if (arg == "--shift") {
       options.shift_held = true;
     } else if (arg == "--grph") {
@@ -75,7 +101,19 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (window) {
+  if (choice == HostChoice::Unset) {
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+      choice = HostChoice::Terminal;
+    } else if (has_display()) {
+      choice = HostChoice::Window;
+    } else {
+      std::fprintf(stderr,
+                   "plotkit: no terminal and no display to show the editor on; run it in a "
+                   "terminal or on a desktop\n");
+      return 1;
+    }
+  }
+  if (choice == HostChoice::Window) {
     std::fprintf(stderr, "plotkit: this build has no window host; run it in a terminal\n");
     return 2;
   }

@@ -9,17 +9,6 @@
 namespace pk {
 namespace {
 
-struct BoxGlyph {
-  uint16_t code;
-  const char* utf8;  // two terminal cells
-};
-
-// PC-98 ruled-line codes that code page 932 does not have.
-constexpr BoxGlyph kBoxGlyphs[] = {
-    {0x86A2, "──"}, {0x86A3, "━━"}, {0x86A4, "│ "}, {0x86AE, "┌─"}, {0x86B2, "┐ "}, {0x86B6, "└─"},
-    {0x86BA, "┘ "}, {0x86BE, "├─"}, {0x86C6, "┤ "}, {0x86CE, "┬─"}, {0x86D6, "┴─"}, {0x86DE, "┼─"},
-};
-
 std::string iconv_convert(const char* to, const char* from, std::string_view in) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
@@ -100,8 +89,6 @@ std::string sjis(std::string_view utf8) {
 }
 
 std::string sjis_pair_to_utf8(uint16_t code) {
-  for (const auto& g : kBoxGlyphs)
-    if (g.code == code) return g.utf8;
   static std::unordered_map<uint16_t, std::string> cache;
   std::lock_guard lock(cache_mutex);
   auto it = cache.find(code);
@@ -112,27 +99,9 @@ std::string sjis_pair_to_utf8(uint16_t code) {
   return it->second;
 }
 
-std::string sjis_single_to_utf8(uint8_t b, bool graphic_mode) {
+std::string sjis_single_to_utf8(uint8_t b) {
   if (b >= 0x20 && b <= 0x7E) return std::string(1, static_cast<char>(b));
   if (b >= 0xA1 && b <= 0xDF) return encode_utf8(0xFF61 + (b - 0xA1));  // half-width kana
-  if (graphic_mode) {
-    switch (b) {
-      case 0x95:
-        return "─";
-      case 0x96:
-        return "│";
-      case 0x9C:
-        return "┌";
-      case 0x9D:
-        return "┐";
-      case 0x9E:
-        return "└";
-      case 0x9F:
-        return "┘";
-      default:
-        break;
-    }
-  }
   return {};
 }
 

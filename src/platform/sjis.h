@@ -1,6 +1,6 @@
 // Conversions between UTF-8 and Shift_JIS (code page 932) for the system's
-// texts and for what a host shows or receives. The PC-98 box codes 0x86xx,
-// which code page 932 lacks, map to box-drawing characters of their own.
+// texts and for what a host shows or receives. The PC-98 line codes, which
+// code page 932 lacks, are the hosts' business (hosts/common/line_glyphs.h).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,9 @@ std::optional<std::string> unicode_to_sjis(char32_t ch);
 // A double-byte Shift_JIS code (lead << 8 | trail) to UTF-8; empty if none.
 std::string sjis_pair_to_utf8(uint16_t code);
 
-// A single-byte code as the console shows it; in graphic mode 0x80-0x9F and
-// 0xE0-0xFF are line pieces. Empty if it has no picture.
-std::string sjis_single_to_utf8(uint8_t b, bool graphic_mode = true);
+// A single-byte code of code page 932 (ASCII, half-width kana) as UTF-8;
+// empty if it has none.
+std::string sjis_single_to_utf8(uint8_t b);
 
 // True for a byte that stands for one half-width cell as the editor takes
 // it; every other byte leads a pair.

@@ -1,5 +1,6 @@
 #include "hosts/common/screen_dump.h"
 
+#include "hosts/common/line_glyphs.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
 #include "platform/text_code.h"
@@ -12,7 +13,7 @@ std::string cells_to_utf8(const uint16_t* codes, int count) {
     const uint16_t code = codes[i];
     switch (cell_kind(code)) {
       case CellKind::Half: {
-        std::string s = sjis_single_to_utf8(static_cast<uint8_t>(code & 0xFF));
+        std::string s = single_picture_utf8(static_cast<uint8_t>(code & 0xFF));
         out += s.empty() ? (code == 0 ? " " : kPlaceholder) : s;
         break;
       }
@@ -21,7 +22,7 @@ std::string cells_to_utf8(const uint16_t* codes, int count) {
         if (i + 1 < count && codes[i + 1] == right) {
           SjisPair p =
               text_code_to_sjis(static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8));
-          std::string s = sjis_pair_to_utf8(static_cast<uint16_t>(p.lead << 8 | p.trail));
+          std::string s = pair_picture_utf8(static_cast<uint16_t>(p.lead << 8 | p.trail));
           out += s.empty() ? std::string(kPlaceholder) + kPlaceholder : s;
           ++i;
         } else {

@@ -3,6 +3,7 @@
 // (rebuilt only when the planes change), and the colours of the attribute.
 #include "hosts/terminal/frame.h"
 
+#include "hosts/common/line_glyphs.h"
 #include "hosts/common/screen_dump.h"
 #include "platform/sjis.h"
 #include "platform/text_code.h"
@@ -70,7 +71,7 @@ const FramePainter::Glyph& FramePainter::half_glyph(uint8_t code) {
   if (!half_known_[code]) {
     half_known_[code] = true;
     Glyph& g = half_[code];
-    const std::string picture = sjis_single_to_utf8(code, true);
+    const std::string picture = single_picture_utf8(code);
     const std::string_view s = code == 0         ? std::string_view(" ")
                                : picture.empty() ? std::string_view(kPlaceholder)
                                                  : std::string_view(picture);
@@ -87,7 +88,7 @@ void FramePainter::pair_glyph(uint16_t left, Glyph* first, Glyph* second, bool* 
     p.known = true;
     SjisPair s =
         text_code_to_sjis(static_cast<uint8_t>(left & 0xFF), static_cast<uint8_t>(left >> 8));
-    std::string u = sjis_pair_to_utf8(static_cast<uint16_t>(s.lead << 8 | s.trail));
+    std::string u = pair_picture_utf8(static_cast<uint16_t>(s.lead << 8 | s.trail));
     size_t used = 0;
     char32_t ch = first_char(u, &used);
     if (u.empty()) {

@@ -1,0 +1,313 @@
+// A compose runs in four steps: find the cells whose picture changed (text,
+// attributes, graphics bytes under them, the blink phase for blinking cells
+// and the cursor, the pointer's old and new place), draw those cells again
+// (graphics first, then the glyph by the attribute), draw the pointer over
+// them, and report the rectangle that holds every changed pixel.
+#include "hosts/common/compositor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hosts/common/line_glyphs.h"
+#include "platform/text_code.h"
+
+namespace pk {
+namespace {
+
+constexpr int kStride = kGraphicsWidthPx;
+constexpr int kCodes = 0x10000;
+
+// A hollow box: the glyph of a code that has no picture.
+constexpr uint8_t kPlaceholder[16] = {0,    0,    0x7E, 0x42, 0x42, 0x42, 0x42, 0x42,
+                                      0x42, 0x42, 0x42, 0x42, 0x42, 0x7E, 0,    0};
+
+// The arrow a driver without a shape of its own shows, the same the editor
+// hands the NEC driver.
+constexpr std::array<uint16_t, 16> kDefaultArrow = {0x8000, 0xC000, 0xE000, 0xF000, 0xF800, 0xFC00,
+                                                    0xFE00, 0xFF00, 0xFF80, 0xFFC0, 0xFC00, 0xFC00,
+                                                    0xCE00, 0x8E00, 0x0700, 0x0700};
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+uint32_t level_rgb(const PaletteEntry& e) {
+  return static_cast<uint32_t>(e.red * 17) << 16 | static_cast<uint32_t>(e.green * 17) << 8 |
+         static_cast<uint32_t>(e.blue * 17);
+}
+
+// Colour numbers: bit 0 blue, bit 1 red, bit 2 green. In digital mode the
+// eight colours are fixed; the analog palette applies only in its mode.
+std::array<uint32_t, 8> graphics_colours(const GraphicsState& g) {
+  std::array<uint32_t, 8> c{};
+  for (int i = 0; i < 8; ++i) {
+    if (!g.shown) {
+      c[i] = kBlack;
+    } else if (g.analog_mode) {
+      c[i] = level_rgb(g.palette[i]);
+    } else {
+      c[i] = (i & 2 ? 0xFF0000u : 0) | (i & 4 ? 0x00FF00u : 0) | (i & 1 ? 0x0000FFu : 0);
+    }
+  }
+  return c;
+}
+
+// Text colours are always digital: attribute bits 7..5 green, red, blue.
+uint32_t text_rgb(uint16_t attr) {
+  return (attr & 0x40 ? 0xFF0000u : 0) | (attr & 0x80 ? 0x00FF00u : 0) |
+         (attr & 0x20 ? 0x0000FFu : 0);
+}
+
+bool blinking(uint16_t attr) { return (attr & 0x03) == 0x03; }
+
+struct CellSpan {
+  int col0, col1, row0, row1;  // inclusive
+};
+
+// The cells under the pointer with its one-pixel outline.
+CellSpan pointer_cells(int x, int y) {
+  return {std::clamp((x - 1) / kCellWidthPx, 0, kScreenCols - 1),
+          std::clamp((x + 16) / kCellWidthPx, 0, kScreenCols - 1),
+          std::clamp((y - 1) / kCellHeightPx, 0, kScreenRows - 1),
+          std::clamp((y + 16) / kCellHeightPx, 0, kScreenRows - 1)};
+}
+
+}  // namespace
+
+Compositor::Compositor(std::shared_ptr<GlyphFont> font)
+    : font_(std::move(font)), glyph_state_(kCodes, 0), glyphs_(kCodes) {
+  image_.width_px = kGraphicsWidthPx;
+  image_.height_px = kGraphicsHeightPx;
+  image_.pixels.assign(static_cast<size_t>(kGraphicsWidthPx) * kGraphicsHeightPx, kBlack);
+  for (auto& p : planes_) p.assign(kPlaneBytes, 0);
+}
+
+const uint8_t* Compositor::cell_glyph(uint16_t code) {
+  if (glyph_state_[code]) return glyphs_[code].data();
+  glyph_state_[code] = 1;
+  uint8_t* out = glyphs_[code].data();
+  std::memset(out, 0, 16);
+  const auto placeholder = [&] { std::memcpy(out, kPlaceholder, 16); };
+  const uint8_t low = static_cast<uint8_t>(code & 0xFF);
+  const uint8_t high = static_cast<uint8_t>(code >> 8);
+  if (cell_kind(code) == CellKind::Half) {
+    if (low == 0x00 || low == 0x20) return out;
+    if ((low >= 0x80 && low <= 0x9F) || low >= 0xE0) {
+      // In graphic mode these bytes are one-cell pieces of our line table.
+      if (const LineGlyph* g = line_glyph_ank(low)) {
+        uint16_t rows[16];
+        line_glyph_rows(*g, false, rows);
+        for (int y = 0; y < 16; ++y) out[y] = static_cast<uint8_t>(rows[y] >> 8);
+      } else {
+        placeholder();
+      }
+      return out;
+    }
+    if (const uint8_t* rows = font_ ? font_->half(low) : nullptr) {
+      std::memcpy(out, rows, 16);
+    } else {
+      placeholder();
+    }
+    return out;
+  }
+  // A full-width cell: its half of the pair's 16 x 16 picture.
+  const bool right = cell_kind(code) == CellKind::Right;
+  const uint8_t column = static_cast<uint8_t>(high & 0x7F);
+  const int shift = right ? 0 : 8;
+  const SjisPair s = text_code_to_sjis(low, column);
+  uint16_t rows[16];
+  const uint16_t* src = nullptr;
+  if (const LineGlyph* g = line_glyph_pair(static_cast<uint16_t>(s.lead << 8 | s.trail))) {
+    line_glyph_rows(*g, true, rows);
+    src = rows;
+  } else if (font_) {
+    src = font_->full(static_cast<uint16_t>(((low + 0x20) & 0xFF) << 8 | column));
+  }
+  if (!src) {
+    placeholder();
+    return out;
+  }
+  for (int y = 0; y < 16; ++y) out[y] = static_cast<uint8_t>(src[y] >> shift);
+  return out;
+}
+
+void Compositor::draw_cell(uint32_t* dst, int stride, const uint8_t* planes[3],
+                           const uint32_t colours[8], uint16_t code, uint16_t attr,
+                           bool blink_shown, bool cursor) {
+  const uint8_t* glyph = cell_glyph(code);
+  const bool visible = attr & 0x01;
+  const bool reverse = visible && (attr & 0x04);
+  const bool hidden = !visible || ((attr & 0x02) && !blink_shown);
+  const uint32_t ink = text_rgb(attr);
+  for (int y = 0; y < kCellHeightPx; ++y) {
+    uint32_t* row = dst + static_cast<long>(y) * stride;
+    uint8_t mask = hidden ? 0 : glyph[y];
+    if (reverse) mask = static_cast<uint8_t>(~mask);
+    if (cursor) mask = static_cast<uint8_t>(~mask);
+    if (planes) {
+      const int off = y * 80;
+      const uint8_t b = planes[0][off], r = planes[1][off], g = planes[2][off];
+      if ((b | r | g) == 0) {
+        std::fill_n(row, 8, colours[0]);
+      } else {
+        for (int x = 0; x < 8; ++x) {
+          const int bit = 7 - x;
+          row[x] = colours[(b >> bit & 1) | (r >> bit & 1) << 1 | (g >> bit & 1) << 2];
+        }
+      }
+    } else {
+      std::fill_n(row, 8, colours[0]);
+    }
+    if (mask == 0) continue;
+    for (int x = 0; x < 8; ++x)
+      if (mask & (0x80 >> x)) row[x] = ink;
+  }
+}
+
+Compositor::Pointer Compositor::pointer_of(const Machine& m) {
+  Pointer p;
+  p.shown = m.mouse.pointer_shown;
+  if (!p.shown) return p;
+  p.x = m.mouse.x_px;
+  p.y = m.mouse.y_px;
+  if (m.mouse.custom_shape) {
+    for (int i = 0; i < 16; ++i)
+      p.shape[i] = static_cast<uint16_t>(m.mouse.pointer_shape[2 * i] << 8 |
+                                         m.mouse.pointer_shape[2 * i + 1]);
+  } else {
+    p.shape = kDefaultArrow;
+  }
+  return p;
+}
+
+// The first 16 rows of the driver's pattern are the pointer's pixels, drawn
+// white with a black outline so that it shows on any background.
+void Compositor::draw_pointer(const Pointer& p) {
+  const auto at = [&](int sx, int sy) {
+    return sx >= 0 && sx < 16 && sy >= 0 && sy < 16 && (p.shape[sy] & (0x8000 >> sx));
+  };
+  for (int sy = -1; sy <= 16; ++sy) {
+    const int y = p.y + sy;
+    if (y < 0 || y >= kGraphicsHeightPx) continue;
+    for (int sx = -1; sx <= 16; ++sx) {
+      const int x = p.x + sx;
+      if (x < 0 || x >= kGraphicsWidthPx) continue;
+      uint32_t& px = image_.pixels[static_cast<size_t>(y) * kStride + x];
+      if (at(sx, sy)) {
+        px = kWhite;
+      } else if (at(sx - 1, sy) || at(sx + 1, sy) || at(sx, sy - 1) || at(sx, sy + 1)) {
+        px = kBlack;
+      }
+    }
+  }
+}
+
+PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
+  std::array<bool, kScreenCells> dirty{};
+  const auto colours = graphics_colours(m.graphics);
+  const Cursor cursor{m.console.cursor_visible, m.console.row,
+                      std::min(m.console.col, kScreenCols - 1)};
+  const Pointer pointer = pointer_of(m);
+  const bool all = !valid_ || colours != colours_;
+  const auto& codes = m.text.codes;
+  const auto& attrs = m.text.attrs;
+
+  if (all) {
+    dirty.fill(true);
+  } else {
+    if (m.graphics.generation != graphics_gen_) {
+      // Which cells have a changed graphics byte under them.
+      for (int y = 0; y < kGraphicsHeightPx; ++y) {
+        const int base = y * 80;
+        for (int p = 0; p < 3; ++p) {
+          const uint8_t* now = m.graphics.planes[p].data() + base;
+          const uint8_t* was = planes_[p].data() + base;
+          if (std::memcmp(now, was, 80) == 0) continue;
+          for (int c = 0; c < 80; ++c)
+            if (now[c] != was[c]) dirty[(y / kCellHeightPx) * kScreenCols + c] = true;
+        }
+      }
+    }
+    for (int i = 0; i < kScreenCells; ++i)
+      if (codes[i] != codes_[i] || attrs[i] != attrs_[i]) dirty[i] = true;
+    if (blink_shown != blink_shown_) {
+      for (int i = 0; i < kScreenCells; ++i)
+        if (blinking(attrs[i])) dirty[i] = true;
+    }
+    if (cursor != cursor_ || (cursor.visible && blink_shown != blink_shown_)) {
+      if (cursor_.visible) dirty[cursor_.row * kScreenCols + cursor_.col] = true;
+      if (cursor.visible) dirty[cursor.row * kScreenCols + cursor.col] = true;
+    }
+    if (pointer != pointer_ && pointer_.shown) {
+      const CellSpan s = pointer_cells(pointer_.x, pointer_.y);
+      for (int r = s.row0; r <= s.row1; ++r)
+        for (int c = s.col0; c <= s.col1; ++c) dirty[r * kScreenCols + c] = true;
+    }
+  }
+  bool pointer_due = pointer.shown && (all || pointer != pointer_);
+  if (pointer.shown && !pointer_due) {
+    const CellSpan s = pointer_cells(pointer.x, pointer.y);
+    for (int r = s.row0; r <= s.row1 && !pointer_due; ++r)
+      for (int c = s.col0; c <= s.col1; ++c)
+        if (dirty[r * kScreenCols + c]) pointer_due = true;
+  }
+
+  int x0 = kGraphicsWidthPx, y0 = kGraphicsHeightPx, x1 = -1, y1 = -1;
+  cells_drawn_ = 0;
+  blinkers_ = 0;
+  const bool cursor_lit = cursor.visible && blink_shown;
+  for (int i = 0; i < kScreenCells; ++i) {
+    if (attrs[i] & 0x02 && attrs[i] & 0x01) ++blinkers_;
+    if (!dirty[i]) continue;
+    const int row = i / kScreenCols, col = i % kScreenCols;
+    const uint8_t* planes[3];
+    const int off = row * kCellHeightPx * 80 + col;
+    for (int p = 0; p < 3; ++p) planes[p] = m.graphics.planes[p].data() + off;
+    draw_cell(&image_.pixels[static_cast<size_t>(row) * kCellHeightPx * kStride + col * 8], kStride,
+              planes, colours.data(), codes[i], attrs[i], blink_shown,
+              cursor_lit && row == cursor.row && col == cursor.col);
+    ++cells_drawn_;
+    x0 = std::min(x0, col * kCellWidthPx);
+    y0 = std::min(y0, row * kCellHeightPx);
+    x1 = std::max(x1, col * kCellWidthPx + kCellWidthPx);
+    y1 = std::max(y1, row * kCellHeightPx + kCellHeightPx);
+  }
+  if (pointer_due) {
+    draw_pointer(pointer);
+    x0 = std::min(x0, std::max(0, pointer.x - 1));
+    y0 = std::min(y0, std::max(0, pointer.y - 1));
+    x1 = std::max(x1, std::min(kGraphicsWidthPx, pointer.x + 17));
+    y1 = std::max(y1, std::min(kGraphicsHeightPx, pointer.y + 17));
+  }
+
+  valid_ = true;
+  codes_ = codes;
+  attrs_ = attrs;
+  if (m.graphics.generation != graphics_gen_ || all) {
+    for (int p = 0; p < 3; ++p)
+      std::memcpy(planes_[p].data(), m.graphics.planes[p].data(), kPlaneBytes);
+    graphics_gen_ = m.graphics.generation;
+  }
+  colours_ = colours;
+  blink_shown_ = blink_shown;
+  cursor_ = cursor;
+  pointer_ = pointer;
+  if (x1 < 0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Image Compositor::compose_text_page(const uint16_t* codes, const uint16_t* attrs, int rows,
+                                    PaletteEntry background) {
+  Image page;
+  page.width_px = kGraphicsWidthPx;
+  page.height_px = rows * kCellHeightPx;
+  page.pixels.assign(static_cast<size_t>(page.width_px) * page.height_px, kBlack);
+  uint32_t colours[8] = {level_rgb(background)};
+  for (int i = 0; i < rows * kScreenCols; ++i) {
+    const int row = i / kScreenCols, col = i % kScreenCols;
+    draw_cell(&page.pixels[static_cast<size_t>(row) * kCellHeightPx * kStride + col * 8], kStride,
+              nullptr, colours, codes[i], attrs[i], true, false);
+  }
+  return page;
+}
+
+}  // namespace pk

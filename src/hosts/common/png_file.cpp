@@ -1,0 +1,138 @@
+#include "hosts/common/png_file.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace pk {
+namespace {
+
+struct PngError {
+  std::string message;
+};
+
+void on_error(png_structp png, png_const_charp msg) {
+  static_cast<PngError*>(png_get_error_ptr(png))->message = msg;
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+// The rows in the order libpng wants them, kept out of the setjmp frame.
+std::vector<png_byte> rgb_bytes(const Image& image) {
+  std::vector<png_byte> out(image.pixels.size() * 3);
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    out[i * 3] = static_cast<png_byte>(image.pixels[i] >> 16);
+    out[i * 3 + 1] = static_cast<png_byte>(image.pixels[i] >> 8);
+    out[i * 3 + 2] = static_cast<png_byte>(image.pixels[i]);
+  }
+  return out;
+}
+
+bool encode(std::FILE* f, const Image& image, const std::vector<png_byte>& bytes, PngError* err) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, err, on_error, on_warning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows(static_cast<size_t>(image.height_px));
+  for (int y = 0; y < image.height_px; ++y)
+    rows[y] = const_cast<png_bytep>(bytes.data()) + static_cast<size_t>(y) * image.width_px * 3;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, image.width_px, image.height_px, 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const Image& image, std::string* error) {
+  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  PngError err;
+  bool ok = encode(f, image, rgb_bytes(image), &err);
+  if (ok && std::fflush(f) != 0) {
+    ok = false;
+    err.message = std::strerror(errno);
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err.message = std::strerror(errno);
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err.message = std::strerror(errno);
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    *error = "cannot write " + path + ": " + (err.message.empty() ? "write failed" : err.message);
+  }
+  return ok;
+}
+
+bool read_png(const std::string& path, Image* image, std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  PngError err;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, on_error, on_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> bytes;
+  std::vector<png_bytep> rows;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    std::fclose(f);
+    *error = "cannot read " + path + ": " + (err.message.empty() ? "not a PNG" : err.message);
+    return false;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_strip_alpha(png);
+  png_read_update_info(png, info);
+  const int w = static_cast<int>(png_get_image_width(png, info));
+  const int h = static_cast<int>(png_get_image_height(png, info));
+  bytes.resize(static_cast<size_t>(w) * h * 3);
+  rows.resize(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) rows[y] = bytes.data() + static_cast<size_t>(y) * w * 3;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  image->width_px = w;
+  image->height_px = h;
+  image->pixels.resize(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < image->pixels.size(); ++i)
+    image->pixels[i] = static_cast<uint32_t>(bytes[i * 3]) << 16 |
+                       static_cast<uint32_t>(bytes[i * 3 + 1]) << 8 | bytes[i * 3 + 2];
+  return true;
+}
+
+}  // namespace pk

@@ -1,0 +1,110 @@
+// plotkit --render: a map file as a picture of the whole sheet, through the
+// window's compositor; the golden image, and every way it can fail.
+// Regenerate the golden image with
+//   PLOTKIT_UPDATE_GOLDEN=1 build/test/tests/plotkit_tests --gtest_filter='Render*'
+#include "app/render.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "e2e/tmux_session.h"
+#include "golden_image.h"
+#include "platform/sjis.h"
+#include "rig.h"
+
+namespace pk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Full-width text, ruled-line pairs, a road and text down to the last line.
+std::string town_map() {
+  std::string map;
+  map += sjis("駅前通り　地図") + "\r\n";
+  map += "\x86\xAE\x86\xA2\x86\xA2\x86\xB2   ------------\r\n";
+  map += "\x86\xA4" + sjis("家") + "\x86\xA4   ------------\r\n";
+  map += "\x86\xB6\x86\xA2\x86\xA2\x86\xBA\r\n";
+  for (int line = 5; line < 57; ++line) map += line % 10 == 0 ? "    |  |\r\n" : "\r\n";
+  map += sjis("最後の行") + "\r\n\x1a";
+  return map;
+}
+
+struct CommandRun {
+  std::string output;
+  int status;
+};
+
+CommandRun run_plotkit(const std::string& args) {
+  const std::string out =
+      e2e::run(e2e::shell_quote(e2e::plotkit_binary()) + " " + args + " 2>&1; echo \"EXIT=$?\"");
+  const size_t at = out.rfind("EXIT=");
+  return {out.substr(0, at), at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 5)};
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(::testing::TempDir()) / ("plotkit-render-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Rig::write_file((dir / "town.txt").string(), town_map());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string at(const std::string& name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+TEST_F(RenderTest, WholeSheetMatchesTheGoldenImage) {
+  Image image;
+  std::string error;
+  ASSERT_TRUE(render_map(at("town.txt"), &image, &error)) << error;
+  EXPECT_EQ(image.width_px, 640);
+  EXPECT_EQ(image.height_px, 912);
+  expect_golden(image, "render_town");
+}
+
+TEST_F(RenderTest, CommandWritesTheGoldenImage) {
+  const CommandRun r = run_plotkit("--render " + e2e::shell_quote(at("town.txt")) + " " +
+                                   e2e::shell_quote(at("town.png")));
+  EXPECT_EQ(r.status, 0) << r.output;
+  Image got, want;
+  std::string error;
+  ASSERT_TRUE(read_png(at("town.png"), &got, &error)) << error;
+  ASSERT_TRUE(read_png(golden_png_path("render_town"), &want, &error)) << error;
+  EXPECT_EQ(image_difference(want, got), "");
+}
+
+TEST_F(RenderTest, BadInputsSayWhyAndLeaveNoPicture) {
+  fs::create_directories(dir / "adir");
+  const struct {
+    const char* what;
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"missing map", "--render " + at("none.txt") + " " + at("out.png"), 1,
+       "plotkit: cannot read " + at("none.txt") + ": No such file or directory"},
+      {"a directory as the map", "--render " + at("adir") + " " + at("out.png"), 1,
+       "plotkit: cannot read " + at("adir") + ": Is a directory"},
+      {"output in a missing directory", "--render " + at("town.txt") + " " + at("no/out.png"), 1,
+       "plotkit: cannot write " + at("no/out.png") + ": No such file or directory"},
+      {"output over a directory", "--render " + at("town.txt") + " " + at("adir"), 1,
+       "plotkit: cannot write " + at("adir") + ": Is a directory"},
+      {"no output named", "--render " + at("town.txt"), 2,
+       "plotkit: --render takes a map file and a PNG file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CommandRun r = run_plotkit(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output.substr(0, r.output.find('\n')), c.message);
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+  }
+  // Nothing half-written is left beside the targets.
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    EXPECT_EQ(e.path().extension() == ".tmp", false) << e.path();
+}
+
+}  // namespace
+}  // namespace pk::test
