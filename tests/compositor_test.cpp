@@ -5,12 +5,16 @@
 #include "hosts/common/compositor.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 
 #include "golden_image.h"
 #include "platform/sjis.h"
 #include "rig.h"
+#include "text_file_support.h"
 
 namespace pk::test {
 namespace {
@@ -109,24 +113,17 @@ TEST(CompositorGolden, LayoutView) {
 TEST(CompositorGolden, FilerFrameInGraphicMode) {
   Rig rig;
   rig.start();
-  Machine& m = rig.machine();
-  for (int row = 2; row <= 16; ++row)
-    for (int col = 0; col < 80; ++col) m.set_text_code(row * 80 + col, 0x0020);
-  m.print_text("\x1b)3");
-  m.move_cursor(3, 19);
-  m.print_text("\x9C" + std::string(40, '\x95') + "\x9D");
-  for (int row = 4; row <= 13; ++row) {
-    m.move_cursor(row, 19);
-    m.print_text("\x96");
-    m.move_cursor(row, 60);
-    m.print_text("\x96");
+  // Two files of fixed size and time, so their entries always read the same.
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  for (const char* name : {"town.txt", "park.txt"}) {
+    Rig::write_file(rig.data_path(name), map_line(name) + "\x1a");
+    const utimbuf times{1798761600, 1798761600};  // 2027-01-01
+    ::utime(rig.data_path(name).c_str(), &times);
   }
-  m.move_cursor(14, 19);
-  m.print_text("\x9E" + std::string(40, '\x95') + "\x9F");
-  m.print_text("\x1b)0");
-  m.move_cursor(4, 21);
-  m.print_text("\x1b[7mTOWN     TXT       1234 26-12-20 \x1b[0m");
-  expect_golden(compose(m), "filer_frame");
+  click_load(rig);
+  rig.type("*.txt\r");
+  expect_golden(compose(rig.machine()), "filer_frame");
 }
 
 // One cell's 8 x 16 pixels as rows of '#' (the text colour), 'o' (any
