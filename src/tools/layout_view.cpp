@@ -66,8 +66,8 @@ void draw_layout_image(Editor& ed) {
 
 void layout_view(Editor& ed) {
   Machine& pc = ed.pc;
-  const uint16_t saved_mode = ed.dispatch.tool_mode;
-  ed.dispatch.tool_mode = kModeLayoutView;
+  const ToolMode saved_mode = ed.dispatch.tool_mode;
+  ed.dispatch.tool_mode = ToolMode::LayoutView;
   for (int row = kBlankFirstRow; row <= kBlankLastRow; ++row)
     for (int col = kBlankFirstCol; col <= kBlankLastCol; ++col)
       pc.set_text_code(row * kScreenCols + col, kBlankCell);
