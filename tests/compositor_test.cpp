@@ -48,19 +48,23 @@ void draw_grid(Machine& m, uint16_t plane) {
     for (int b = 0; b <= 78; ++b) m.plane_write(plane, y * 80 + b, 0xF0);
 }
 
+// A start-up that draws no background of its own (no analog palette), so
+// each image holds the graphics its test draws and nothing else.
+constexpr RigOptions kNoBackground{.palette_available = false};
+
 void background(Machine& m, PaletteEntry levels) {
   m.set_analog_mode(true);
   m.set_palette(0, levels);
 }
 
 TEST(CompositorGolden, StartUpScreenWithTheLogo) {
-  Rig rig;
+  Rig rig(kNoBackground);
   rig.start();
   expect_golden(compose(rig.machine()), "startup");
 }
 
 TEST(CompositorGolden, MapWithFullWidthBoxReverseAndBlinkCells) {
-  Rig rig;
+  Rig rig(kNoBackground);
   Rig::write_file(rig.data_path("town.txt"), sample_map());
   rig.start({"town.txt"});
   Machine& m = rig.machine();
@@ -82,7 +86,7 @@ TEST(CompositorGolden, RuledGridInEachPlaneOverAChangedBackground) {
   } cases[] = {{kPlaneBlue, "grid_blue"}, {kPlaneRed, "grid_red"}, {kPlaneGreen, "grid_green"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    Rig rig(kNoBackground);
     rig.start();
     background(rig.machine(), {7, 7, 10});
     draw_grid(rig.machine(), c.plane);
@@ -91,7 +95,7 @@ TEST(CompositorGolden, RuledGridInEachPlaneOverAChangedBackground) {
 }
 
 TEST(CompositorGolden, LayoutView) {
-  Rig rig;
+  Rig rig(kNoBackground);
   Rig::write_file(rig.data_path("town.txt"), sample_map());
   rig.start({"town.txt"});
   Machine& m = rig.machine();
@@ -111,7 +115,7 @@ TEST(CompositorGolden, LayoutView) {
 }
 
 TEST(CompositorGolden, FilerFrameInGraphicMode) {
-  Rig rig;
+  Rig rig(kNoBackground);
   rig.start();
   // Two files of fixed size and time, so their entries always read the same.
   ::setenv("TZ", "UTC", 1);
