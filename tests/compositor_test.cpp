@@ -11,10 +11,13 @@
 #include <ctime>
 #include <functional>
 
+#include "colour/background.h"
+#include "core/editor.h"
 #include "golden_image.h"
 #include "platform/sjis.h"
 #include "rig.h"
 #include "text_file_support.h"
+#include "tools/layout_view.h"
 
 namespace pk::test {
 namespace {
@@ -37,34 +40,14 @@ std::string sample_map() {
   return map;
 }
 
-// The ruled grid as the colour settings draw it, straight into one plane.
-void draw_grid(Machine& m, uint16_t plane) {
-  for (int k = 0; k < 10; ++k)
-    for (int y = 28; y <= 274; y += 3) {
-      m.plane_write(plane, y * 80 + 8 * k, 0x10);
-      m.plane_write(plane, y * 80 + 8 * k + 1, 0x00);
-    }
-  for (int y : {39, 87, 135, 183, 231})
-    for (int b = 0; b <= 78; ++b) m.plane_write(plane, y * 80 + b, 0xF0);
-}
-
-// A start-up that draws no background of its own (no analog palette), so
-// each image holds the graphics its test draws and nothing else.
-constexpr RigOptions kNoBackground{.palette_available = false};
-
-void background(Machine& m, PaletteEntry levels) {
-  m.set_analog_mode(true);
-  m.set_palette(0, levels);
-}
-
 TEST(CompositorGolden, StartUpScreenWithTheLogo) {
-  Rig rig(kNoBackground);
+  Rig rig;
   rig.start();
   expect_golden(compose(rig.machine()), "startup");
 }
 
 TEST(CompositorGolden, MapWithFullWidthBoxReverseAndBlinkCells) {
-  Rig rig(kNoBackground);
+  Rig rig;
   Rig::write_file(rig.data_path("town.txt"), sample_map());
   rig.start({"town.txt"});
   Machine& m = rig.machine();
@@ -79,43 +62,44 @@ TEST(CompositorGolden, MapWithFullWidthBoxReverseAndBlinkCells) {
   expect_golden(compose(m, false), "map_blink_hidden");
 }
 
+// The start-up screen has the grid in the red plane over the default
+// background; the other planes and another colour through the settings.
 TEST(CompositorGolden, RuledGridInEachPlaneOverAChangedBackground) {
   const struct {
     uint16_t plane;
+    uint8_t green, red, blue;
     const char* name;
-  } cases[] = {{kPlaneBlue, "grid_blue"}, {kPlaneRed, "grid_red"}, {kPlaneGreen, "grid_green"}};
+  } cases[] = {{kPlaneBlue, 7, 7, 10, "grid_blue"},
+               {kPlaneGreen, 7, 7, 10, "grid_green"},
+               {kPlaneRed, 2, 9, 4, "grid_red_on_brown"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig(kNoBackground);
+    Rig rig;
     rig.start();
-    background(rig.machine(), {7, 7, 10});
-    draw_grid(rig.machine(), c.plane);
+    auto& settings = rig.ed().settings;
+    settings.set_rule_plane(c.plane);
+    settings.bytes[SettingsBlock::kBackGreen] = c.green;
+    settings.bytes[SettingsBlock::kBackRed] = c.red;
+    settings.bytes[SettingsBlock::kBackBlue] = c.blue;
+    apply_background(rig.ed());
     expect_golden(compose(rig.machine()), c.name);
   }
 }
 
 TEST(CompositorGolden, LayoutView) {
-  Rig rig(kNoBackground);
+  Rig rig;
   Rig::write_file(rig.data_path("town.txt"), sample_map());
   rig.start({"town.txt"});
-  Machine& m = rig.machine();
-  background(m, {7, 7, 10});
-  // The view as the layout tool draws it: the text window blanked, a framed
-  // field of colour 7 and a dot pair in colour 0 for every cell in use.
+  // The view as the layout tool opens it: its text window blanked, then
+  // the tool's own image of the sheet.
   for (int row = 3; row <= 13; ++row)
-    for (int col = 67; col <= 77; ++col) m.set_text_code(row * 80 + col, 0x0020);
-  m.graphics_view(539, 49, 622, 165, 7, 0);
-  for (int line = 1; line <= 57; ++line)
-    for (int col = 0; col < 80; ++col)
-      if ((rig.sheet_code(line, col) & 0xFF) != 0x20) {
-        m.graphics_dot(541 + col, 51 + 2 * (line - 1), 0);
-        m.graphics_dot(541 + col, 52 + 2 * (line - 1), 0);
-      }
-  expect_golden(compose(m), "layout_view");
+    for (int col = 67; col <= 77; ++col) rig.machine().set_text_code(row * 80 + col, 0x0020);
+  draw_layout_image(rig.ed());
+  expect_golden(compose(rig.machine()), "layout_view");
 }
 
 TEST(CompositorGolden, FilerFrameInGraphicMode) {
-  Rig rig(kNoBackground);
+  Rig rig;
   rig.start();
   // Two files of fixed size and time, so their entries always read the same.
   ::setenv("TZ", "UTC", 1);
