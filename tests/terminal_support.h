@@ -149,6 +149,10 @@ class FakeTerminal {
             blink_ = true;
           } else if (p == "25") {
             blink_ = false;
+          } else if (p == "39") {
+            fg_.clear();
+          } else if (p == "49") {
+            bg_.clear();
           } else if (p == "38" || p == "48") {
             std::string v = parts[k + 1];
             size_t n = v == "5" ? 1 : 3;
