@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/editor.h"
 #include "core/startup.h"
 #include "hosts/common/host_setup.h"
+#include "hosts/common/map_convert.h"
 #include "hosts/terminal/terminal_host.h"
 #include "platform/machine.h"
 
@@ -21,6 +23,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: plotkit [host options] [/M] [map file]\n"
     "       plotkit --render MAP.txt OUT.png\n"
+    "       plotkit --export-utf8 MAP [OUT]\n"
+    "       plotkit --import-utf8 [IN [MAP]]\n"
     "\n"
     "A mouse-driven editor for street maps drawn with text characters.\n"
     "\n"
@@ -36,6 +40,10 @@ constexpr const char* kUsage =
     "  --version      show the version\n"
     "  --render MAP OUT\n"
     "                 draw the whole sheet of MAP as the PNG picture OUT\n"
+    "\n"
+    "--export-utf8 writes a map file as UTF-8 text, --import-utf8 turns UTF-8\n"
+    "text into a map file; a name left out or given as - is standard input\n"
+    "or output.\n"
     "\n"
     "/M inverts the use of the analog palette; the last word names the map\n"
     "file to load.\n"
@@ -65,6 +73,12 @@ int main(int argc, char** argv) {
       break;
     }
     if (arg.rfind("--", 0) != 0) break;
+    if (arg == "--export-utf8" || arg == "--import-utf8") {
+      const auto kind =
+          arg == "--export-utf8" ? pk::MapConversion::ExportUtf8 : pk::MapConversion::ImportUtf8;
+      return pk::run_map_conversion(kind, std::vector<std::string>(argv + i + 1, argv + argc),
+                                    std::cin, std::cout, std::cerr);
+    }
     if (arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;

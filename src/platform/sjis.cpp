@@ -38,6 +38,10 @@ char32_t next_utf8(std::string_view s, size_t& i) {
   return ch;
 }
 
+std::mutex cache_mutex;
+
+}  // namespace
+
 std::string encode_utf8(char32_t ch) {
   std::string out;
   if (ch < 0x80) {
@@ -57,10 +61,6 @@ std::string encode_utf8(char32_t ch) {
   }
   return out;
 }
-
-std::mutex cache_mutex;
-
-}  // namespace
 
 std::optional<std::string> unicode_to_sjis(char32_t ch) {
   static std::unordered_map<char32_t, std::string> cache;

@@ -14,6 +14,9 @@ namespace pk {
 // left out. Used for the editor's own texts, so results are cached.
 std::string sjis(std::string_view utf8);
 
+// One Unicode character as UTF-8.
+std::string encode_utf8(char32_t ch);
+
 // One Unicode character to its Shift_JIS bytes (one or two), if it has any.
 std::optional<std::string> unicode_to_sjis(char32_t ch);
 

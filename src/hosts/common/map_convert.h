@@ -1,0 +1,19 @@
+// The map conversions of the command line: `--export-utf8 MAP [OUT]` and
+// `--import-utf8 IN [MAP]`. A name left out or given as "-" is standard
+// input or output. Nothing is written unless the whole text converts.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace pk {
+
+enum class MapConversion { ExportUtf8, ImportUtf8 };
+
+// Returns the exit status: 0 done, 1 refused or a file that cannot be read
+// or written (with a message on `err`), 2 a wrong command line.
+int run_map_conversion(MapConversion kind, const std::vector<std::string>& names, std::istream& in,
+                       std::ostream& out, std::ostream& err);
+
+}  // namespace pk
