@@ -1,0 +1,101 @@
+// Installing plotkit: the manual page renders and names every option, the
+// install rules put the program and the page under a prefix, and the Debian
+// package unpacks into a directory whose plotkit runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "e2e/tmux_session.h"
+
+namespace pk::test {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::run;
+using e2e::shell_quote;
+
+fs::path build_dir() { return fs::path(e2e::plotkit_binary()).parent_path(); }
+fs::path source_dir() { return fs::path(PLOTKIT_TEST_DATA).parent_path().parent_path(); }
+
+struct TempDir {
+  TempDir() {
+    char name[] = "/tmp/plotkit-install-XXXXXX";
+    path = ::mkdtemp(name);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+TEST(Install, ManPageRendersAndNamesEveryOptionAndVariable) {
+  const std::string page = shell_quote((source_dir() / "man/plotkit.1").string());
+  const std::string warnings =
+      run("LANG=C.UTF-8 MANWIDTH=80 man --warnings -l " + page + " 2>&1 >/dev/null");
+  EXPECT_EQ(warnings, "");
+  const std::string text = run("LANG=C.UTF-8 MANWIDTH=80 man -l " + page + " | col -b");
+  for (const char* heading : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES"})
+    EXPECT_NE(text.find(heading), std::string::npos) << heading;
+
+  // Every option that --help lists has its entry.
+  const std::string help = run(shell_quote(e2e::plotkit_binary()) + " --help");
+  const std::regex option("--[a-z0-9-]+");
+  std::set<std::string> options;
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
+       it != std::sregex_iterator(); ++it)
+    options.insert(it->str());
+  ASSERT_GE(options.size(), 10u);
+  for (const auto& o : options) EXPECT_NE(text.find(o), std::string::npos) << o;
+  for (const char* name : {"PLOTKIT_HOME", "PLOTKIT_DRIVES", "PLOTKIT_PACE", "COLORTERM",
+                           "plotkit.usr", "plotkit.prt"})
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+}
+
+TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
+  TempDir prefix;
+  const std::string out = run("cmake --install " + shell_quote(build_dir().string()) +
+                              " --prefix " + shell_quote(prefix.path.string()) + " 2>&1");
+  ASSERT_TRUE(fs::exists(prefix.path / "bin/plotkit")) << out;
+  EXPECT_TRUE(fs::exists(prefix.path / "share/man/man1/plotkit.1.gz") ||
+              fs::exists(prefix.path / "share/man/man1/plotkit.1"))
+      << out;
+  EXPECT_TRUE(fs::exists(prefix.path / "share/doc/plotkit/copyright"));
+  EXPECT_EQ(run(shell_quote((prefix.path / "bin/plotkit").string()) + " --version"),
+            "plotkit 1.00\n");
+}
+
+TEST(Install, DebianPackageUnpacksAndItsProgramRuns) {
+  if (std::system("command -v cpack >/dev/null && command -v dpkg-deb >/dev/null") != 0)
+    GTEST_SKIP() << "cpack or dpkg-deb missing";
+  TempDir work;
+  const std::string made =
+      run("cd " + shell_quote(work.path.string()) + " && cpack -G DEB --config " +
+          shell_quote((build_dir() / "CPackConfig.cmake").string()) + " 2>&1");
+  fs::path deb;
+  for (const auto& e : fs::directory_iterator(work.path))
+    if (e.path().extension() == ".deb") deb = e.path();
+  ASSERT_FALSE(deb.empty()) << made;
+
+  const std::string fields =
+      run("dpkg-deb --field " + shell_quote(deb.string()) + " Package Version Depends");
+  EXPECT_NE(fields.find("Package: plotkit"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("libc6"), std::string::npos) << fields;
+
+  const fs::path root = work.path / "root";
+  ASSERT_EQ(
+      std::system(
+          ("dpkg -x " + shell_quote(deb.string()) + " " + shell_quote(root.string())).c_str()),
+      0);
+  EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/plotkit.1.gz"));
+  EXPECT_EQ(run(shell_quote((root / "usr/bin/plotkit").string()) + " --version"), "plotkit 1.00\n");
+  EXPECT_NE(run("MANWIDTH=80 man -l " +
+                shell_quote((root / "usr/share/man/man1/plotkit.1.gz").string()) + " | col -b")
+                .find("--export-utf8"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace pk::test
