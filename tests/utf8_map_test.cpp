@@ -41,13 +41,13 @@ std::string map_of(const std::vector<std::string>& sjis_lines) {
 std::string editor_written_map() {
   Rig rig;
   rig.start();
-  pick_road(rig, kMenuNormalRoad, kRoadHorizontal);
+  pick_road(rig, MenuItem::NormalRoad, kRoadHorizontal);
   rig.drag({{6, 4}, {6, 20}});
-  pick_road(rig, kMenuLargeRoad, kRoadRightDiagonal);
+  pick_road(rig, MenuItem::LargeRoad, kRoadRightDiagonal);
   rig.drag({{9, 40}, {12, 40}});
-  pick(rig, kMenuLargeHouse);
+  pick(rig, MenuItem::LargeHouse);
   rig.drag({{12, 60}, {12, 62}});
-  pick(rig, kMenuLargeCrossing);
+  pick(rig, MenuItem::LargeCrossing);
   rig.drag({{3, 10}, {3, 12}});
   rig.click(12, 70, Btn::Right);
   rig.click(15, 2);
