@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lock_support.h"
+#include "palette_support.h"
 #include "rig.h"
 
 namespace pk::test {
@@ -66,6 +67,50 @@ TEST(WaitAudit, APagingClickDoesNotPlaceAPieceBeneathTheViewer) {
   // A click of its own still places the house.
   rig.click(9, 40);
   EXPECT_NE(rig.sheet_text(8, 0, 80), before);
+}
+
+// The click that chose a palette (or its kind box) is still down when the
+// tool starts: taken again, it would switch straight back.
+TEST(WaitAudit, AHeldKindBoxClickSwitchesThePaletteOnce) {
+  for (int hold_ms : {0, 300, 1000}) {
+    SCOPED_TRACE(hold_ms);
+    Rig rig;
+    rig.start();
+    rig.click(kSubMenuItem.row, kSubMenuItem.col, Btn::Left, hold_ms);
+    rig.click(kKindBox.row, kKindBox.col, Btn::Left, hold_ms);
+    EXPECT_EQ(rig.ed().palette.kind, PaletteKind::Full);
+    EXPECT_EQ(rig.screen_text(18, 6, 4), "全角");
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::SubMenu);
+  }
+}
+
+// The right click that ends the sub-menu, held over the window, must not
+// reach the main loop as a paste.
+TEST(WaitAudit, AHeldRightClickThatEndsTheSubMenuDoesNotPaste) {
+  Rig rig;
+  rig.start();
+  rig.ed().paste.width = 1;
+  rig.ed().paste.height = 1;
+  rig.ed().paste.cells[0] = 'P';
+  open_sub_menu(rig);
+  rig.click(8, 40, Btn::Right, 400);
+  settle(rig);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
+  EXPECT_EQ(rig.sheet_text(7, 40, 1), " ");
+  EXPECT_EQ(rig.screen_text(8, 40, 1), " ");
+}
+
+// A pick's right click, held, is let go before the next pass: it neither
+// ends the tool nor picks twice.
+TEST(WaitAudit, AHeldPickSelectsAndStaysInTheTool) {
+  Rig rig;
+  rig.start();
+  rig.set_sheet_text(4, 30, "+");
+  open_sub_menu(rig);
+  choose_entry(rig, 0);
+  rig.click(5, 30, Btn::Right, 400);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::SubMenu);
+  EXPECT_EQ(reversed_entry(rig), 2);
 }
 
 }  // namespace

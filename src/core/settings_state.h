@@ -17,6 +17,7 @@ struct SettingsBlock {
 
   static constexpr int kHalfPalette = 0;
   static constexpr int kFullPalette = 17;
+  static constexpr int kPaletteBytes = 51;  // SubMenuPalette: both palettes
   static constexpr int kBackGreen = 51;
   static constexpr int kBackRed = 52;
   static constexpr int kBackBlue = 53;

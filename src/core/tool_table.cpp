@@ -39,7 +39,7 @@ constexpr HitArea kHitAreas[] = {
 };
 
 void run_sub_menu(Editor& ed) {
-  if (ed.palette.kind == 1) {
+  if (ed.palette.kind == PaletteKind::Full) {
     full_palette_tool(ed);
   } else {
     half_palette_tool(ed);
@@ -69,7 +69,7 @@ constexpr ToolEntry kTools[] = {
     {ToolMode::Crossing, large_crossing_tool, true},
     {ToolMode::Crossing, middle_crossing_tool, true},
     {ToolMode::Crossing, small_crossing_tool, true},
-    {ToolMode::SubMenu, run_sub_menu, false},
+    {ToolMode::SubMenu, run_sub_menu, true},
     {ToolMode::Road, large_road_tool, true},
     {ToolMode::Road, normal_road_tool, true},
     {ToolMode::Road, small_road_tool, true},
@@ -134,7 +134,7 @@ void right_click_dispatch(Editor& ed) {
       launch_editor(ed);
       return;
     }
-    const bool half = ed.palette.kind == 0;
+    const bool half = ed.palette.kind == PaletteKind::Half;
     run_palette_editor(ed, half ? edit_palette_half : edit_palette_full);
     if (!ed.palette.switch_flag) return;
     if (half) {

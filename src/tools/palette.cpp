@@ -1,12 +1,216 @@
+// The sub-menu tools: an entry chosen from the palette is drawn into the
+// sheet, cell by cell under the left button or as a line between two
+// clicks. A right click on a character in the sheet chooses the entry that
+// holds it; with nothing chosen, a right click ends the tool.
 #include "tools/palette.h"
 
+#include "colour/colour_panel.h"
+#include "core/console_text.h"
+#include "core/dispatch.h"
 #include "core/editor.h"
+#include "core/mouse_poll.h"
+#include "core/screen_frame.h"
+#include "core/sheet.h"
+#include "core/waits.h"
+#include "tools/layout_view.h"
+#include "tools/line_draw.h"
+#include "tools/sheet_shift.h"
 
 namespace pk {
+namespace {
 
-// The sub-menu palette is not built yet: it ends at once, choosing nothing.
-void half_palette_tool(Editor& ed) { ed.dispatch.menu_item = MenuItem::None; }
-void full_palette_tool(Editor& ed) { ed.dispatch.menu_item = MenuItem::None; }
-void command_bar_click(Editor&) {}
+constexpr int kPaletteRow = 18;
+constexpr int kBarRow = 24;
+
+struct BarItem {
+  int first_col, last_col;
+  void (*run)(Editor&);
+};
+
+void choose_point_drawing(Editor& ed) { set_draw_mode(ed, DrawMode::Point); }
+void choose_line_drawing(Editor& ed) { set_draw_mode(ed, DrawMode::Line); }
+
+// The command bar's hit areas on row 24; the colour entry (columns 2 to 7)
+// is tested by the colour panel itself.
+constexpr BarItem kBarItems[] = {
+    {12, 17, choose_point_drawing},
+    {22, 27, choose_line_drawing},
+    {32, 37, shift_left},
+    {41, 46, shift_right},
+    {50, 55, shift_up},
+    {59, 64, shift_down},
+    {68, 77, layout_view},
+};
+
+bool colour_entry_shown(const Editor& ed, PaletteKind kind) {
+  return kind == PaletteKind::Half && ed.startup.palette_flag == 0;
+}
+
+PaletteKind other_kind(PaletteKind kind) {
+  return kind == PaletteKind::Half ? PaletteKind::Full : PaletteKind::Half;
+}
+
+enum class Pass { Stay, End };
+
+// A left click with no entry selected, or the click a replaced selection is
+// handed on as: the menu and the arrows first, the command bar, the colour
+// entry, then the palette row.
+Pass no_selection_click(Editor& ed, PaletteKind kind, int& selected) {
+  const CellPos at = ed.mouse.cell;
+  classify_click(ed);
+  if (ed.dispatch.menu_item != MenuItem::None) return Pass::End;
+  command_bar_click(ed, at);
+  if (colour_entry_shown(ed, kind)) colour_settings(ed);
+  if (at.row != kPaletteRow || at.col <= 4) return Pass::Stay;
+  if (at.col <= 10) {
+    // The kind box: run_tool_loop starts the other palette's tool.
+    ed.palette.kind = other_kind(kind);
+    ed.dispatch.menu_item = MenuItem::SubMenu;
+    return Pass::End;
+  }
+  selected = entry_at_col(at.col);
+  show_entry(ed, kind, selected, true);
+  return Pass::Stay;
+}
+
+Pass selection_pass(Editor& ed, PaletteKind kind, int& selected) {
+  if (ed.palette.draw_mode == DrawMode::Point) {
+    ed.pc.pause_tiny();
+  } else {
+    ed.pc.pause_long();
+  }
+  poll_mouse(ed);
+  if (ed.mouse.right) {
+    wait_release(ed);
+    const int found = pick_from_sheet(ed, kind);
+    show_entry(ed, kind, selected, false);
+    selected = kNoEntry;
+    if (found == kNoEntry) return Pass::Stay;
+    // As if the found entry's slot had been clicked.
+    ed.mouse.cell = {static_cast<uint8_t>(11 + 4 * found), kPaletteRow};
+    return no_selection_click(ed, kind, selected);
+  }
+  if (!ed.mouse.left) return Pass::Stay;
+  const CellPos at = ed.mouse.cell;
+  classify_click(ed);
+  if (ed.dispatch.menu_item != MenuItem::None) return Pass::End;
+  command_bar_click(ed, at);
+  if (at.row == kPaletteRow) {
+    if (at.col <= 4) return Pass::Stay;
+    if (at.col <= 10) {
+      ed.palette.kind = other_kind(kind);
+      ed.dispatch.menu_item = MenuItem::SubMenu;
+      return Pass::End;
+    }
+    // Another entry: handed on as a click with nothing selected.
+    show_entry(ed, kind, selected, false);
+    selected = kNoEntry;
+    ed.mouse.cell = at;
+    return no_selection_click(ed, kind, selected);
+  }
+  if (!in_edit_window(at.row)) return Pass::Stay;
+  if (ed.palette.draw_mode == DrawMode::Line) {
+    line_tool(ed, kind, selected);
+  } else {
+    draw_point(ed, kind, selected);
+    refresh_edit_window(ed);
+  }
+  return Pass::Stay;
+}
+
+void palette_tool(Editor& ed, PaletteKind kind) {
+  ed.dispatch.menu_item = MenuItem::None;
+  ed.dispatch.tool_active = 1;
+  show_menu_label(ed, 22, 42, "サブメニュー", true);
+  draw_palette_box(ed, kind);
+  print_command_bar(ed, kind);
+  // The click that chose the tool (or its kind box) is let go first: held
+  // on, it would choose the tool again, or switch the palette straight back.
+  wait_release(ed);
+
+  int selected = kNoEntry;
+  for (;;) {
+    if (selected != kNoEntry) {
+      if (selection_pass(ed, kind, selected) == Pass::End) break;
+      continue;
+    }
+    ed.pc.pause_short();
+    poll_mouse(ed);
+    if (ed.mouse.right) break;
+    if (!ed.mouse.left) continue;
+    if (no_selection_click(ed, kind, selected) == Pass::End) break;
+  }
+
+  blank_at(ed, kBarRow, 2, 77);
+  remove_palette_box(ed);
+  show_menu_label(ed, 22, 42, "サブメニュー", false);
+  ed.dispatch.tool_active = 0;
+}
+
+}  // namespace
+
+void half_palette_tool(Editor& ed) { palette_tool(ed, PaletteKind::Half); }
+void full_palette_tool(Editor& ed) { palette_tool(ed, PaletteKind::Full); }
+
+void set_draw_mode(Editor& ed, DrawMode mode) {
+  ed.palette.draw_mode = mode;
+  const bool point = mode == DrawMode::Point;
+  print_at(ed, kBarRow, 12, point ? "\x1b[7m点描画\x1b[0m" : "\x1b[0m点描画");
+  print_at(ed, kBarRow, 22, point ? "\x1b[0m線描画" : "\x1b[7m線描画\x1b[0m");
+}
+
+void print_shift_labels(Editor& ed) {
+  print_at(ed, kBarRow, 32, "\x1b[0m左移動");
+  print_at(ed, kBarRow, 41, "\x1b[0m右移動");
+  print_at(ed, kBarRow, 50, "\x1b[0m上移動");
+  print_at(ed, kBarRow, 59, "\x1b[0m下移動");
+  print_at(ed, kBarRow, 68, "\x1b[0mレイアウト");
+}
+
+void print_command_bar(Editor& ed, PaletteKind kind) {
+  set_draw_mode(ed, ed.palette.draw_mode);
+  if (colour_entry_shown(ed, kind)) print_at(ed, kBarRow, 2, "\x1b[0m色変更");
+  print_shift_labels(ed);
+}
+
+void command_bar_click(Editor& ed, CellPos at) {
+  if (at.row != kBarRow) return;
+  for (const BarItem& item : kBarItems) {
+    if (at.col >= item.first_col && at.col <= item.last_col) {
+      item.run(ed);
+      return;
+    }
+  }
+}
+
+int pick_from_sheet(const Editor& ed, PaletteKind kind) {
+  if (!in_edit_window(ed.mouse.cell.row)) return kNoEntry;
+  const int at = cell_data_offset(ed);
+  const TextCode cell = ed.sheet.edit_data[at];
+  const bool half_cell = cell_kind(cell) == CellKind::Half;
+  if ((kind == PaletteKind::Half) != half_cell) return kNoEntry;
+  for (int k = 0; k < kPaletteEntries; ++k) {
+    const CellPair e = entry_cells(ed.settings, kind, k);
+    if (kind == PaletteKind::Half && e.left == cell) return k;
+    // Both halves must match, so the right half of a character finds nothing.
+    if (kind == PaletteKind::Full && e.left == cell && e.right == ed.sheet.edit_data[at + 1])
+      return k;
+  }
+  return kNoEntry;
+}
+
+void draw_point(Editor& ed, PaletteKind kind, int entry) {
+  auto& data = ed.sheet.edit_data;
+  const CellPair e = entry_cells(ed.settings, kind, entry);
+  int at = cell_data_offset(ed);
+  if (kind == PaletteKind::Half) {
+    data[at] = e.left;
+    return;
+  }
+  // A full-width character always starts in an even column.
+  at -= ed.mouse.cell.col & 1;
+  data[at] = e.left;
+  data[at + 1] = e.right;
+}
 
 }  // namespace pk

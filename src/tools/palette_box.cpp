@@ -1,0 +1,122 @@
+// The palette box under the edit window: rows 17 to 19 from column 4, the
+// kind box (半角 / 全角) and the 17 entries, each in a slot of four cells.
+#include <string>
+
+#include "core/console_text.h"
+#include "core/editor.h"
+#include "core/screen_frame.h"
+#include "platform/sjis.h"
+#include "tools/palette.h"
+
+namespace pk {
+namespace {
+
+constexpr int kBoxCol = 4;
+constexpr int kPaletteRow = 18;
+
+// The column of entry k's first cell on the palette row.
+constexpr int slot_col(int entry) { return 12 + 4 * entry; }
+
+void print_codes(Editor& ed, int row, std::initializer_list<uint16_t> codes) {
+  ed.pc.move_cursor(row, kBoxCol);
+  ed.pc.print_text(ruled_text(codes));
+}
+
+// A half-width entry goes to the console one character at a time, so that
+// "$" shows like any other. A byte the console would take as a control code
+// or as the start of a pair is written into the cells as the sheet holds
+// it, so the box keeps its shape whatever the info file gave the entry.
+void put_half(Editor& ed, uint8_t b) {
+  Machine& pc = ed.pc;
+  const bool one_cell = b >= 0x20 && b != 0x7F && is_sjis_single(b);
+  if (one_cell) {
+    const char c = static_cast<char>(b);
+    pc.print_text(std::string_view(&c, 1));
+    return;
+  }
+  const int cell = pc.console.row * kScreenCols + pc.console.col;
+  pc.set_text_code(cell, b);
+  pc.set_text_attr(cell, pc.console.attr);
+  pc.move_cursor(pc.console.row, pc.console.col + 1);
+}
+
+std::string full_entry_text(const SettingsBlock& s, int entry) {
+  const int at = SettingsBlock::kFullPalette + 2 * entry;
+  return {static_cast<char>(s.bytes[at]), static_cast<char>(s.bytes[at + 1])};
+}
+
+}  // namespace
+
+CellPair entry_cells(const SettingsBlock& s, PaletteKind kind, int entry) {
+  if (kind == PaletteKind::Half) return {s.bytes[SettingsBlock::kHalfPalette + entry], 0};
+  const int at = SettingsBlock::kFullPalette + 2 * entry;
+  return sjis_to_text_code(s.bytes[at], s.bytes[at + 1]);
+}
+
+int entry_at_col(int col) {
+  if (col < 11) return kNoEntry;
+  if (col >= 75) return kPaletteEntries - 1;
+  return (col - 11) / 4;
+}
+
+void show_entry(Editor& ed, PaletteKind kind, int entry, bool reverse) {
+  ed.pc.move_cursor(kPaletteRow, slot_col(entry));
+  print(ed, reverse ? "\x1b[7m" : "\x1b[0m");
+  if (kind == PaletteKind::Half) {
+    const uint8_t b = ed.settings.bytes[SettingsBlock::kHalfPalette + entry];
+    put_half(ed, b);
+    put_half(ed, b);
+  } else {
+    ed.pc.print_text(full_entry_text(ed.settings, entry));
+  }
+  print(ed, "\x1b[0m");
+}
+
+void draw_palette_box(Editor& ed, PaletteKind kind, int selected) {
+  constexpr uint16_t H = kRuleHorizontal, T = kRuleTopTee, B = kRuleBottomTee;
+  // Row 17: a tee over every wall between two slots.
+  std::string top = ruled_text({kRuleTopLeft, H, H, T});
+  for (int k = 0; k < kPaletteEntries - 1; ++k) top += ruled_text({H, T});
+  top += ruled_text({H, kRuleTopRight});
+  ed.pc.move_cursor(17, kBoxCol);
+  ed.pc.print_text(top);
+
+  const std::string bar = ruled_text({kRuleVertical});
+  ed.pc.move_cursor(kPaletteRow, kBoxCol);
+  ed.pc.print_text(bar);
+  print(ed, kind == PaletteKind::Half ? "\x1b[43m半角\x1b[0m" : "\x1b[43m全角\x1b[0m");
+  ed.pc.print_text(bar);
+  if (kind == PaletteKind::Full) {
+    // The full-width row goes to the console as one string.
+    std::string row;
+    for (int k = 0; k < kPaletteEntries; ++k) {
+      if (k == selected) row += "\x1b[7m";
+      row += full_entry_text(ed.settings, k);
+      if (k == selected) row += "\x1b[0m";
+      row += bar;
+    }
+    ed.pc.print_text(row);
+  } else {
+    for (int k = 0; k < kPaletteEntries; ++k) {
+      show_entry(ed, kind, k, k == selected);
+      ed.pc.print_text(bar);
+    }
+  }
+
+  // Over the menu box's top border, the slots' walls joining it.
+  constexpr uint16_t X = kRuleCross;
+  print_codes(ed, 19, {B, H, H, X, H, B, H, B, T, B, H, B, H, X, H, B, H, B, T,
+                       B, H, B, H, X, H, B, H, B, T, B, H, B, H, X, H, B, H, kRuleRightTee});
+}
+
+void remove_palette_box(Editor& ed) {
+  blank_at(ed, 17, 10, kScreenCols - 10);
+  ed.pc.move_cursor(17, 0);
+  ed.pc.print_text(rule_line());
+  blank_at(ed, kPaletteRow, kBoxCol, kScreenCols - kBoxCol);
+  // The menu box string starts with the 80 cells (40 two-byte codes) of row 19.
+  ed.pc.move_cursor(19, 0);
+  ed.pc.print_text(menu_box().substr(0, kScreenCols));
+}
+
+}  // namespace pk
