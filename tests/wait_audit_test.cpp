@@ -113,5 +113,39 @@ TEST(WaitAudit, AHeldPickSelectsAndStaysInTheTool) {
   EXPECT_EQ(reversed_entry(rig), 2);
 }
 
+// Each click of a line, held well past a pass, answers only its own
+// question: the start is not the end point, the end point is not the
+// commit, the drop does not leave the tool, the commit starts no new line.
+TEST(WaitAudit, EveryHeldClickOfALineAnswersOnlyItsOwnQuestion) {
+  Rig rig;
+  rig.start();
+  open_sub_menu(rig);
+  rig.click(kLineLabel.row, kLineLabel.col);
+  choose_entry(rig, 4);  // #
+  const char* const kEndPrompt = "終点を選択して下さい．（左クリック）";
+  const char* const kConfirmPrompt = "確定：左クリック　　取り消し：右クリック";
+
+  rig.click(5, 10, Btn::Left, 400);  // start
+  EXPECT_EQ(rig.screen_text(24, 32, 36), kEndPrompt);
+  EXPECT_EQ(rig.screen_attr(5, 10), 0xC3);
+
+  rig.click(5, 14, Btn::Left, 400);  // end point
+  EXPECT_EQ(rig.screen_text(24, 32, 40), kConfirmPrompt);
+  EXPECT_EQ(rig.sheet_text(4, 10, 5), "     ");
+
+  rig.click(5, 14, Btn::Right, 400);  // drop
+  EXPECT_EQ(rig.screen_text(24, 32, 36), kEndPrompt);
+  EXPECT_EQ(rig.screen_attr(5, 10), 0xC3);
+  EXPECT_EQ(rig.screen_attr(5, 14), kAttrNormal);
+
+  rig.click(5, 12, Btn::Left, 400);
+  rig.click(5, 12, Btn::Left, 400);  // commit
+  settle(rig);
+  EXPECT_EQ(rig.sheet_text(4, 10, 5), "###  ");
+  EXPECT_EQ(rig.screen_text(24, 32, 6), "左移動");
+  EXPECT_EQ(rig.screen_attr(5, 12), kAttrNormal);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::SubMenu);
+}
+
 }  // namespace
 }  // namespace pk::test
