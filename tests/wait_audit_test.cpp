@@ -147,5 +147,26 @@ TEST(WaitAudit, EveryHeldClickOfALineAnswersOnlyItsOwnQuestion) {
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::SubMenu);
 }
 
+// The palette editor opens and ends on right clicks and switches on the
+// kind box; held on, each click would end, reopen or switch it again.
+TEST(WaitAudit, HeldClicksOpenSwitchAndEndThePaletteEditorOnce) {
+  Rig rig;
+  rig.start();
+  rig.click(kSubMenuItem.row, kSubMenuItem.col, Btn::Right, 400);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::PaletteEdit);
+  EXPECT_EQ(rig.screen_text(18, 6, 4), "半角");
+
+  rig.click(kKindBox.row, kKindBox.col, Btn::Left, 400);
+  EXPECT_EQ(rig.ed().palette.kind, PaletteKind::Full);
+  EXPECT_EQ(rig.screen_text(18, 6, 4), "全角");
+
+  // Ended on the item itself: held on, the main loop would open it again.
+  rig.click(kSubMenuItem.row, kSubMenuItem.col, Btn::Right, 400);
+  settle(rig);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
+  EXPECT_EQ(rig.screen_text(18, 6, 4), "    ");
+  EXPECT_EQ(rig.screen_attr(22, 42), kAttrNormal);
+}
+
 }  // namespace
 }  // namespace pk::test
