@@ -23,11 +23,29 @@ std::string rgb_of(int green, int red, int blue) {
 
 const std::string kDefaultBackground = rgb_of(7, 7, 10);
 
-// A map with text on sheet line 3 (screen row 4).
-std::string text_map() {
-  std::string line = "Hello";
-  line.resize(78, ' ');
-  return std::string(78, ' ') + "\r\n" + std::string(78, ' ') + "\r\n" + line + "\r\n\x1a";
+// A map file of these lines (1 up), each filled to 78 bytes.
+std::string map_of(const std::vector<std::string>& lines) {
+  std::string map;
+  for (std::string line : lines) {
+    line.resize(78, ' ');
+    map += line + "\r\n";
+  }
+  return map + "\x1a";
+}
+
+// Text on sheet line 3 (screen row 4).
+std::string text_map() { return map_of({"", "", "Hello"}); }
+
+// A house at the top left, "WXYZ" where the layout view's image goes, and
+// a road across line 30.
+std::string town_map() {
+  std::vector<std::string> lines(30);
+  lines[0] = "+------+";
+  lines[1] = "|      |";
+  lines[2] = "+------+";
+  lines[4] = std::string(70, ' ') + "WXYZ";
+  lines[29] = std::string(78, '=');
+  return map_of(lines);
 }
 
 class ColourEndToEnd : public ::testing::Test {
@@ -50,6 +68,18 @@ class ColourEndToEnd : public ::testing::Test {
   // Waits until the cell's background is `bg`.
   bool wait_for_bg(int row, int col, const std::string& bg) {
     return tmux.wait_for([&] { return shown().at(row, col).bg == bg; });
+  }
+  void right_click(int row, int col) {
+    tmux.send_bytes(TmuxSession::report(row, col, 2, true) +
+                    TmuxSession::report(row, col, 2, false));
+  }
+  // The sub-menu, then its 色変更 entry.
+  bool open_colour_panel() {
+    tmux.click(22, 45);
+    if (!tmux.wait_for([&] { return tmux.row(24).find("色変更") != std::string::npos; }))
+      return false;
+    tmux.click(24, 4);
+    return tmux.wait_for([&] { return tmux.row(18).find("緑色") != std::string::npos; });
   }
   std::string info_path() const { return (tmux.dir() / "home" / "plotkit.usr").string(); }
 
@@ -85,6 +115,63 @@ TEST_F(ColourEndToEnd, SettingsFromTheInfoFileShowAtStart) {
   ASSERT_TRUE(start()) << tmux.screen();
   ASSERT_TRUE(wait_for_bg(6, 3, rgb_of(2, 4, 15))) << shown().at(6, 3).bg;
   EXPECT_EQ(shown().at(2, 0).fg, rgb_of(7, 0, 0)) << "the grid in the green plane";
+}
+
+// In the panel: raise the blue level and see the background change behind
+// a blank cell and behind text; switch the grid to the green plane and see
+// its colour; close the panel and the palette box is back.
+TEST_F(ColourEndToEnd, PanelChangesTheBackgroundAndTheGridsPlane) {
+  Rig::write_file((tmux.dir() / "map.txt").string(), text_map());
+  ASSERT_TRUE(start("map.txt")) << tmux.screen();
+  ASSERT_TRUE(open_colour_panel()) << tmux.screen();
+  EXPECT_NE(tmux.row(18).find("青色　濃 10 淡"), std::string::npos) << tmux.row(18);
+  tmux.click(18, 45);  // 濃 of blue
+  ASSERT_TRUE(wait_for_bg(6, 3, rgb_of(7, 7, 11))) << shown().at(6, 3).bg;
+  EXPECT_NE(tmux.row(18).find("青色　濃 11 淡"), std::string::npos) << tmux.row(18);
+  const FakeTerminal t = shown();
+  EXPECT_EQ(t.at(4, 1).ch, "e");
+  EXPECT_EQ(t.at(4, 1).bg, rgb_of(7, 7, 11)) << "behind text";
+
+  EXPECT_EQ(t.at(2, 0).fg, rgb_of(0, 7, 0)) << "the grid in red";
+  tmux.click(18, 56);  // 罫線色: the next plane is green
+  ASSERT_TRUE(tmux.wait_for([&] { return shown().at(2, 0).fg == rgb_of(7, 0, 0); }))
+      << shown().at(2, 0).fg;
+  EXPECT_EQ(shown().at(2, 0).bg, rgb_of(7, 7, 11));
+
+  right_click(10, 40);
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(18).find("半角") != std::string::npos; }))
+      << tmux.screen();
+  EXPECT_EQ(tmux.row(18).find("緑色"), std::string::npos);
+}
+
+// The layout view over a drawn sheet shows the sheet's dots; closed, the
+// sheet's text is back where the image was.
+TEST_F(ColourEndToEnd, LayoutViewShowsTheDotsAndClosesBackToTheSheet) {
+  Rig::write_file((tmux.dir() / "town.txt").string(), town_map());
+  ASSERT_TRUE(start("town.txt")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(6).find("WXYZ") != std::string::npos; }))
+      << tmux.screen();
+  tmux.click(22, 45);
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(24).find("レイアウト") != std::string::npos; }));
+  tmux.click(24, 70);
+  // The road across line 30 is the bottom dots of screen row 6; the house
+  // fills the top of row 3 at column 68; the text over the image is gone.
+  ASSERT_TRUE(tmux.wait_for([&] { return shown().at(6, 70).ch == "⣀"; }))
+      << tmux.graphics_rows()[6];
+  const FakeTerminal t = shown();
+  for (int col = 68; col <= 76; ++col) EXPECT_EQ(t.at(6, col).ch, "⣀") << "column " << col;
+  EXPECT_EQ(t.at(3, 68).ch, "⠿");
+  EXPECT_EQ(t.at(6, 70).bg, rgb_of(7, 7, 7)) << "the field";
+  EXPECT_EQ(t.at(6, 70).fg, kDefaultBackground) << "dots in colour 0";
+  EXPECT_EQ(tmux.row(6).find("WXYZ"), std::string::npos);
+
+  right_click(10, 40);
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(6).find("WXYZ") != std::string::npos; }))
+      << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for([&] { return shown().at(6, 66).ch != "⣀"; }));
+  const FakeTerminal after = shown();
+  EXPECT_EQ(after.at(5, 72).bg, kDefaultBackground) << "the field is gone";
+  EXPECT_EQ(tmux.row(2).rfind("+------+", 0), 0u) << tmux.row(2);
 }
 
 }  // namespace
