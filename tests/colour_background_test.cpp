@@ -71,8 +71,8 @@ TEST(Background, DefaultsWithoutAnInfoFile) {
   expect_palette0(rig.machine(), {7, 7, 10});
 }
 
-// A plane word that names none of the three planes draws no grid and
-// writes nowhere else.
+// A plane word from the info file that names none of the three planes
+// draws no grid and writes nowhere else.
 TEST(Background, UnknownPlaneWordDrawsNothing) {
   const Planes before = planes_without_grid();
   Rig rig;
@@ -80,6 +80,12 @@ TEST(Background, UnknownPlaneWordDrawsNothing) {
   rig.start();
   expect_grid(rig.machine(), 0, before);
   expect_palette0(rig.machine(), {7, 7, 10});
+  // The panel shows such a plane's entry plainly; the next plane is blue.
+  open_colour_panel(rig);
+  EXPECT_EQ(rig.screen_attr(18, 54), kAttrNormal);
+  rig.click(18, 56);
+  EXPECT_EQ(rig.ed().settings.rule_plane(), kPlaneBlue);
+  expect_grid(rig.machine(), kPlaneBlue, before);
 }
 
 }  // namespace pk::test

@@ -117,6 +117,19 @@ TEST_F(ColourEndToEnd, SettingsFromTheInfoFileShowAtStart) {
   EXPECT_EQ(shown().at(2, 0).fg, rgb_of(7, 0, 0)) << "the grid in the green plane";
 }
 
+// Without the analog palette (/M) GRPH still brings the grid, in green,
+// and the background stays black.
+TEST_F(ColourEndToEnd, GrphWithoutThePaletteShowsAGreenGridOnBlack) {
+  ASSERT_TRUE(start("--grph /M")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for([&] { return shown().at(2, 0).fg == rgb_of(7, 0, 0); }))
+      << shown().at(2, 0).fg;
+  EXPECT_EQ(shown().at(6, 3).bg, rgb_of(0, 0, 0));
+  // The sub-menu offers no colour panel.
+  tmux.click(22, 45);
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(24).find("左移動") != std::string::npos; }));
+  EXPECT_EQ(tmux.row(24).find("色変更"), std::string::npos) << tmux.row(24);
+}
+
 // In the panel: raise the blue level and see the background change behind
 // a blank cell and behind text; switch the grid to the green plane and see
 // its colour; close the panel and the palette box is back.
