@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "e2e/map_files.h"
+#include "e2e/save_session.h"
 #include "e2e/tmux_session.h"
 
 namespace pk::test {
@@ -90,14 +91,8 @@ TEST_F(PaletteEndToEnd, AKanjiTypedIntoThePaletteIsDrawnSavedAndKeptForTheNextRu
       << tmux.screen();
 
   // Saved under a name, then the editor left.
-  tmux.click(22, 66);
-  ASSERT_TRUE(tmux.wait_for_text("ファイル名を入力して下さい")) << tmux.screen();
-  tmux.send_bytes("map.txt\r");
-  ASSERT_TRUE(tmux.wait_for_text("保存終了")) << tmux.screen();
-  tmux.click(10, 40);
-  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("保存終了") == std::string::npos; }));
-  tmux.click(22, 74);
-  ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+  e2e::save_new_sheet_and_quit(tmux, "map.txt");
+  if (HasFatalFailure()) return;
 
   const std::string road = "\x93\xB9\x93\xB9\x93\xB9\x93\xB9\x93\xB9\x93\xB9";  // 道 x 6
   EXPECT_EQ(read_bytes(tmux.dir() / "map.txt"), map_line("") + map_line("") + map_line("") +

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "e2e/map_files.h"
+#include "e2e/save_session.h"
 #include "e2e/tmux_session.h"
 
 namespace pk::test {
@@ -81,14 +82,8 @@ TEST_F(WorkflowEndToEnd, JapaneseTypedInCharacterInputLandsOnTheSheet) {
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(3).find("地図ｶﾅ ok") != std::string::npos; }))
       << tmux.screen();
   // Save it to see the bytes the sheet holds.
-  tmux.click(22, 66);
-  ASSERT_TRUE(tmux.wait_for_text("ファイル名を入力して下さい")) << tmux.screen();
-  tmux.send_bytes("jp.txt\r");
-  ASSERT_TRUE(tmux.wait_for_text("保存終了")) << tmux.screen();
-  tmux.click(10, 40);
-  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("保存終了") == std::string::npos; }));
-  tmux.click(22, 74);
-  ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+  e2e::save_new_sheet_and_quit(tmux, "jp.txt");
+  if (HasFatalFailure()) return;
   const std::string sjis_text = "\x92\x6e\x90\x7d\xb6\xc5 ok";  // 地図ｶﾅ ok
   EXPECT_EQ(read_bytes(tmux.dir() / "jp.txt"), map_line("") + map_line(sjis_text, 4) + "\x1a");
 }
