@@ -201,6 +201,31 @@ TEST(ColourPanel, EscEndsWithTheDefaultColours) {
   }
 }
 
+// ESC with an edited sheet: the save question shows in the default colours
+// already, and a save cancelled there goes back to the editor with the
+// screen as the settings say.
+TEST(ColourPanel, EscWithAnEditedSheetShowsTheDefaultColoursAtOnce) {
+  const Planes before = planes_without_grid();
+  Rig rig;
+  rig.start();
+  rig.set_sheet_text(3, 10, "X");
+  open_colour_panel(rig);
+  rig.click(18, 45);  // blue up
+  rig.click(18, 56);  // the green plane
+  rig.esc();
+  ASSERT_FALSE(rig.exited());
+  EXPECT_NE(rig.screen_row(18).find("ファイルを保存しますか？"), std::string::npos);
+  expect_palette0(rig.machine(), {7, 7, 10});
+  expect_grid(rig.machine(), kPlaneRed, before);
+  rig.wait_ms(200);
+  rig.click(10, 40, Btn::Left, 300);  // save: the name is asked
+  rig.type("\r");                     // Return alone cancels
+  ASSERT_FALSE(rig.exited());
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
+  expect_palette0(rig.machine(), {7, 7, 10});
+  EXPECT_EQ(rig.ed().settings, default_settings());
+}
+
 // Levels and plane reach the info file at the exit and come back at the
 // next start.
 TEST(ColourPanel, SettingsReachTheInfoFileAndComeBack) {

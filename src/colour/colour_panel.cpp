@@ -152,11 +152,14 @@ bool esc_held(Editor& ed) {
 }
 
 // ESC ends the program from the panel, with the default colours kept, so a
-// colour that hid the pointer is gone at the next start.
+// colour that hid the pointer is gone at the next start. They show at once:
+// the save question of an edited sheet is read in them, and a save
+// cancelled there goes back to the editor with the screen as the settings say.
 void end_with_default_colours(Editor& ed) {
   const SettingsBlock& defaults = default_settings();
   for (int b = SettingsBlock::kBackGreen; b < SettingsBlock::kDirLength; ++b)
     ed.settings.bytes[b] = defaults.bytes[b];
+  apply_background(ed);
   exit_sequence(ed);
 }
 
