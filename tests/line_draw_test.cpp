@@ -134,11 +134,13 @@ TEST(LineTool, PreviewsBlinkingOnTheScreenOnlyThenTheCommitWritesTheLine) {
   EXPECT_EQ(marked(rig), "(10,5)");
   EXPECT_EQ(rig.screen_text(5, 10, 1), "#");
   EXPECT_EQ(rig.sheet_text(4, 10, 1), " ");
-  EXPECT_EQ(rig.screen_text(24, 32, 36), "終点を選択して下さい．（左クリック）");
+  EXPECT_EQ(rig.screen_text(24, 32, 46),
+            std::string("終点を選択して下さい．（左クリック）") + "          ");
 
   rig.click(9, 14);  // the end: the whole line previewed
   EXPECT_EQ(marked(rig), "(10,5)(10,6)(11,7)(12,8)(13,9)(14,9)");
-  EXPECT_EQ(rig.screen_text(24, 32, 40), "確定：左クリック　　取り消し：右クリック");
+  EXPECT_EQ(rig.screen_text(24, 32, 46),
+            std::string("確定：左クリック　　取り消し：右クリック") + "      ");
   EXPECT_EQ(drawn(rig), "");
   for (uint16_t w : rig.ed().sheet.attr_data) ASSERT_EQ(w, kAttrWordNormal);
 
@@ -202,7 +204,9 @@ TEST(LineTool, ARightClickDropsThePreviewAndAsksAgainFromTheSameStart) {
   ASSERT_EQ(marked(rig), "(10,5)(11,5)(12,5)(13,5)(14,5)(15,5)(16,5)(17,5)(18,5)(19,5)(20,5)");
   rig.click(5, 20, Btn::Right);  // dropped: only the start's mark is left
   EXPECT_EQ(marked(rig), "(10,5)");
-  EXPECT_EQ(rig.screen_text(24, 32, 36), "終点を選択して下さい．（左クリック）");
+  // Nothing of the longer prompt before it is left.
+  EXPECT_EQ(rig.screen_text(24, 32, 46),
+            std::string("終点を選択して下さい．（左クリック）") + "          ");
   EXPECT_EQ(rig.screen_text(5, 11, 10), std::string(10, ' '));
   rig.click(7, 10);
   rig.click(7, 10);

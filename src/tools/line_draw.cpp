@@ -38,6 +38,13 @@ void write_cell(Editor& ed, const CellPair& entry, PaletteKind kind, CellPos at)
   if (kind == PaletteKind::Full) ed.sheet.edit_data[cell + 1] = entry.right;
 }
 
+// A prompt over the shift labels of the command bar, which are cleared
+// first so that no piece of a label or of the other prompt reads on after it.
+void prompt(Editor& ed, const char* utf8) {
+  blank_at(ed, kBarRow, 32, 46);
+  print_at(ed, kBarRow, 32, utf8);
+}
+
 // The pointer cell; a full-width character starts in an even column.
 CellPos pointer_cell(const Editor& ed, PaletteKind kind) {
   CellPos at = ed.mouse.cell;
@@ -84,7 +91,7 @@ void line_tool(Editor& ed, PaletteKind kind, int entry) {
   CellPos ended_at{};
   bool committed = false;
   for (;;) {
-    print_at(ed, kBarRow, 32, "\x1b[0m終点を選択して下さい．（左クリック）");
+    prompt(ed, "\x1b[0m終点を選択して下さい．（左クリック）");
     mark(ed, ch, kind, s);
     // The click that gave the start (or dropped the last line) is let go
     // first, or it would be taken for the end point at once.
@@ -111,7 +118,7 @@ void line_tool(Editor& ed, PaletteKind kind, int entry) {
     const CellPos p = e_right ? s : e, q = e_right ? e : s;
     const std::vector<CellPos> cells = line_cells(p, q, kind);
     for (CellPos c : cells) mark(ed, ch, kind, c);
-    print_at(ed, kBarRow, 32, "\x1b[0m確定：左クリック　　取り消し：右クリック");
+    prompt(ed, "\x1b[0m確定：左クリック　　取り消し：右クリック");
     // The end-point click is let go before the answer is taken.
     const bool commit = wait_answer(ed) == Answer::Left;
     ended_at = ed.mouse.cell;
