@@ -63,6 +63,11 @@ TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
               fs::exists(prefix.path / "share/man/man1/plotkit.1"))
       << out;
   EXPECT_TRUE(fs::exists(prefix.path / "share/doc/plotkit/copyright"));
+  // The desktop's menu starts the window.
+  const std::string entry =
+      run("cat " + shell_quote((prefix.path / "share/applications/plotkit.desktop").string()));
+  EXPECT_NE(entry.find("\nExec=plotkit --window %f\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nTerminal=false\n"), std::string::npos) << entry;
   EXPECT_EQ(run(shell_quote((prefix.path / "bin/plotkit").string()) + " --version"),
             "plotkit 1.00\n");
 }

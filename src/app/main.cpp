@@ -16,6 +16,7 @@
 #include "hosts/common/host_setup.h"
 #include "hosts/common/map_convert.h"
 #include "hosts/terminal/terminal_host.h"
+#include "hosts/window/window_host.h"
 #include "platform/machine.h"
 
 namespace {
@@ -127,10 +128,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (choice == HostChoice::Window) {
-    std::fprintf(stderr, "plotkit: this build has no window host; run it in a terminal\n");
-    return 2;
-  }
   std::vector<std::string> tail(argv + i, argv + argc);
 
   pk::Machine machine;
@@ -141,7 +138,11 @@ int main(int argc, char** argv) {
   }
   pk::Editor editor(machine);
   try {
-    return pk::run_in_terminal(machine, options, [&] { return pk::run_plotkit(editor); });
+    const auto body = [&] { return pk::run_plotkit(editor); };
+    if (choice == HostChoice::Window)
+      return pk::run_in_window(machine, {options.shift_held, options.grph_held, options.ctrl_held},
+                               body);
+    return pk::run_in_terminal(machine, options, body);
   } catch (const std::exception& e) {
     // The terminal is already given back; say what went wrong in the shell.
     std::fprintf(stderr, "plotkit: %s\n", e.what());

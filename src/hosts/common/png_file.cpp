@@ -1,14 +1,14 @@
 #include "hosts/common/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "hosts/common/atomic_write.h"
 
 namespace pk {
 namespace {
@@ -35,7 +35,15 @@ std::vector<png_byte> rgb_bytes(const Image& image) {
   return out;
 }
 
-bool encode(std::FILE* f, const Image& image, const std::vector<png_byte>& bytes, PngError* err) {
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void no_flush(png_structp) {}
+
+bool encode(const Image& image, const std::vector<png_byte>& bytes, std::string* out,
+            PngError* err) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, err, on_error, on_warning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -46,7 +54,7 @@ bool encode(std::FILE* f, const Image& image, const std::vector<png_byte>& bytes
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, out, append_bytes, no_flush);
   png_set_IHDR(png, info, image.width_px, image.height_px, 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -59,38 +67,16 @@ bool encode(std::FILE* f, const Image& image, const std::vector<png_byte>& bytes
 }  // namespace
 
 bool write_png(const std::string& path, const Image& image, std::string* error) {
-  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
+  std::string bytes;
   PngError err;
-  bool ok = encode(f, image, rgb_bytes(image), &err);
-  if (ok && std::fflush(f) != 0) {
-    ok = false;
-    err.message = std::strerror(errno);
+  std::string reason;
+  if (!encode(image, rgb_bytes(image), &bytes, &err)) {
+    reason = err.message.empty() ? "cannot encode the image" : err.message;
+  } else if (write_file_atomically(path, bytes, &reason)) {
+    return true;
   }
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err.message = std::strerror(errno);
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err.message = std::strerror(errno);
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    *error = "cannot write " + path + ": " + (err.message.empty() ? "write failed" : err.message);
-  }
-  return ok;
+  *error = "cannot write " + path + ": " + reason;
+  return false;
 }
 
 bool read_png(const std::string& path, Image* image, std::string* error) {

@@ -1,0 +1,23 @@
+// The window's keys as the PC-9801 keyboard reports them: the key-state
+// sense group and bit, and the bytes the key puts in the type-ahead.
+#pragma once
+
+#include <SDL2/SDL_scancode.h>
+
+#include <optional>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace pk::win {
+
+struct WindowKey {
+  KeyBit key;
+  std::string_view typed;  // empty for the shift keys
+};
+
+// ESC, Return (either), Backspace, the four arrows, SHIFT, CTRL and GRPH
+// (Alt); nothing for other keys, whose characters come as text input.
+std::optional<WindowKey> window_key(SDL_Scancode scancode);
+
+}  // namespace pk::win

@@ -1,0 +1,233 @@
+// Each pump takes the window's events in order: motion and buttons become
+// machine pixels (the screen's factor and place taken off, clamped into the
+// pointer's range), keys become key-state changes and type-ahead bytes, text
+// input becomes Shift_JIS. A present composes what changed, uploads that
+// rectangle and shows the window, at most about 60 times a second.
+#include "hosts/window/window_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "hosts/window/key_map.h"
+#include "hosts/window/screen_fit.h"
+#include "platform/machine.h"
+#include "platform/sjis.h"
+
+namespace pk::win {
+namespace {
+
+// The 終　了 item of the menu (row 22, columns 72 to 77): the window's close
+// button presses it, so the editor ends as it always does, offering to save.
+constexpr int kEndItemXPx = 8 * 74 + 4;
+constexpr int kEndItemYPx = 16 * 22 + 8;
+
+}  // namespace
+
+int64_t steady_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+    : window_(window), renderer_(renderer), texture_(texture), start_ms_(steady_ms()) {
+  refit();
+}
+
+void WindowHost::refit() {
+  SDL_GetRendererOutputSize(renderer_, &width_px_, &height_px_);
+  const ScreenFit fit = fit_screen(width_px_, height_px_);
+  scale_ = fit.scale;
+  x_px_ = fit.x_px;
+  y_px_ = fit.y_px;
+  render_due_ = true;
+}
+
+void WindowHost::close_requested(Machine& m) {
+  // Only where a click can reach the menu: inside a drag the pointer is
+  // held to the edit window and the click would land on the map.
+  if (kEndItemYPx < m.mouse.y_min_px || kEndItemYPx > m.mouse.y_max_px) return;
+  m.host_mouse_move(kEndItemXPx, kEndItemYPx);
+  m.host_mouse_button(0, true);
+  m.host_mouse_button(0, false);
+}
+
+void WindowHost::handle(Machine& m, const SDL_Event& e) {
+  const auto to_machine = [&](int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    int mx = 0, my = 0;
+    window_to_machine({scale_, x_px_, y_px_}, x, y, w, h, width_px_, height_px_, m.mouse.y_min_px,
+                      m.mouse.y_max_px, &mx, &my);
+    m.host_mouse_move(mx, my);
+  };
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      to_machine(e.motion.x, e.motion.y);
+      got_input_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                               : -1;
+      if (button < 0) break;
+      to_machine(e.button.x, e.button.y);
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      (button == 0 ? left_ : right_) = down;
+      m.host_mouse_button(button, down);
+      got_input_ = true;
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const auto k = window_key(e.key.keysym.scancode);
+      if (!k) break;
+      const bool down = e.type == SDL_KEYDOWN;
+      if (!e.key.repeat) m.host_key(k->key, down);
+      if (down && !k->typed.empty()) m.host_type(k->typed);
+      got_input_ = true;
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      // What the keyboard or the input method typed, as Shift_JIS; a
+      // character without a Shift_JIS form is left out.
+      const std::string bytes = sjis(e.text.text);
+      if (!bytes.empty()) m.host_type(bytes);
+      got_input_ = true;
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        refit();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        render_due_ = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys let go outside the window never come back as releases.
+        for (KeyBit k : {kKeyShift, kKeyCtrl, kKeyGrph, kKeyEsc, kKeyReturn, kKeyUp, kKeyDown})
+          m.host_key(k, false);
+      }
+      break;
+    case SDL_QUIT:
+      close_requested(m);
+      got_input_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::pump(Machine& m, bool wants_input) {
+  got_input_ = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(m, e);
+  if (got_input_ || m.input_pending()) quiet_reads_ = 0;
+  if (wants_input && quiet_reads_ == 0 && !got_input_ && !m.input_pending()) {
+    quiet_reads_ = 1;
+  } else if (wants_input && quiet_reads_ > 0) {
+    // A read that finds nothing may be the last of a loop that ends once
+    // the buttons are up; only a second one with nothing drawn in between
+    // shows that the editor waits for a person.
+    const bool same =
+        m.text.generation == quiet_text_gen_ && m.graphics.generation == quiet_graphics_gen_;
+    quiet_reads_ = same ? 2 : 1;
+  }
+  if (wants_input) {
+    quiet_text_gen_ = m.text.generation;
+    quiet_graphics_gen_ = m.graphics.generation;
+  }
+  polled_empty_ = wants_input && quiet_reads_ >= 2;
+}
+
+void WindowHost::render() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dst{x_px_, y_px_, kGraphicsWidthPx * scale_, kGraphicsHeightPx * scale_};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  render_due_ = false;
+}
+
+void WindowHost::draw(Machine& m) {
+  const PixelRect r = compositor_.compose(m, blink_shown_at(steady_ms() - start_ms_));
+  if (!r.empty()) {
+    const Image& img = compositor_.image();
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    SDL_UpdateTexture(texture_, &rect, img.pixels.data() + r.y * img.width_px + r.x,
+                      img.width_px * 4);
+    render_due_ = true;
+  }
+  if (render_due_) render();
+  last_frame_ms_ = steady_ms();
+  frame_pending_ = false;
+}
+
+void WindowHost::present(Machine& m) {
+  if (steady_ms() - last_frame_ms_ < kFrameMs) {
+    frame_pending_ = true;  // drawn when its slot comes, at the latest before an idle wait
+    return;
+  }
+  draw(m);
+}
+
+bool WindowHost::idle(const Machine& m) const {
+  if (!polled_empty_ || m.input_pending() || m.mouse.left || m.mouse.right || left_ || right_)
+    return false;
+  for (uint8_t g : m.keys.held)
+    if (g) return false;
+  return true;
+}
+
+void WindowHost::wait(Machine& m, int ms) {
+  if (!idle(m)) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+    if (frame_pending_ && steady_ms() - last_frame_ms_ >= kFrameMs) draw(m);
+    return;
+  }
+  // Nothing is held and the editor found nothing new: it cannot change
+  // until an event comes, so sleep on the window's events. Only the blink
+  // (or a frame held back by the rate) wakes it before that.
+  if (frame_pending_) {
+    const int64_t left = last_frame_ms_ + kFrameMs - steady_ms();
+    if (left > 0) SDL_Delay(static_cast<Uint32>(left));
+    draw(m);
+  }
+  int timeout = -1;
+  if (compositor_.blinks()) {
+    const int64_t t = steady_ms() - start_ms_;
+    timeout = static_cast<int>(kBlinkHalfPeriodMs - t % kBlinkHalfPeriodMs) + 1;
+  }
+  if (timeout < 0) {
+    SDL_WaitEvent(nullptr);
+  } else {
+    SDL_WaitEventTimeout(nullptr, timeout);
+  }
+  pump(m, true);
+  draw(m);
+}
+
+void WindowHost::keep_window_alive(int timeout_ms) {
+  SDL_Event e;
+  if (!SDL_WaitEventTimeout(&e, timeout_ms)) return;
+  do {
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refit();
+      render_due_ = true;
+    }
+  } while (SDL_PollEvent(&e));
+  if (render_due_) render();
+}
+
+void WindowHost::after_program(Machine& m) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refit();
+  }
+  left_ = right_ = false;
+  render_due_ = true;
+  draw(m);
+}
+
+}  // namespace pk::win

@@ -1,0 +1,79 @@
+// The window host: the machine's screen in an SDL2 window, scaled by a
+// whole factor, with the mouse, the keys and text input (an input method
+// included) of the desktop. SDL types stay inside this folder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "hosts/common/compositor.h"
+#include "platform/host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace pk {
+
+class Machine;
+
+struct WindowOptions {
+  bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
+};
+
+// Opens the window, runs `body` (the editor) with this host and closes the
+// window on every way out. Returns the exit code; 1 with a message on
+// standard error when no window can be opened.
+int run_in_window(Machine& m, const WindowOptions& options, const std::function<int()>& body);
+
+namespace win {
+
+class WindowHost : public Host {
+ public:
+  static constexpr int kFrameMs = 16;  // about 60 frames a second at most
+
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+
+  void pump(Machine& m, bool wants_input) override;
+  void present(Machine& m) override;
+  void wait(Machine& m, int ms) override;
+
+  // Events that came while a program ran are dropped, and the window drawn again.
+  void after_program(Machine& m);
+  // Draws the window while something else waits (a program running in a
+  // terminal emulator): exposes and resizes only, input is dropped.
+  void keep_window_alive(int timeout_ms);
+
+ private:
+  void handle(Machine& m, const SDL_Event& e);
+  void draw(Machine& m);
+  void render();
+  bool idle(const Machine& m) const;
+  void close_requested(Machine& m);
+  void refit();
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  Compositor compositor_;
+  int64_t start_ms_;
+  int width_px_ = 0, height_px_ = 0;  // the drawable area
+  int scale_ = 1, x_px_ = 0, y_px_ = 0;
+  bool left_ = false, right_ = false;  // buttons as the window saw them
+  bool render_due_ = true;
+  bool frame_pending_ = false;
+  int64_t last_frame_ms_ = -kFrameMs;
+  // The editor's reads with nothing new, as the terminal counts them.
+  int quiet_reads_ = 0;
+  uint64_t quiet_text_gen_ = 0, quiet_graphics_gen_ = 0;
+  bool polled_empty_ = false;
+  bool got_input_ = false;
+};
+
+int64_t steady_ms();
+
+}  // namespace win
+}  // namespace pk

@@ -1,0 +1,117 @@
+// One run of the editor in a window: open it at a whole multiple of the
+// screen that fits the display, run the editor with this host, and close
+// the window on every way out.
+#include <SDL2/SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "hosts/terminal/input_sink.h"
+#include "hosts/terminal/program_runner.h"
+#include "hosts/window/program_window.h"
+#include "hosts/window/screen_fit.h"
+#include "hosts/window/window_host.h"
+#include "platform/machine.h"
+
+namespace pk {
+namespace {
+
+// Starts `argv` and keeps the window drawn until it ends; the result is 0
+// once the program ran, a DOS error code when it could not start.
+int run_beside_window(win::WindowHost& host, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return 8;  // not enough memory to start it
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    host.keep_window_alive(100);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 127 ? kDosFileNotFound : 0;
+}
+
+struct Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  ~Sdl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+}  // namespace
+
+int run_in_window(Machine& m, const WindowOptions& options, const std::function<int()>& body) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");      // nearest neighbour
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses counts
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SIGINT and SIGTERM end the program as they do in the terminal; SDL
+  // would make them a close request, which a prompt could leave unanswered.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "plotkit: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  Sdl sdl;
+  SDL_Rect usable{0, 0, kGraphicsWidthPx, kGraphicsHeightPx};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int scale = win::initial_scale(usable.w, usable.h);
+  sdl.window = SDL_CreateWindow("plotkit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kGraphicsWidthPx * scale, kGraphicsHeightPx * scale,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  if (sdl.renderer)
+    sdl.texture =
+        SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                          kGraphicsWidthPx, kGraphicsHeightPx);
+  if (!sdl.texture) {
+    std::fprintf(stderr, "plotkit: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(sdl.window, kGraphicsWidthPx, kGraphicsHeightPx);
+  SDL_ShowCursor(SDL_DISABLE);  // the machine draws its own pointer
+  SDL_StartTextInput();
+
+  win::WindowHost host(sdl.window, sdl.renderer, sdl.texture);
+  // A desktop mouse has two buttons: the reading of a Microsoft-style driver.
+  m.host_mouse_present(true, 2);
+  m.attach(&host);
+  term::hold_start_keys(m, options.shift_held, options.grph_held, options.ctrl_held);
+  const char* shell = std::getenv("SHELL");
+  m.host_set_runner([&](std::string_view tail) {
+    const term::ProgramCommand cmd = term::command_for_tail(tail, m.dos(), shell);
+    const int result =
+        run_beside_window(host, win::in_terminal_emulator(cmd.argv, std::getenv("TERMINAL")));
+    host.after_program(m);
+    return result;
+  });
+  const auto detach = [&] {
+    m.attach(nullptr);
+    m.host_set_runner(nullptr);
+  };
+  int code = 0;
+  try {
+    code = body();
+  } catch (...) {
+    detach();
+    throw;
+  }
+  detach();
+  return code;
+}
+
+}  // namespace pk

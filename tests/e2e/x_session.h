@@ -1,0 +1,216 @@
+// The real plotkit in a window on an X server of its own: Xvfb on a free
+// display number, plotkit --window on it, real pointer and key events
+// through xdotool (XTEST) and screenshots of the window through ImageMagick.
+// Every wait polls with a bounded timeout.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+namespace pk::e2e {
+
+inline bool have_program(const char* name) {
+  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline bool x_tools_available() {
+  return have_program("Xvfb") && have_program("xdotool") && have_program("import");
+}
+
+// Polls `done` every 50 ms until it holds or `timeout_ms` passed.
+inline bool poll_until(const std::function<bool()>& done, int timeout_ms = 15000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// Starts `argv` with `env` added to this process's environment, in `dir`.
+inline pid_t spawn(const std::vector<std::string>& argv,
+                   const std::vector<std::pair<std::string, std::string>>& env,
+                   const std::string& dir) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  for (const auto& [k, v] : env) {
+    if (v.empty()) {
+      ::unsetenv(k.c_str());
+    } else {
+      ::setenv(k.c_str(), v.c_str(), 1);
+    }
+  }
+  if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  ::_exit(127);
+}
+
+// Sends WM_DELETE_WINDOW to `window` (defined where Xlib's macros can do
+// no harm to other headers).
+void send_close_request(const std::string& display, unsigned long window);
+
+class XServer {
+ public:
+  // Xvfb picks a free display number itself and writes it to a pipe.
+  XServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                  "-nolisten", "tcp", "-noreset"},
+                 {}, "");
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
+      if (::poll(&p, 1, 200) <= 0) continue;
+      char buf[16];
+      const ssize_t n = ::read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    if (number.find('\n') != std::string::npos)
+      display_ = ":" + number.substr(0, number.find('\n'));
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  bool ok() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+  // A command line of the X tools on this display.
+  std::string x(const std::string& command) const {
+    return run("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// plotkit --window on `server`, with its own program and data directories.
+class PlotkitWindow {
+ public:
+  explicit PlotkitWindow(const XServer& server) : server_(server) {
+    static int counter = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("plotkit-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir_ / "home");
+  }
+  ~PlotkitWindow() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  PlotkitWindow(const PlotkitWindow&) = delete;
+  PlotkitWindow& operator=(const PlotkitWindow&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Starts it and waits for its window; false when none came.
+  bool start(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv = {plotkit_binary(), "--window"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = spawn(argv,
+                 {{"DISPLAY", server_.display()},
+                  {"WAYLAND_DISPLAY", ""},
+                  {"SDL_VIDEODRIVER", "x11"},
+                  // The X and SDL libraries keep allocations to the end.
+                  {"ASAN_OPTIONS", "detect_leaks=0"},
+                  {"PLOTKIT_HOME", (dir_ / "home").string()}},
+                 dir_.string());
+    return poll_until([&] {
+      const std::string id = server_.x("xdotool search --name '^plotkit$'");
+      if (id.empty()) return false;
+      window_ = std::stoul(id);
+      const std::string geo =
+          server_.x("xdotool getwindowgeometry --shell " + std::to_string(window_));
+      const size_t xs = geo.find("X="), ys = geo.find("Y=");
+      if (xs == std::string::npos || ys == std::string::npos) return false;
+      x_ = std::atoi(geo.c_str() + xs + 2);
+      y_ = std::atoi(geo.c_str() + ys + 2);
+      return true;
+    });
+  }
+
+  // Pointer and keys, in machine pixels of the unscaled window.
+  void xdotool(const std::string& args) const { server_.x("xdotool " + args); }
+  std::string at(int x_px, int y_px) const {
+    return std::to_string(x_ + x_px) + " " + std::to_string(y_ + y_px);
+  }
+  void move(int x_px, int y_px) const { xdotool("mousemove --sync " + at(x_px, y_px)); }
+  void click(int x_px, int y_px, int button = 1) const {
+    xdotool("mousemove --sync " + at(x_px, y_px) + " click " + std::to_string(button));
+  }
+  void drag(int x1, int y1, int x2, int y2) const {
+    xdotool("mousemove --sync " + at(x1, y1) + " mousedown 1 mousemove --sync " +
+            at((x1 + x2) / 2, (y1 + y2) / 2) + " mousemove --sync " + at(x2, y2) + " mouseup 1");
+  }
+  // UTF-8 text; "\r" is the Return key.
+  void type(const std::string& text) const {
+    size_t from = 0;
+    while (from < text.size()) {
+      const size_t cr = text.find('\r', from);
+      const std::string part = text.substr(from, cr == std::string::npos ? cr : cr - from);
+      if (!part.empty()) xdotool("type --delay 30 " + shell_quote(part));
+      if (cr == std::string::npos) break;
+      xdotool("key Return");
+      from = cr + 1;
+    }
+  }
+  void key(const std::string& name) const { xdotool("key " + name); }
+
+  // The window's content as a PNG file.
+  bool screenshot(const std::string& path) const {
+    server_.x("import -window " + std::to_string(window_) + " " + shell_quote("png:" + path));
+    return std::filesystem::exists(path);
+  }
+
+  // What a window manager sends for the window's close button.
+  void request_close() const { send_close_request(server_.display(), window_); }
+
+  // Waits for the program to end; its exit status, or -1 if it did not.
+  int wait_exit(int timeout_ms = 10000) {
+    int status = 0;
+    const bool ended =
+        poll_until([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms);
+    if (!ended) return -1;
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  const XServer& server_;
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  unsigned long window_ = 0;
+  int x_ = 0, y_ = 0;
+};
+
+}  // namespace pk::e2e

@@ -1,0 +1,125 @@
+// The window in a real X server: the session of window_session_steps.h
+// played with real pointer and key events, each screen compared pixel for
+// pixel with the compositor's golden image; ESC at the start and the
+// window's close button end the program.
+#include <gtest/gtest.h>
+
+#include "e2e/map_files.h"
+#include "e2e/x_session.h"
+#include "golden_image.h"
+#include "rig.h"
+#include "window_session_steps.h"
+
+namespace pk::test {
+namespace {
+
+using e2e::PlotkitWindow;
+
+class WindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::x_tools_available()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is missing";
+    ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  }
+
+  // Polls screenshots until one equals the golden image.
+  void expect_screen(PlotkitWindow& w, const std::string& golden) {
+    Image want, got;
+    std::string error;
+    ASSERT_TRUE(read_png(golden_png_path(golden), &want, &error)) << error;
+    const std::string shot = (w.dir() / (golden + ".png")).string();
+    std::string diff = "no screenshot";
+    const bool same = e2e::poll_until([&] {
+      if (!w.screenshot(shot) || !read_png(shot, &got, &error)) return false;
+      diff = image_difference(want, got);
+      return diff.empty();
+    });
+    if (!same) {
+      const std::string keep = std::string(::testing::TempDir()) + golden + ".window.png";
+      write_png(keep, got, &error);
+      ADD_FAILURE() << golden << ": " << diff << " (the window: " << keep << ")";
+    }
+  }
+
+  e2e::XServer server;
+};
+
+void play(const PlotkitWindow& w, const UserAction& a) {
+  switch (a.kind) {
+    case UserAction::Move:
+      w.move(a.x_px, a.y_px);
+      break;
+    case UserAction::Click:
+      w.click(a.x_px, a.y_px);
+      break;
+    case UserAction::RightClick:
+      w.click(a.x_px, a.y_px, 3);
+      break;
+    case UserAction::Drag:
+      w.drag(a.x_px, a.y_px, a.x2_px, a.y2_px);
+      break;
+    case UserAction::Type:
+      w.type(a.text);
+      break;
+  }
+}
+
+TEST_F(WindowEndToEnd, SessionMatchesTheCompositorGoldenImages) {
+  PlotkitWindow w(server);
+  ASSERT_TRUE(w.start()) << "no window appeared";
+  for (const SessionStep& step : window_session_steps()) {
+    SCOPED_TRACE(step.golden);
+    for (const UserAction& a : step.actions) play(w, a);
+    expect_screen(w, step.golden);
+    if (HasFailure()) return;
+  }
+  // The map was saved: 終　了 ends at once.
+  w.click(cell_x_px(74), cell_y_px(22));
+  EXPECT_EQ(w.wait_exit(), 0);
+  const std::string saved = e2e::read_bytes(w.dir() / "town.txt");
+  EXPECT_NE(saved.find("Main St 1"), std::string::npos);
+  EXPECT_NE(saved.find("----"), std::string::npos);
+}
+
+TEST_F(WindowEndToEnd, EscAtTheStartEndsTheProgram) {
+  PlotkitWindow w(server);
+  ASSERT_TRUE(w.start()) << "no window appeared";
+  w.move(320, 100);
+  expect_screen(w, "window_start");
+  w.key("Escape");
+  EXPECT_EQ(w.wait_exit(), 0);
+}
+
+TEST_F(WindowEndToEnd, CloseButtonEndsAsTheEndItemDoes) {
+  PlotkitWindow w(server);
+  ASSERT_TRUE(w.start()) << "no window appeared";
+  w.move(320, 100);
+  expect_screen(w, "window_start");
+  w.request_close();
+  EXPECT_EQ(w.wait_exit(), 0);
+}
+
+}  // namespace
+}  // namespace pk::test
+
+// Last, so that Xlib's macros meet no other header.
+#include <X11/Xlib.h>
+
+namespace pk::e2e {
+
+void send_close_request(const std::string& display, unsigned long window) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return;
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = window;
+  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &ev);
+  XFlush(d);
+  XCloseDisplay(d);
+}
+
+}  // namespace pk::e2e
