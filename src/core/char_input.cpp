@@ -5,13 +5,12 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/screen_frame.h"
+#include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "platform/sjis.h"
 
 namespace pk {
 namespace {
-
-constexpr int kLineBytes = 40;  // the most a typed line holds
 
 // Writes the typed bytes from `cell` on in sheet order: past column 79 onto
 // the next line, below line 57 into the overflow lines.
@@ -49,27 +48,28 @@ bool echo_left_in_window(const Editor& ed, int max_bytes) {
 
 void character_input(Editor& ed) {
   Machine& pc = ed.pc;
-  print_at(ed, 18, 12, "文字入力モード　　リターンキーのみでキャンセル出来ます．          ");
+  print_at(ed, kPromptRow, kPromptCol,
+           "文字入力モード　　リターンキーのみでキャンセル出来ます．          ");
   pc.move_cursor(ed.mouse.cell.row, ed.mouse.cell.col);
-  print(ed, "\x1b[>5l");  // text cursor on
+  show_text_cursor(ed);
   pc.flush_type_ahead();
-  const std::string line = pc.read_line(kLineBytes);
+  const std::string line = pc.read_line();
   // The echo of a line typed near the window's last row runs onto the rule
   // below it; the rule is part of the frame, so it is drawn again.
   if (pc.console.row > kWindowLastRow) {
-    pc.move_cursor(kWindowLastRow + 1, 0);
+    pc.move_cursor(kRuleRow, 0);
     pc.print_text(rule_line());
   }
   if (!line.empty()) {
     write_line(ed.sheet, cell_data_offset(ed), line);
     refresh_edit_window(ed);
-  } else if (echo_left_in_window(ed, kLineBytes)) {
+  } else if (echo_left_in_window(ed, kLineInputMaxBytes)) {
     // Return alone leaves the window as it is, unless typing rubbed out
     // again has blanked some of the sheet's text on the screen.
     refresh_edit_window(ed);
   }
-  print(ed, "\x1b[>5h");  // text cursor off
-  blank_at(ed, 18, 12, 66);
+  hide_text_cursor(ed);
+  clear_prompt_line(ed);
 }
 
 }  // namespace pk

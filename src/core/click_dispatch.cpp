@@ -3,6 +3,7 @@
 #include "core/editor.h"
 #include "core/help.h"
 #include "core/mouse_poll.h"
+#include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "core/startup.h"
 #include "core/tool_table.h"
@@ -18,22 +19,22 @@ void classify_click(Editor& ed) {
     show_help(ed);
     return;
   }
-  if (cell.row >= 19) {
-    if (cell.row == 22 && cell.col >= 71) {
+  if (cell.row >= kMenuTopRow) {
+    if (kExitEntry.area.contains(cell)) {
       exit_sequence(ed);
       return;
     }
     d.menu_item = menu_item_at(cell.row, cell.col);
     return;
   }
-  if (cell.col <= 1 && cell.row == 0) {
+  if (kScrollUpArea.contains(cell)) {
     if (ed.sheet.top_line != 1) {
       --ed.sheet.top_line;
       refresh_edit_window(ed);
     }
     return;
   }
-  if (cell.col <= 1 && cell.row == 18) {
+  if (kScrollDownArea.contains(cell)) {
     if (ed.sheet.top_line != kTopLineMax) {
       ++ed.sheet.top_line;
       refresh_edit_window(ed);

@@ -21,7 +21,7 @@ void show_page(Editor& ed, int page) {
 void show_help(Editor& ed) {
   DispatchState& d = ed.dispatch;
   // The lock selection's text cursor would blink in the middle of the page.
-  if (d.tool_mode == ToolMode::LockSelect) print(ed, "\x1b[>5h");
+  if (d.tool_mode == ToolMode::LockSelect) hide_text_cursor(ed);
   d.help_guard = 0xFF;
   const int mode = static_cast<int>(d.tool_mode);
   int page = mode < kHelpPageCount ? mode : 0;
@@ -61,7 +61,7 @@ void show_help(Editor& ed) {
   ed.pc.pause_long();
   clear_highlight(ed);
   d.help_guard = 0;
-  if (d.tool_mode == ToolMode::LockSelect) print(ed, "\x1b[>5l");
+  if (d.tool_mode == ToolMode::LockSelect) show_text_cursor(ed);
 }
 
 }  // namespace pk

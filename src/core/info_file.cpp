@@ -4,6 +4,7 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/screen_layout.h"
 #include "core/waits.h"
 
 namespace pk {
@@ -62,7 +63,7 @@ void write_info_file(Editor& ed) {
     const int err = write_block(ed);
     if (err == 0) return;
     ed.files.disk_error = err;
-    print_at(ed, 18, 4,
+    print_at(ed, kPromptRow, 4,
              "情報ファイルが保存出来ません．　再試行：左クリック　強制終了：右クリック ");
     if (wait_click(ed) == Answer::Right) return;  // the settings of this run are lost
   }

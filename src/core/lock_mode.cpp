@@ -5,6 +5,7 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
+#include "core/screen_layout.h"
 #include "core/waits.h"
 
 namespace pk {
@@ -19,18 +20,20 @@ void show_lock_messages(Editor& ed) {
   const LockState& lk = ed.lock;
   switch (lk.mode) {
     case kLockVertical:
-      print_at(ed, 18, 19, "固定させたい垂直位置で左クリックして下さい．　　　　　　　　");
-      print_at(ed, 24, 19,
+      print_at(ed, kPromptRow, kHintCol,
+               "固定させたい垂直位置で左クリックして下さい．　　　　　　　　");
+      print_at(ed, kHintRow, kHintCol,
                "右クリックで垂直位置を " + two_digits(lk.row) + " に固定させます．      ");
       break;
     case kLockHorizontal:
-      print_at(ed, 18, 19, "固定させたい水平位置で左クリックして下さい．　　　　　　　　");
-      print_at(ed, 24, 19,
+      print_at(ed, kPromptRow, kHintCol,
+               "固定させたい水平位置で左クリックして下さい．　　　　　　　　");
+      print_at(ed, kHintRow, kHintCol,
                "右クリックで水平位置を " + two_digits(lk.col) + " に固定させます．      ");
       break;
     default:
-      blank_at(ed, 18, 2, 77);
-      print_at(ed, 24, 19, "右クリックでフリーカーソルモードになります．");
+      blank_row(ed, kPromptRow);
+      print_at(ed, kHintRow, kHintCol, "右クリックでフリーカーソルモードになります．");
       break;
   }
 }
@@ -84,20 +87,20 @@ void select_lock_mode(Editor& ed) {
   // shows the lock page.
   ed.dispatch.tool_mode = ToolMode::LockSelect;
   wait_release(ed);
-  print(ed, "\x1b[>5l");  // text cursor on
+  show_text_cursor(ed);
   do {
     ed.lock.mode = static_cast<uint8_t>((ed.lock.mode + 1) % 3);
-    print_at(ed, 0, 10, lock_label(ed.lock.mode));
+    print_at(ed, kStatusRow, kLockLabelCol, lock_label(ed.lock.mode));
     show_lock_messages(ed);
-    ed.pc.move_cursor(2, 0);
+    ed.pc.move_cursor(kWindowFirstRow, 0);
   } while (wait_lock_choice(ed) == Outcome::NextMode);
 
   do {
     poll_mouse(ed);
   } while (ed.mouse.right);
-  print(ed, "\x1b[>5h");  // text cursor off
-  blank_at(ed, 18, 2, 77);
-  blank_at(ed, 24, 2, 77);
+  hide_text_cursor(ed);
+  blank_row(ed, kPromptRow);
+  blank_row(ed, kHintRow);
   ed.dispatch.tool_mode = ToolMode::None;
 }
 

@@ -3,6 +3,7 @@
 #include "core/editor.h"
 #include "core/help.h"
 #include "core/lock_mode.h"
+#include "core/screen_layout.h"
 
 namespace pk {
 
@@ -19,8 +20,8 @@ void poll_mouse(Editor& ed) {
     ms.left = r.bx & 1;
     ms.right = (r.bx >> 1) & 1;
   }
-  ms.cell.col = static_cast<uint8_t>(r.x_px / 8);
-  const uint8_t row = static_cast<uint8_t>((r.y_px / 8) / 2);
+  ms.cell.col = static_cast<uint8_t>(col_of_px(r.x_px));
+  const uint8_t row = static_cast<uint8_t>(row_of_px(r.y_px));
   ms.cell.row = row;
 
   if (ms.left || ms.right) {
@@ -33,10 +34,11 @@ void poll_mouse(Editor& ed) {
 
   if (row != ms.last_number_row) {
     ms.last_number_row = row;
-    const int line =
-        in_edit_window(row) ? ed.sheet.top_line + row - kWindowFirstRow : ed.sheet.top_line;
-    ed.pc.set_text_code(2, static_cast<uint16_t>(0x30 + line / 10 % 10));
-    ed.pc.set_text_code(3, static_cast<uint16_t>(0x30 + line % 10));
+    const int top = ed.sheet.top_line;
+    const int line = in_edit_window(row) ? sheet_line_of_row(top, row) : top;
+    const int at = kStatusRow * kScreenCols + kLineNumberCol;
+    ed.pc.set_text_code(at, static_cast<uint16_t>(0x30 + line / 10 % 10));
+    ed.pc.set_text_code(at + 1, static_cast<uint16_t>(0x30 + line % 10));
   }
 
   if (ed.dispatch.tool_mode != ToolMode::LockSelect && in_edit_window(ms.cell.row)) {

@@ -6,6 +6,7 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/lock_mode.h"
+#include "core/screen_layout.h"
 #include "platform/sjis.h"
 
 namespace pk {
@@ -21,10 +22,15 @@ struct Piece {
   const char* label_utf8 = nullptr;  // full-width label
 };
 
-// One row of the box: the pieces at their columns, `fill` in the gaps.
-std::string box_row(std::initializer_list<Piece> pieces, uint16_t fill) {
+// One row of the box: the pieces at their columns, then the labels of the
+// menu entries on `labels_row`, `fill` in the gaps.
+std::string box_row(std::initializer_list<Piece> pieces, uint16_t fill, int labels_row = -1) {
   std::map<int, Piece> at;
   for (const auto& p : pieces) at.emplace(p.col, p);
+  for (const auto& e : kMenuEntries)
+    if (e.area.row == labels_row) at.emplace(e.label_col, Piece{e.label_col, 0, e.label_utf8});
+  if (kExitEntry.area.row == labels_row)
+    at.emplace(kExitEntry.label_col, Piece{kExitEntry.label_col, 0, kExitEntry.label_utf8});
   std::string out;
   int col = 0;
   while (col < 80) {
@@ -86,24 +92,20 @@ std::string menu_box() {
                   {40, kRuleTopTee}, {50, kRuleTopTee}, {60, kRuleTopTee}, {70, kRuleTopTee},
                   {78, kRuleTopRight}},
                  kRuleHorizontal);
-  box += box_row({{0, kRuleVertical}, {2, 0, "編集　　"}, {10, kRuleVertical},
-                  {12, 0, "大きな道"}, {20, kRuleVertical}, {22, 0, "普通の道"},
-                  {30, kRuleVertical}, {32, 0, "小さな道"}, {40, kRuleVertical},
-                  {42, 0, "大きな家"}, {50, kRuleVertical}, {52, 0, "普通の家"},
-                  {60, kRuleVertical}, {62, 0, "小さな家"}, {70, kRuleVertical},
-                  {72, 0, "カット"}, {78, kRuleVertical}},
-                 0);
+  box += box_row({{0, kRuleVertical}, {kMenuTitleCol, 0, kMenuTitleUpper}, {10, kRuleVertical},
+                  {20, kRuleVertical}, {30, kRuleVertical}, {40, kRuleVertical},
+                  {50, kRuleVertical}, {60, kRuleVertical}, {70, kRuleVertical},
+                  {78, kRuleVertical}},
+                 0, kMenuUpperRow);
   box += box_row({{0, kRuleVertical}, {2, 0, "        "}, {10, kRuleLeftTee}, {20, kRuleCross},
                   {30, kRuleCross}, {40, kRuleCross}, {50, kRuleBottomTee}, {54, kRuleTopTee},
                   {60, kRuleBottomTee}, {62, kRuleTopTee}, {70, kRuleCross}, {78, kRuleRightTee}},
                  kRuleHorizontal);
-  box += box_row({{0, kRuleVertical}, {2, 0, "メニュー"}, {10, kRuleVertical},
-                  {12, 0, "交差点大"}, {20, kRuleVertical}, {22, 0, "交差点中"},
-                  {30, kRuleVertical}, {32, 0, "交差点小"}, {40, kRuleVertical},
-                  {42, 0, "サブメニュー"}, {54, kRuleVertical}, {56, 0, "ロード"},
-                  {62, kRuleVertical}, {64, 0, "セーブ"}, {70, kRuleVertical},
-                  {72, 0, "終　了"}, {78, kRuleVertical}},
-                 0);
+  box += box_row({{0, kRuleVertical}, {kMenuTitleCol, 0, kMenuTitleLower}, {10, kRuleVertical},
+                  {20, kRuleVertical}, {30, kRuleVertical}, {40, kRuleVertical},
+                  {54, kRuleVertical}, {62, kRuleVertical}, {70, kRuleVertical},
+                  {78, kRuleVertical}},
+                 0, kMenuLowerRow);
   box += box_row({{0, kRuleBottomLeft}, {10, kRuleBottomTee}, {20, kRuleBottomTee},
                   {30, kRuleBottomTee}, {40, kRuleBottomTee}, {54, kRuleBottomTee},
                   {62, kRuleBottomTee}, {70, kRuleBottomTee}, {78, kRuleBottomRight}},
@@ -114,18 +116,18 @@ std::string menu_box() {
 
 void draw_screen_frame(Editor& ed) {
   Machine& pc = ed.pc;
-  pc.move_cursor(0, 0);
+  pc.move_cursor(kStatusRow, 0);
   print(ed,
         "    行\x1b[41mHelp\x1b[0m          \x1b[7m"
         "== ぷろっときっと　　　　　　　　　Ｖer 1.00   ==\x1b[0m\r\n");
   pc.print_text(rule_line());
-  print_at(ed, 0, 10, lock_label(ed.lock.mode));
-  pc.move_cursor(17, 0);
+  print_at(ed, kStatusRow, kLockLabelCol, lock_label(ed.lock.mode));
+  pc.move_cursor(kRuleRow, 0);
   pc.print_text(rule_line());
-  pc.move_cursor(19, 0);
+  pc.move_cursor(kMenuTopRow, 0);
   pc.print_text(menu_box());
-  print_at(ed, 0, 0, "\x1b[7m↑\x1b[0m");
-  print_at(ed, 18, 0, "\x1b[7m↓\x1b[0m");
+  print_at(ed, kScrollUpArea.row, kScrollUpArea.first_col, "\x1b[7m↑\x1b[0m");
+  print_at(ed, kScrollDownArea.row, kScrollDownArea.first_col, "\x1b[7m↓\x1b[0m");
 
   pc.graphics_show();
   pc.graphics_mode_640x400();
@@ -148,6 +150,20 @@ void show_menu_label(Editor& ed, int row, int col, const char* label_utf8, bool 
   print(ed, reverse ? "\x1b[7m" : "\x1b[0m");
   print(ed, label_utf8);
   print(ed, "\x1b[0m");
+}
+
+void show_menu_label(Editor& ed, MenuItem item, bool reverse) {
+  const MenuEntry& e = menu_entry(item);
+  show_menu_label(ed, e.area.row, e.label_col, e.label_utf8, reverse);
+}
+
+void redraw_rule_and_menu_top(Editor& ed, int col, int cells) {
+  ed.pc.move_cursor(kRuleRow, 0);
+  ed.pc.print_text(rule_line());
+  // The menu box string starts with the 80 cells (40 two-byte codes) of its
+  // top line.
+  ed.pc.move_cursor(kMenuTopRow, col);
+  ed.pc.print_text(menu_box().substr(static_cast<size_t>(col), static_cast<size_t>(cells)));
 }
 
 }  // namespace pk

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/dispatch_state.h"
+
 namespace pk {
 
 struct Editor;
@@ -27,5 +29,11 @@ std::string menu_box();
 void draw_screen_frame(Editor& ed);
 // Prints a menu label (UTF-8) at its place, in reverse or normal video.
 void show_menu_label(Editor& ed, int row, int col, const char* label_utf8, bool reverse);
+// The same for a menu entry's label.
+void show_menu_label(Editor& ed, MenuItem item, bool reverse);
+// What a panel over the rule and the menu box's top line leaves: the rule
+// drawn again over the whole of row 17, and the top line from `col` for
+// `cells` cells.
+void redraw_rule_and_menu_top(Editor& ed, int col = 0, int cells = 80);
 
 }  // namespace pk

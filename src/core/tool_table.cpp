@@ -4,6 +4,7 @@
 
 #include "colour/background.h"
 #include "core/editor.h"
+#include "core/screen_layout.h"
 #include "core/waits.h"
 #include "files/editor_launch.h"
 #include "files/text_file.h"
@@ -16,28 +17,6 @@
 namespace pk {
 namespace {
 
-struct HitArea {
-  uint8_t row, first_col, last_col;
-  MenuItem item;
-};
-
-// Each area is the label and the inner cell of the box line on either side.
-constexpr HitArea kHitAreas[] = {
-    {20, 11, 20, MenuItem::LargeRoad},
-    {20, 21, 30, MenuItem::NormalRoad},
-    {20, 31, 40, MenuItem::SmallRoad},
-    {20, 41, 50, MenuItem::LargeHouse},
-    {20, 51, 60, MenuItem::NormalHouse},
-    {20, 61, 70, MenuItem::SmallHouse},
-    {20, 71, 79, MenuItem::Cut},
-    {22, 11, 20, MenuItem::LargeCrossing},
-    {22, 21, 30, MenuItem::MiddleCrossing},
-    {22, 31, 40, MenuItem::SmallCrossing},
-    {22, 41, 54, MenuItem::SubMenu},
-    {22, 55, 62, MenuItem::Load},
-    {22, 63, 70, MenuItem::Save},
-};
-
 void run_sub_menu(Editor& ed) {
   if (ed.palette.kind == PaletteKind::Full) {
     full_palette_tool(ed);
@@ -47,13 +26,6 @@ void run_sub_menu(Editor& ed) {
 }
 
 void run_load(Editor& ed) { load_text_file(ed, LoadSource::Ask); }
-
-// A palette editor runs under its own tool mode, which selects its help page.
-void run_palette_editor(Editor& ed, void (*editor)(Editor&)) {
-  ed.dispatch.tool_mode = ToolMode::PaletteEdit;
-  editor(ed);
-  ed.dispatch.tool_mode = ToolMode::None;
-}
 
 struct ToolEntry {
   ToolMode mode;
@@ -92,9 +64,8 @@ const ToolEntry* tool_of(MenuItem menu_item) {
 }  // namespace
 
 MenuItem menu_item_at(int row, int col) {
-  for (const auto& a : kHitAreas)
-    if (a.row == row && col >= a.first_col && col <= a.last_col) return a.item;
-  return MenuItem::None;
+  const MenuEntry* e = menu_entry_at(row, col);
+  return e ? e->item : MenuItem::None;
 }
 
 ToolMode tool_mode_of(MenuItem menu_item) {
@@ -116,31 +87,19 @@ void run_tool_loop(Editor& ed) {
 }
 
 void right_click_dispatch(Editor& ed) {
-  const CellPos cell = ed.mouse.cell;
-  if (in_edit_window(cell.row)) {
+  const CellPos at = ed.mouse.cell;
+  if (in_edit_window(at.row)) {
     paste_block(ed);
-    return;
-  }
-  // The palette editors hand over to each other through the switch flag,
-  // which the opening editor reads and clears itself; the full-width
-  // editor's hand-over repeats this dispatch from the data-directory test on.
-  for (;;) {
-    const CellPos at = ed.mouse.cell;
-    if (at.row == 22 && at.col >= 54 && at.col <= 70) {
-      enter_data_directory(ed);
-      return;
-    }
-    if (at.row == 22 && at.col >= 71) {
-      launch_editor(ed);
-      return;
-    }
-    const bool half = ed.palette.kind == PaletteKind::Half;
-    run_palette_editor(ed, half ? edit_palette_half : edit_palette_full);
-    if (!ed.palette.switch_flag) return;
-    if (half) {
-      run_palette_editor(ed, edit_palette_full);
-      if (!ed.palette.switch_flag) return;
-    }
+  } else if (kDataDirectoryArea.contains(at)) {
+    enter_data_directory(ed);
+  } else if (kExitEntry.area.contains(at)) {
+    launch_editor(ed);
+  } else {
+    // The palette editors act only on the サブメニュー item; everywhere else
+    // they return at once. Their mode selects their help page.
+    ed.dispatch.tool_mode = ToolMode::PaletteEdit;
+    run_palette_editors(ed);
+    ed.dispatch.tool_mode = ToolMode::None;
   }
 }
 

@@ -5,26 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "core/console_text.h"
+#include "core/screen_layout.h"
+
 namespace pk {
 
 struct Editor;
 
-inline constexpr int kPromptRow = 18;
-inline constexpr int kPromptCol = 12;
-inline constexpr int kHintRow = 24;
-inline constexpr int kHintCol = 19;
 inline constexpr int kNameCol = 40;
-inline constexpr int kNameMaxBytes = 40;
 
 inline constexpr std::string_view kHintCancel = "リターンキーのみでキャンセルできます．";
 inline constexpr std::string_view kMsgEnterName = "ファイル名を入力して下さい";
 // Printed after a name prompt so that it covers a longer line before it.
 inline constexpr std::string_view kFortyBlanks = "                                        ";
 
-// 77 blanks from column 2, so the scroll arrow in columns 0-1 stays.
-void blank_row(Editor& ed, int row);
-// 66 blanks over the prompt and message text.
-void clear_prompt_line(Editor& ed);
 // A message on the prompt line, then a click to acknowledge it (a click
 // that is still held from before does not count).
 void show_message_and_wait(Editor& ed, std::string_view utf8);

@@ -21,6 +21,8 @@ class Host;
 inline constexpr int kScreenCols = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCells = kScreenCols * kScreenRows;
+// The longest line the keyboard line input hands back, in bytes.
+inline constexpr int kLineInputMaxBytes = 40;
 inline constexpr int kGraphicsWidthPx = 640;
 inline constexpr int kGraphicsHeightPx = 400;
 inline constexpr int kPlaneBytes = kGraphicsWidthPx / 8 * kGraphicsHeightPx;  // 32,000
@@ -165,7 +167,7 @@ class Machine {
   uint8_t wait_key();  // DOS 01h: the next byte typed (echo is the caller's business)
   // DOS 0Ah after a flush: at most `max_bytes` bytes, echoed at the cursor;
   // Backspace removes a whole character, Return ends the line.
-  std::string read_line(int max_bytes = 40);
+  std::string read_line(int max_bytes = kLineInputMaxBytes);
 
   // ---- DOS-like services ----
   DosFiles& dos() { return files; }

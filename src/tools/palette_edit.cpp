@@ -137,4 +137,16 @@ void edit_palette(Editor& ed, PaletteKind kind) {
 void edit_palette_half(Editor& ed) { edit_palette(ed, PaletteKind::Half); }
 void edit_palette_full(Editor& ed) { edit_palette(ed, PaletteKind::Full); }
 
+void run_palette_editors(Editor& ed) {
+  // The switch flag makes the next editor open without the position test;
+  // each editor clears it as it opens.
+  do {
+    if (ed.palette.kind == PaletteKind::Half) {
+      edit_palette_half(ed);
+    } else {
+      edit_palette_full(ed);
+    }
+  } while (ed.palette.switch_flag);
+}
+
 }  // namespace pk

@@ -10,5 +10,8 @@ struct Editor;
 // clicked: then with the switch flag set and PaletteKind changed.
 void edit_palette_half(Editor& ed);
 void edit_palette_full(Editor& ed);
+// The right click's editor: the one of PaletteKind, then, for as long as
+// an editor ends on the kind box, the other kind's.
+void run_palette_editors(Editor& ed);
 
 }  // namespace pk
