@@ -74,6 +74,28 @@ void capture_range(Editor& ed, CellPos s, CellPos e) {
   ed.pc.pause_long();
 }
 
+void follow_range_highlight(Editor& ed, CellPos s) {
+  MouseState& ms = ed.mouse;
+  CellPos last = s;
+  highlight_range(ed, s, s);
+  refresh_edit_attributes(ed);
+  for (;;) {
+    ed.pc.pause_short();
+    poll_mouse(ed);
+    if (ms.right || ms.left) {
+      clear_highlight(ed);
+      refresh_edit_attributes(ed);
+      return;
+    }
+    if (ms.cell.col == last.col && ms.cell.row == last.row) continue;
+    clear_highlight(ed);
+    refresh_edit_attributes(ed);
+    last = ms.cell;
+    highlight_range(ed, s, last);
+    refresh_edit_attributes(ed);
+  }
+}
+
 namespace {
 
 // Waits for the start point, which is where the left button comes up; none
@@ -98,27 +120,9 @@ std::optional<CellPos> wait_start_point(Editor& ed) {
 // The highlight follows the pointer until a click gives the end point;
 // then the range is captured.
 void choose_end_point(Editor& ed, CellPos s) {
-  MouseState& ms = ed.mouse;
-  CellPos last = s;
-  highlight_range(ed, s, s);
-  refresh_edit_attributes(ed);
-  for (;;) {
-    ed.pc.pause_short();
-    poll_mouse(ed);
-    if (ms.right || ms.left) {
-      clear_highlight(ed);
-      refresh_edit_attributes(ed);
-      if (ms.right) ed.paste.capture_mode = CaptureMode::Copy;
-      capture_range(ed, s, ms.cell);
-      return;
-    }
-    if (ms.cell.col == last.col && ms.cell.row == last.row) continue;
-    clear_highlight(ed);
-    refresh_edit_attributes(ed);
-    last = ms.cell;
-    highlight_range(ed, s, last);
-    refresh_edit_attributes(ed);
-  }
+  follow_range_highlight(ed, s);
+  if (ed.mouse.right) ed.paste.capture_mode = CaptureMode::Copy;
+  capture_range(ed, s, ed.mouse.cell);
 }
 
 }  // namespace
