@@ -191,6 +191,7 @@ TEST(Settings, InfoFileWriteFailure) {
       {"forced end", DosOp::Create, 99, {Btn::Right}, false, 1},
       {"retry fails, then forced end", DosOp::Create, 99, {Btn::Left, Btn::Right}, false, 2},
       {"write stops part way, retry", DosOp::Write, 1, {Btn::Left}, true, 2},
+      {"write stops part way, forced end", DosOp::Write, 99, {Btn::Right}, false, 1},
   };
   const std::string c = custom_block();
   for (const Case& k : cases) {
@@ -222,8 +223,8 @@ TEST(Settings, InfoFileWriteFailure) {
     const std::string on_disk = Rig::read_file(info_path(rig));
     if (k.written)
       EXPECT_EQ(on_disk, c.substr(0, 51) + defaults_bytes().substr(51));
-    else
-      EXPECT_NE(on_disk.size(), 98u);
+    else  // the file of the run before is whole: a failed write never empties it
+      EXPECT_EQ(on_disk, c.substr(0, 51));
   }
 }
 

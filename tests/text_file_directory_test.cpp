@@ -83,7 +83,7 @@ TEST(DataDirectory, HeldRightClickOpensThePromptAndReturnAloneKeepsTheOldOne) {
   }
 }
 
-TEST(DataDirectory, SaveTargetsTheDirectoryAndAsksItsDriveForFreeSpace) {
+TEST(DataDirectory, SaveTargetsTheDirectoryAndAsksItsFileSystemForFreeSpace) {
   Rig rig;
   rig.start();
   const std::string a_root = map_drive(rig, 'A', "maps");
@@ -98,7 +98,7 @@ TEST(DataDirectory, SaveTargetsTheDirectoryAndAsksItsDriveForFreeSpace) {
   EXPECT_EQ(screen_bytes(rig, 18, 40, 8), "a:\\maps\\");  // shown before the name
   rig.type("x.txt\r");
   acknowledge(rig);
-  EXPECT_EQ(asked, a_root);
+  EXPECT_EQ(asked, a_root + "/maps");  // where the file goes
   EXPECT_EQ(Rig::read_file(a_root + "/maps/x.txt"), map_line("map") + "\x1a");
   EXPECT_EQ(rig.ed().files.current_name, "a:\\maps\\x.txt");
 

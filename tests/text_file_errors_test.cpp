@@ -32,16 +32,6 @@ void fail_op(Rig& rig, DosOp op, int error) {
   };
 }
 
-std::set<std::string> files_in(const std::string& dir) {
-  std::set<std::string> out;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.insert(e->d_name);
-    ::closedir(d);
-  }
-  return out;
-}
-
 struct FailureRow {
   const char* cause;
   int error;
@@ -195,8 +185,9 @@ TEST(MapFileFailures, AnInterruptedSaveKeepsTheOldFile) {
     int write_limit;  // bytes the failing write lets through; -1: the call fails whole
     int nth;          // which call of `op` fails
   } cases[] = {
-      {"write stops part way through the second line", DosOp::Write, 30, 2},
-      {"write of the end mark fails", DosOp::Write, -1, 4},
+      {"write stops part way through the second line", DosOp::Write, 110, 1},
+      {"write stops before the end mark", DosOp::Write, 240, 1},
+      {"write fails whole", DosOp::Write, -1, 1},
       {"flush to the disk fails", DosOp::Commit, -1, 1},
       {"close fails", DosOp::Close, -1, 1},
       {"rename over the old file fails", DosOp::Rename, -1, 1},

@@ -2,6 +2,9 @@
 // a user runs them, and a few byte helpers for the files they write.
 #pragma once
 
+#include <dirent.h>
+
+#include <set>
 #include <string>
 
 #include "rig.h"
@@ -43,5 +46,16 @@ inline std::string map_line(const std::string& sjis_bytes) {
 }
 
 inline std::string blank_map_line() { return map_line(""); }
+
+// The names in a directory, "." and ".." left out.
+inline std::set<std::string> files_in(const std::string& dir) {
+  std::set<std::string> out;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.insert(e->d_name);
+    ::closedir(d);
+  }
+  return out;
+}
 
 }  // namespace pk::test

@@ -11,18 +11,13 @@ namespace pk {
 namespace {
 
 // One attempt at writing the whole block: the error word, 0 when all 98
-// bytes reached the file.
+// bytes reached the file. The safe writer replaces the file whole, so a
+// crash part way keeps the settings of the run before.
 int write_block(Editor& ed) {
-  DosFiles& dos = ed.pc.dos();
   ed.files.disk_error = 0;
-  int handle = -1;
-  int err = dos.create(ed.startup.info_path, &handle);
-  if (err) return err;
-  int wrote = 0;
-  err = dos.write(handle, ed.settings.bytes.data(), kSettingsBytes, &wrote);
-  if (!err && wrote != kSettingsBytes) err = kCriticalGeneral;  // the disk filled up
-  const int close_err = dos.close(handle);
-  return err ? err : close_err;
+  const auto& b = ed.settings.bytes;
+  return ed.pc.dos().save_file(ed.startup.info_path,
+                               std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ std::string_view disk_error_message(int disk_error, DiskCommand command) {
       return "ドライブの指定が違います．　　　　マウスをクリックして下さい";
     case kCriticalNotReady:
       return "ドライブの準備が出来ていません．　マウスをクリックして下さい";
+    case kDosDiskFull:
+      return save ? kMsgNoFreeSpace : kMsgAccessError;
     default:
       return kMsgAccessError;
   }

@@ -19,6 +19,11 @@ inline constexpr std::string_view kMsgEnterName = "ファイル名を入力し�
 // Printed after a name prompt so that it covers a longer line before it.
 inline constexpr std::string_view kFortyBlanks = "                                        ";
 
+// A name as it can be shown in `cells` cells: whole when it fits, else
+// "…" and as much of its end as fits, cut at whole characters. Only the
+// shown text is cut; the name itself is kept whole.
+std::string name_to_show(std::string_view sjis, int cells);
+
 // A message on the prompt line, then a click to acknowledge it (a click
 // that is still held from before does not count).
 void show_message_and_wait(Editor& ed, std::string_view utf8);

@@ -1,7 +1,8 @@
-// The save: offer the known name or ask for one, test the drive's free space
-// and the sheet, then write the map file. The file is written under a
-// temporary name beside the target, flushed and renamed over it, so a save
-// that fails part way leaves the old file as it was.
+// The save: offer the known name or ask for one, test the free space where
+// the file goes and the sheet, then write the map file through the file
+// services' one safe writer, so a save that fails part way leaves the old
+// file as it was (or, where it had to be written in place, says where the
+// copy of the old map is).
 #include <cctype>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "files/file_prompts.h"
 #include "files/map_format.h"
 #include "files/text_file.h"
+#include "platform/host_names.h"
+#include "platform/sjis.h"
 
 namespace pk {
 namespace {
@@ -23,64 +26,29 @@ constexpr int kSaveLabelCol = 64;
 
 enum class SaveStep { Again, Done };
 
-// The drive a name lives on: its letter when it starts with "X:", else the
-// current drive (0). Anything else before the colon names no drive at all.
-int drive_of(const std::string& name) {
-  if (name.size() < 2 || name[1] != ':') return 0;
-  const unsigned char c = static_cast<unsigned char>(name[0]);
-  if (!std::isalpha(c)) return -1;
-  return std::toupper(c) - 'A' + 1;
-}
-
+// The free space of the file system the file will live on; a drive or
+// directory that cannot be asked counts as having no room.
 bool enough_free_space(Editor& ed, const std::string& target) {
-  const int drive = drive_of(target);
-  if (drive < 0) return false;
   uint64_t free_bytes = 0;
   ed.files.disk_error = 0;
-  const int e = ed.pc.dos().free_space(drive, &free_bytes);
-  // A drive that cannot be asked counts as having no room.
-  if (e) {
+  if (const int e = ed.pc.dos().free_space_at(target, &free_bytes)) {
     ed.files.disk_error = e;
     return false;
   }
   return free_bytes >= kMinFreeBytes;
 }
 
-struct WriteResult {
-  int error = 0;
-  bool at_create = false;  // failed before any byte was written
-};
-
-WriteResult write_map_file(Editor& ed, const std::string& target) {
-  DosFiles& dos = ed.pc.dos();
-  const std::string temp = target + ".$$$";
-  FileState& f = ed.files;
-  f.disk_error = 0;
-  int handle = -1;
-  if (int e = dos.create(temp, &handle)) {
-    f.disk_error = e;
-    return {e, true};
-  }
-  auto fail = [&](int e, bool open) {
-    if (open) dos.close(handle);
-    dos.remove(temp);
-    f.disk_error = e ? e : kCriticalGeneral;
-    return WriteResult{f.disk_error, false};
-  };
-  const int last = last_saved_line(ed.sheet);
-  for (int line = 1; line <= last; ++line) {
-    const auto bytes = map_line_bytes(ed.sheet, line);
-    int wrote = 0;
-    const int e = dos.write(handle, bytes.data(), kMapLineBytes, &wrote);
-    if (e || wrote != kMapLineBytes) return fail(e, true);
-  }
-  int wrote = 0;
-  const int e = dos.write(handle, &kMapEndMark, 1, &wrote);
-  if (e || wrote != 1) return fail(e, true);
-  if (int ec = dos.commit(handle)) return fail(ec, true);
-  if (int ec = dos.close(handle)) return fail(ec, false);
-  if (int ec = dos.rename(temp, target)) return fail(ec, false);
-  return {};
+// Where the old map is, on the hint row, while the failure is shown: the
+// save had to write the file in place, broke off, and could not put the
+// old content back.
+void show_kept_copy(Editor& ed, const std::string& host_path) {
+  constexpr std::string_view kLabel = "元の内容の控え：";
+  constexpr int kLabelCells = 16;
+  const auto shown = utf8_name_to_sjis(host_path);
+  blank_row(ed, kHintRow);
+  print_at(ed, kHintRow, kHintCol, kLabel);
+  ed.pc.print_text(name_to_show(shown ? *shown : sjis("（名前を表示できません）"),
+                                kScreenCols - 1 - kHintCol - kLabelCells));
 }
 
 // Steps from the free-space test to the end of one attempt.
@@ -96,12 +64,17 @@ SaveStep write_target(Editor& ed, const std::string& target) {
     show_message_and_wait(ed, "未編集の為，保存しません．        マウスをクリックして下さい");
     return SaveStep::Done;
   }
-  const WriteResult r = write_map_file(ed, target);
-  if (r.error) {
+  SaveReport report;
+  ed.files.disk_error = 0;
+  if (const int e = ed.pc.dos().save_file(target, map_file_bytes(ed.sheet), &report)) {
+    ed.files.disk_error = e;
     blank_row(ed, kPromptRow);
-    // A write that breaks off is no fault of the name or the drive.
-    show_message_and_wait(
-        ed, r.at_create ? disk_error_message(r.error, DiskCommand::Save) : kMsgAccessError);
+    // A write that breaks off is no fault of the name or the drive, unless
+    // the disk filled up.
+    const bool table = report.before_writing || e == kDosDiskFull;
+    if (!report.kept_copy.empty()) show_kept_copy(ed, report.kept_copy);
+    show_message_and_wait(ed, table ? disk_error_message(e, DiskCommand::Save) : kMsgAccessError);
+    if (!report.kept_copy.empty()) blank_row(ed, kHintRow);
     return SaveStep::Again;
   }
   ed.files.name_known = 1;
@@ -124,8 +97,10 @@ void save_text_file(Editor& ed) {
     ed.dispatch.menu_item = MenuItem::None;
     bool ask_name = true;
     if (f.name_known == 1) {
+      constexpr int kOfferCells = 15;  // "保存ファイル名 "
       print_at(ed, kPromptRow, kPromptCol, "保存ファイル名 ");
-      ed.pc.print_text(f.current_name);
+      // A long name would run on into the menu box: only its end is shown.
+      ed.pc.print_text(name_to_show(f.current_name, kScreenCols - kPromptCol - kOfferCells));
       print_at(ed, kHintRow, kHintCol, "Ｏｋ：左クリック 　変更：右クリック");
       if (wait_answer(ed) == Answer::Right) {
         blank_row(ed, kPromptRow);

@@ -13,19 +13,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/host_names.h"
 #include "platform/sjis.h"
 
 namespace pk {
 namespace {
 
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+bool iequal(std::string_view a, std::string_view b) { return names_match_folding_ascii(a, b); }
 
 // a + b, appended rather than concatenated (GCC 12 warns falsely on the latter).
 std::string joined(const std::string& a, std::string_view b) {
@@ -36,22 +30,10 @@ std::string joined(const std::string& a, std::string_view b) {
   return out;
 }
 
-// ENOENT for `host`: "path not found" when a directory on the way is
-// missing, else "file not found".
-int missing_error(const std::string& host) {
-  size_t slash = host.rfind('/');
-  if (slash != std::string::npos && slash > 0) {
-    struct stat st;
-    if (::stat(host.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return kDosPathNotFound;
-  }
-  return kDosFileNotFound;
-}
-
 // The error word of a failed call on `host`, from errno.
 int failure_error(const std::string& host) {
   int e = errno;
-  return e == ENOENT ? missing_error(host) : dos_error_from_errno(e);
+  return e == ENOENT ? dos_error_for_missing(host) : dos_error_from_errno(e);
 }
 
 // "*" and "?" match names in a search; no file can be made with them.
@@ -140,8 +122,21 @@ void dos_date_time(int64_t unix_seconds, uint16_t* date, uint16_t* time) {
   *time = static_cast<uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | std::min(tm.tm_sec, 59) / 2);
 }
 
+int dos_error_for_missing(const std::string& host) {
+  size_t slash = host.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    struct stat st;
+    if (::stat(host.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return kDosPathNotFound;
+  }
+  return kDosFileNotFound;
+}
+
 int dos_error_from_errno(int err) {
   switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+      return kDosDiskFull;
     case ENOENT:
       return kDosFileNotFound;
     case ENOTDIR:
@@ -194,7 +189,33 @@ std::string DosFiles::host_path(std::string_view dos, int* error) const {
     out = working_dir;
     out.push_back('/');
   }
-  for (char c : dos) out += (c == '\\') ? '/' : c;
+  // Each name between separators is converted whole: a separator is a
+  // single-byte '\' or '/', never the trail byte of a character.
+  std::string part;
+  auto take_part = [&] {
+    const auto utf8 = sjis_name_to_utf8(part);
+    if (!utf8) return false;
+    out += *utf8;
+    part.clear();
+    return true;
+  };
+  for (size_t i = 0; i < dos.size(); ++i) {
+    const auto b = static_cast<uint8_t>(dos[i]);
+    if (is_sjis_lead(b) && i + 1 < dos.size()) {
+      part += dos[i];
+      part += dos[++i];
+    } else if (b == '\\' || b == '/') {
+      if (!take_part()) break;
+      out += '/';
+    } else {
+      part += dos[i];
+    }
+  }
+  // A name with no host form cannot be any file there.
+  if (!part.empty() && !take_part()) {
+    *error = kDosFileNotFound;
+    return {};
+  }
   if (out.empty()) out.assign(1, '.');
   return out;
 }
@@ -204,11 +225,14 @@ std::string DosFiles::existing_host_path(std::string_view dos, int* error) const
   return *error ? host : resolve_existing(host);
 }
 
-// Finds an existing path by matching each component without regard to case,
-// as MS-DOS does; returns the path unchanged when nothing matches.
+// Finds an existing path by matching each component without regard to
+// ASCII case, as MS-DOS does. A component that exists as written is taken
+// as it is; otherwise the one entry that matches it; where none or several
+// match, the component stays as written, so a save makes that exact name
+// and never picks one of several files at random.
 std::string DosFiles::resolve_existing(const std::string& host) const {
   struct stat st;
-  if (::stat(host.c_str(), &st) == 0) return host;
+  if (::lstat(host.c_str(), &st) == 0) return host;
   std::string built = host[0] == '/' ? "/" : "";
   size_t pos = host[0] == '/' ? 1 : 0;
   while (pos <= host.size()) {
@@ -219,15 +243,15 @@ std::string DosFiles::resolve_existing(const std::string& host) const {
     if (part.empty()) continue;
     std::string dir = built.empty() ? "." : built;
     std::string candidate = joined(built, part);
-    if (::stat(candidate.c_str(), &st) != 0) {
+    if (::lstat(candidate.c_str(), &st) != 0) {
       if (DIR* d = ::opendir(dir.c_str())) {
+        int matches = 0;
+        std::string match;
         while (dirent* e = ::readdir(d)) {
-          if (iequal(e->d_name, part)) {
-            candidate = joined(built, e->d_name);
-            break;
-          }
+          if (iequal(e->d_name, part) && ++matches == 1) match = e->d_name;
         }
         ::closedir(d);
+        if (matches == 1) candidate = joined(built, match);
       }
     }
     built = candidate;
@@ -268,14 +292,19 @@ int DosFiles::open(std::string_view path, int mode, int* handle) {
   std::string host = host_path(path, &err);
   if (err) return err;
   host = resolve_existing(host);
-  int flags = (mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR) | O_CLOEXEC;
+  // Only a plain file is opened: a FIFO would wait for a writer, a socket
+  // or a directory has no bytes of a file. O_NONBLOCK keeps a FIFO put in
+  // place after the look from blocking the open.
+  struct stat st;
+  if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
+  int flags = (mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
   int fd = ::open(host.c_str(), flags);
   if (fd < 0) return failure_error(host);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return kDosAccessDenied;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handles.push_back({fd, std::string(path)});
   *handle = static_cast<int>(handles.size()) - 1 + 5;
   return 0;
@@ -317,7 +346,7 @@ int DosFiles::write(int handle, const void* buf, int count, int* wrote) {
     if (n < 0) {
       if (errno == EINTR) continue;
       *wrote = done;
-      return errno == ENOSPC ? kCriticalGeneral : dos_error_from_errno(errno);
+      return dos_error_from_errno(errno);
     }
     done += static_cast<int>(n);
   }
@@ -375,7 +404,8 @@ int DosFiles::rename(std::string_view from, std::string_view to) {
   if (::rename(a.c_str(), b.c_str()) != 0) {
     int e = errno;
     // The source is looked at first: its name is the one the user chose.
-    if (e == ENOENT) return ::access(a.c_str(), F_OK) != 0 ? missing_error(a) : missing_error(b);
+    if (e == ENOENT)
+      return ::access(a.c_str(), F_OK) != 0 ? dos_error_for_missing(a) : dos_error_for_missing(b);
     return dos_error_from_errno(e);
   }
   return 0;
@@ -390,8 +420,11 @@ int DosFiles::find_first(std::string_view pattern, DosFound* found) {
   std::string dir = host.substr(0, slash + 1);
   std::string mask = host.substr(slash + 1);
   dir = resolve_existing(dir);
+  // Names are matched in the editor's form, as they will be shown.
+  const std::string dos_mask = utf8_name_to_sjis(mask).value_or(std::string());
   search.clear();
   search_next = 0;
+  unlisted = 0;
   DIR* d = ::opendir(dir.c_str());
   if (!d)
     return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : dos_error_from_errno(errno);
@@ -401,11 +434,17 @@ int DosFiles::find_first(std::string_view pattern, DosFound* found) {
     if (name.empty() || name[0] == '.') continue;
     // A '\' in a host name would read as a directory: no DOS name reaches it.
     if (name.find('\\') != std::string::npos) continue;
-    if (!dos_mask_matches(mask, name)) continue;
     struct stat st;
     std::string full = joined(dir, name);
     if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    DosFound f{name, static_cast<uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX))};
+    // A name the editor cannot write down could only be chosen as another one.
+    const auto sjis_name = utf8_name_to_sjis(name);
+    if (!sjis_name) {
+      ++unlisted;
+      continue;
+    }
+    if (!dos_mask_matches(dos_mask, *sjis_name)) continue;
+    DosFound f{*sjis_name, static_cast<uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX))};
     dos_date_time(st.st_mtime, &f.date, &f.time);
     search.push_back(std::move(f));
   }
@@ -420,15 +459,7 @@ int DosFiles::find_next(DosFound* found) {
   return 0;
 }
 
-int DosFiles::free_space(int drive, uint64_t* bytes) {
-  *bytes = 0;
-  std::string dir = working_dir;
-  if (drive > 0) {
-    char letter = static_cast<char>('A' + drive - 1);
-    auto it = drives.find(letter);
-    if (it == drives.end()) return kDosPathNotFound;
-    dir = it->second;
-  }
+int DosFiles::free_space_of_dir(const std::string& dir, uint64_t* bytes) {
   if (int e = injected(DosOp::FreeSpace, dir)) return e;
   if (free_space_override >= 0) {
     *bytes = static_cast<uint64_t>(free_space_override);
@@ -438,6 +469,38 @@ int DosFiles::free_space(int drive, uint64_t* bytes) {
   if (::statvfs(dir.c_str(), &sv) != 0) return dos_error_from_errno(errno);
   *bytes = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
   return 0;
+}
+
+int DosFiles::free_space_at(std::string_view path, uint64_t* bytes) {
+  *bytes = 0;
+  int err = 0;
+  std::string host = host_path(path, &err);
+  if (err) return err;
+  // The file may be a link to another file system: ask where it leads.
+  std::string dir;
+  if (follow_links(resolve_existing(host), &dir) != 0) dir = host;
+  struct stat st;
+  while (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos) {
+      dir = ".";
+      break;
+    }
+    dir = slash == 0 ? "/" : dir.substr(0, slash);
+  }
+  return free_space_of_dir(dir, bytes);
+}
+
+int DosFiles::free_space(int drive, uint64_t* bytes) {
+  *bytes = 0;
+  std::string dir = working_dir;
+  if (drive > 0) {
+    char letter = static_cast<char>('A' + drive - 1);
+    auto it = drives.find(letter);
+    if (it == drives.end()) return kDosPathNotFound;
+    dir = it->second;
+  }
+  return free_space_of_dir(dir, bytes);
 }
 
 }  // namespace pk

@@ -3,6 +3,8 @@
 // critical error (0x100 write-protected, 0x102 not ready, 0x10C general).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +20,8 @@ inline constexpr int kDosTooManyFiles = 4;
 inline constexpr int kDosAccessDenied = 5;
 inline constexpr int kDosBadHandle = 6;
 inline constexpr int kDosNoMoreFiles = 0x12;
+// No room left on the medium for what a save must write.
+inline constexpr int kDosDiskFull = 0x27;
 inline constexpr int kCriticalWriteProtected = 0x100;
 inline constexpr int kCriticalNotReady = 0x102;
 inline constexpr int kCriticalGeneral = 0x10C;
@@ -33,14 +37,31 @@ enum class DosOp {
   Delete,
   Rename,
   FindFirst,
-  FreeSpace
+  FreeSpace,
+  TempCreate,  // save_file's new file beside the target, before the replace
+  Backup       // save_file's copy of the old content, before writing in place
 };
 
 struct DosFound {
-  std::string name;  // as the directory holds it: behind the searched directory it opens this file
+  std::string name;  // Shift_JIS: behind the searched directory it opens this file
   uint32_t size_bytes = 0;
   uint16_t date = 0;  // MS-DOS packed: year - 1980 in bits 9-15, month 5-8, day 0-4
   uint16_t time = 0;  // hours in bits 11-15, minutes 5-10, seconds / 2 in 0-4
+};
+
+// How save_file reached the file.
+enum class SaveWay {
+  Replaced,  // a new file renamed over the name: readers see the old or the new whole
+  InPlace,   // written into the file itself, after a copy of the old content was kept
+  Device     // a device or FIFO, written as it is
+};
+
+struct SaveReport {
+  SaveWay way = SaveWay::Replaced;
+  bool before_writing = true;  // the failure came before any byte of the new content
+  // The host path of the copy of the old content, when an in-place write
+  // failed part way and the old content could not be put back.
+  std::string kept_copy;
 };
 
 // A name matches a search mask as on MS-DOS, without regard to case: each
@@ -76,14 +97,36 @@ class DosFiles {
   int remove(std::string_view path);
   int rename(std::string_view from, std::string_view to);  // replaces an existing target
   // Plain files only (no directories, no hidden names starting with '.'),
-  // in a stable order: by name without regard to case.
+  // in a stable order: by name without regard to case. Names are handed
+  // back in Shift_JIS; a host name without a Shift_JIS form is left out.
   int find_first(std::string_view pattern, DosFound* found);
   int find_next(DosFound* found);
+  // Names the last search left out because they have no Shift_JIS form.
+  int names_without_sjis() const { return unlisted; }
   // drive 0 is the current drive (the working directory), 1 is A: and so on.
   int free_space(int drive, uint64_t* bytes);
+  // Free space of the file system that holds (or will hold) the file `path`.
+  int free_space_at(std::string_view path, uint64_t* bytes);
+
+  // The one way the program writes a whole file: `bytes` become the file
+  // `path` leads to, or nothing changes. A symbolic link is followed to its
+  // target. A regular file with one link, owned by the user, is replaced
+  // atomically by a new file made beside it (an unpredictable name, created
+  // exclusively, never through a link, removed on failure), keeping its
+  // mode; leftovers of an interrupted save of the same file go first. A
+  // file that cannot be replaced so (hard links, another owner, a directory
+  // the user cannot write, no room for a second file) is written in place
+  // after a copy of its old content is safe in the backup directory. A
+  // device or FIFO is written as it is, never waiting for a reader. A file
+  // without write permission for anyone, or for the user, is refused with
+  // the access error.
+  int save_file(std::string_view path, std::string_view bytes, SaveReport* report = nullptr);
+  // Where save_file keeps old content while it writes a file in place.
+  void set_backup_dir(std::string host_dir) { backup_dir = std::move(host_dir); }
 
   // Host meanings: a drive letter maps to a host directory; names without a
-  // drive are relative to the working directory.
+  // drive are relative to the working directory. Names are Shift_JIS here
+  // and UTF-8 on the host.
   void set_working_dir(std::string host_dir) { working_dir = std::move(host_dir); }
   const std::string& working() const { return working_dir; }
   void map_drive(char letter, std::string host_dir);
@@ -100,6 +143,15 @@ class DosFiles {
  private:
   int injected(DosOp op, std::string_view path, int* limit = nullptr);
   std::string resolve_existing(const std::string& host) const;
+  int free_space_of_dir(const std::string& dir, uint64_t* bytes);
+  int write_all(int fd, std::string_view bytes, std::string_view path);
+  int replace_file(std::string_view path, const std::string& target, const struct stat* old,
+                   std::string_view bytes, SaveReport* report, bool* fall_back);
+  int write_in_place(std::string_view path, const std::string& target, std::string_view bytes,
+                     SaveReport* report);
+  int write_device(std::string_view path, const std::string& target, std::string_view bytes,
+                   SaveReport* report);
+  int keep_copy(std::string_view path, const std::string& target, std::string* copy);
 
   struct Handle {
     int fd = -1;
@@ -110,9 +162,18 @@ class DosFiles {
   std::string working_dir = ".";
   std::vector<DosFound> search;
   size_t search_next = 0;
+  int unlisted = 0;
+  std::string backup_dir;
 };
 
 // The error word for a host errno value.
 int dos_error_from_errno(int err);
+// The error word of ENOENT for the host path `host`: "path not found" when
+// a directory on the way is missing, else "file not found".
+int dos_error_for_missing(const std::string& host);
+// Where the symbolic links that `host` names lead, link after link, to a
+// name that is not a link (or does not exist yet); an error word for a
+// loop or an unreadable link.
+int follow_links(const std::string& host, std::string* target);
 
 }  // namespace pk

@@ -63,6 +63,8 @@ bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector
   }
   DosFiles& files = m.dos();
   files.map_drive(kProgramDrive, env.home);
+  // A file written in place keeps a copy of its old content here meanwhile.
+  files.set_backup_dir(env.home + "/backup");
   // "A=/dir,B=/other": later entries win, a P entry moves the program drive.
   size_t pos = 0;
   while (pos < env.drives.size()) {
