@@ -12,7 +12,8 @@ namespace {
 void BM_RefreshAndPoll(benchmark::State& state) {
   pk::Machine m;
   pk::Editor ed(m);
-  for (int i = 0; i < pk::kStoreCells; ++i) ed.sheet.edit_data[i] = static_cast<uint16_t>('a' + i % 26);
+  for (int i = 0; i < pk::kStoreCells; ++i)
+    ed.sheet.edit_data[i] = static_cast<uint16_t>('a' + i % 26);
   int row = 2;
   for (auto _ : state) {
     m.host_mouse_move(100, row * 16 + 8);
@@ -23,6 +24,21 @@ void BM_RefreshAndPoll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RefreshAndPoll);
+
+// The dearest poll of the undo history: one cell changed since the last
+// poll, so each poll records a step, and the full history drops its oldest.
+void BM_PollRecordingAStep(benchmark::State& state) {
+  pk::Machine m;
+  pk::Editor ed(m);
+  int i = 0;
+  for (auto _ : state) {
+    ed.sheet.edit_data[i % pk::kSheetCells] ^= 1;
+    ++i;
+    pk::poll_mouse(ed);
+    benchmark::DoNotOptimize(ed.sheet.edit_data.data());
+  }
+}
+BENCHMARK(BM_PollRecordingAStep);
 
 void BM_PrintMenuBox(benchmark::State& state) {
   pk::Machine m;

@@ -201,6 +201,13 @@ void Rig::type_sjis(const std::string& bytes) {
 
 void Rig::type(const std::string& utf8) { type_sjis(sjis(utf8)); }
 
+void Rig::edit_key(EditKey k) {
+  ScriptEvent e{ScriptEvent::Edit, t()};
+  e.edit = k;
+  at(e);
+  run();
+}
+
 void Rig::wait_ms(int ms) {
   at({ScriptEvent::Tick, t() + ms});
   run();

@@ -25,7 +25,7 @@ struct Cell {
 
 struct RigOptions {
   bool mouse_present = true;
-  int mouse_buttons = 2;     // 0: the NEC driver
+  int mouse_buttons = 2;                           // 0: the NEC driver
   bool shift = false, grph = false, ctrl = false;  // held at start
   bool palette_available = true;
 };
@@ -57,6 +57,10 @@ class Rig {
   // Types UTF-8 text (converted to Shift_JIS); "\r" is Return, "\b" Backspace.
   void type(const std::string& utf8);
   void type_sjis(const std::string& bytes);
+  // Ctrl+Z / Ctrl+Y as the hosts deliver them.
+  void undo() { edit_key(EditKey::Undo); }
+  void redo() { edit_key(EditKey::Redo); }
+  void edit_key(EditKey k);
   // Lets `ms` of virtual time pass with whatever is held still held.
   void wait_ms(int ms);
 

@@ -63,8 +63,8 @@ std::string describe(const std::vector<TermInput>& events) {
       case TermInput::Interrupt:
         s += "interrupt";
         break;
-      case TermInput::Suspend:
-        s += "suspend";
+      case TermInput::Edit:
+        s += e.edit == EditKey::Undo ? "undo" : "redo";
         break;
     }
   }
@@ -112,7 +112,12 @@ const std::vector<Case>& cases() {
       {"kitty esc", "\x1b[27u\x1b[27;1:3u", "tap:ESC release:ESC"},
       {"kitty arrow", "\x1b[1;1:1A\x1b[1;1:3A", "press:UP release:UP"},
       {"kitty enter", "\x1b[13u\x1b[13;1:3u", "tap:RET text:0d release:RET"},
-      {"kitty ctrl", "\x1b[99;5u\x1b[122;5u", "interrupt suspend"},
+      {"kitty ctrl", "\x1b[99;5u\x1b[122;5u\x1b[121;5u\x1b[122;6u", "interrupt undo redo redo"},
+      {"kitty ctrl+z let go", "\x1b[122;5:3u", ""},
+      {"ctrl+z and ctrl+y bytes",
+       "\x1a\x19"
+       "q",
+       "undo redo text:71"},
       {"ascii", "Ab~", "text:41 text:62 text:7e"},
       {"kana and kanji", "あ漢ｱ", "text:82a0 text:8abf text:b1"},
       {"no shift_jis form", "é😀x", "text:78"},

@@ -130,7 +130,12 @@ TEST_F(TerminalEndToEnd, SignalsGiveTheTerminalBack) {
 
 TEST_F(TerminalEndToEnd, SuspendGivesTheTerminalBackAndResumeRedraws) {
   ASSERT_TRUE(start()) << tmux.screen();
+  // Ctrl+Z is the editor's undo; a stop signal from elsewhere still suspends.
   tmux.send_key("C-z");
+  tmux.move(9, 20);  // still running: the line number follows the pointer
+  ASSERT_TRUE(tmux.wait_for_text("08行")) << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("STOPPED"), std::string::npos);
+  tmux.signal_program(SIGTSTP);
   ASSERT_TRUE(tmux.wait_for_text("STOPPED")) << tmux.screen();
   EXPECT_EQ(tmux.display("#{alternate_on} #{mouse_any_flag}"), "0 0");
   tmux.send_key("Enter");  // the shell brings it back with fg

@@ -13,6 +13,7 @@
 #include "core/settings_state.h"
 #include "core/sheet_state.h"
 #include "core/startup_state.h"
+#include "core/undo_state.h"
 #include "files/file_state.h"
 #include "platform/machine.h"
 #include "stamping/part_state.h"
@@ -40,6 +41,7 @@ struct Editor {
   PaletteState palette;
   FileState files;
   ColourState colour;
+  UndoState undo;
 };
 
 }  // namespace pk

@@ -4,6 +4,7 @@
 #include "core/help.h"
 #include "core/lock_mode.h"
 #include "core/screen_layout.h"
+#include "core/undo.h"
 
 namespace pk {
 
@@ -23,6 +24,7 @@ void poll_mouse(Editor& ed) {
   ms.cell.col = static_cast<uint8_t>(col_of_px(r.x_px));
   const uint8_t row = static_cast<uint8_t>(row_of_px(r.y_px));
   ms.cell.row = row;
+  keep_sheet_history(ed, r.edit_key);
 
   if (ms.left || ms.right) {
     if (on_help_box(ms.cell)) {

@@ -2,6 +2,7 @@
 
 #include "core/editor.h"
 #include "core/mouse_poll.h"
+#include "core/undo.h"
 
 namespace pk {
 
@@ -12,6 +13,7 @@ void wait_release(Editor& ed) {
 }
 
 Answer wait_answer(Editor& ed) {
+  const AskingScope asking(ed);
   wait_release(ed);
   for (;;) {
     ed.pc.pause_long();
@@ -22,6 +24,7 @@ Answer wait_answer(Editor& ed) {
 }
 
 Answer wait_click(Editor& ed) {
+  const AskingScope asking(ed);
   Answer a = wait_answer(ed);
   wait_release(ed);
   return a;

@@ -361,9 +361,15 @@ MouseRegisters Machine::mouse_read() {
   // A read that saw a button change stops before the moves after it, so a
   // press is seen where it happened, not where a fast drag went on to.
   bool changed[2] = {false, false};
+  EditKey edit_key = EditKey::None;
   while (!mouse.queue.empty()) {
     const MouseEvent& e = mouse.queue.front();
-    if (e.kind == MouseEvent::Button) {
+    if (e.kind == MouseEvent::Edit) {
+      // An edit key waits for the read after a button change, and a second
+      // one for the next read.
+      if (changed[0] || changed[1] || edit_key != EditKey::None) break;
+      edit_key = e.edit;
+    } else if (e.kind == MouseEvent::Button) {
       int b = e.button & 1;
       if (changed[b]) break;
       bool& state = b == 0 ? mouse.left : mouse.right;
@@ -376,6 +382,7 @@ MouseRegisters Machine::mouse_read() {
     mouse.queue.pop_front();
   }
   MouseRegisters r;
+  r.edit_key = edit_key;
   r.x_px = mouse.x_px;
   r.y_px = std::clamp(mouse.y_px, mouse.y_min_px, mouse.y_max_px);
   if (mouse.buttons == 0) {
@@ -402,6 +409,12 @@ void Machine::host_mouse_button(int button, bool down) {
 }
 
 // ---------------------------------------------------------------- keyboard
+
+void Machine::host_edit_key(EditKey key) {
+  MouseEvent e{MouseEvent::Edit};
+  e.edit = key;
+  mouse.queue.push_back(e);
+}
 
 void Machine::host_key(KeyBit key, bool down) { keys.queue.push_back({key, down}); }
 
@@ -447,7 +460,9 @@ void Machine::flush_type_ahead() {
 // arrives lets the wait block until the next byte instead of spinning on
 // input it never reads (the release of the click that opened a line input).
 void Machine::settle_pending_input() {
+  // An undo key pressed while a line is typed is not for the sheet: dropped.
   for (const MouseEvent& e : mouse.queue) {
+    if (e.kind == MouseEvent::Edit) continue;
     if (e.kind == MouseEvent::Button) {
       (e.button & 1 ? mouse.right : mouse.left) = e.down;
     } else {

@@ -83,11 +83,18 @@ struct GraphicsState {
   uint64_t generation = 0;
 };
 
+// Keys that step through the sheet's history instead of typing: Ctrl+Z,
+// and Ctrl+Y or Ctrl+Shift+Z.
+enum class EditKey : uint8_t { None, Undo, Redo };
+
+// What the host's mouse queue carries. An edit key travels in it too, so
+// that it is seen after the clicks that came before it and not during them.
 struct MouseEvent {
-  enum Kind { Move, Button } kind;
+  enum Kind { Move, Button, Edit } kind;
   int x_px = 0, y_px = 0;  // Move
   int button = 0;          // Button: 0 left, 1 right
   bool down = false;
+  EditKey edit = EditKey::None;  // Edit
 };
 
 struct MouseHardware {
@@ -107,7 +114,8 @@ struct MouseHardware {
 // one is; a Microsoft-style driver gives BX bit 0 left, bit 1 right.
 struct MouseRegisters {
   uint16_t ax = 0, bx = 0;
-  int x_px = 0, y_px = 0;  // CX, DX
+  int x_px = 0, y_px = 0;            // CX, DX
+  EditKey edit_key = EditKey::None;  // an undo or redo key that arrived by this read
 };
 
 struct KeyEvent {
@@ -187,6 +195,9 @@ class Machine {
   void host_mouse_move(int x_px, int y_px);
   void host_mouse_button(int button, bool down);
   void host_key(KeyBit key, bool down);
+  // Ctrl+Z (Undo), Ctrl+Y or Ctrl+Shift+Z (Redo): queued behind the mouse
+  // events already pushed; a read hands over at most one.
+  void host_edit_key(EditKey key);
   void host_type(std::string_view sjis);
   void host_set_context(ProgramContext ctx) { context = std::move(ctx); }
   void host_set_palette_available(bool available) { palette_available = available; }

@@ -3,6 +3,7 @@
 // Every wait polls capture-pane with a bounded timeout.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -93,6 +94,10 @@ class TmuxSession {
     tmux("send-keys -t e2e -H " + hex);
   }
   void send_key(const std::string& name) { tmux("send-keys -t e2e " + name); }
+  // Sends a signal to the plotkit of this session only.
+  void signal_program(int sig) {
+    if (const int pid = std::atoi(plotkit_pid().c_str()); pid > 0) ::kill(pid, sig);
+  }
   // An SGR mouse report at screen (row, col), counted from 0.
   static std::string report(int row, int col, int code, bool press) {
     return "\x1b[<" + std::to_string(code) + ";" + std::to_string(col + 1) + ";" +

@@ -99,6 +99,9 @@ bool HeadlessHost::deliver(Machine& m) {
         m.host_type(e.bytes);
         typed = true;
         break;
+      case ScriptEvent::Edit:
+        m.host_edit_key(e.edit);
+        break;
       case ScriptEvent::Tick:
         break;
     }

@@ -18,13 +18,14 @@
 namespace pk {
 
 struct ScriptEvent {
-  enum Kind { Move, Button, Key, Type, Tick } kind;
+  enum Kind { Move, Button, Key, Type, Tick, Edit } kind;
   int64_t at_ms = 0;
   int x_px = 0, y_px = 0;
   int button = 0;
   bool down = false;
   KeyBit key{};
-  std::string bytes;  // Type: Shift_JIS
+  std::string bytes;             // Type: Shift_JIS
+  EditKey edit = EditKey::None;  // Edit: undo or redo
 };
 
 // Unwinds the editor thread when the driver stops it.

@@ -107,6 +107,13 @@ size_t InputDecoder::decode_one(std::string_view s, bool final, std::vector<Term
     out.push_back(text("\x08"));
     return 1;
   }
+  // Ctrl+Z and Ctrl+Y: raw mode keeps the terminal from suspending on 0x1A.
+  if (b == 0x1A || b == 0x19) {
+    TermInput t{TermInput::Edit};
+    t.edit = b == 0x1A ? EditKey::Undo : EditKey::Redo;
+    out.push_back(t);
+    return 1;
+  }
   if (b < 0x20) return 1;  // other controls type nothing
   if (b < 0x80) {
     out.push_back(text(std::string(1, static_cast<char>(b))));
@@ -271,8 +278,13 @@ void InputDecoder::csi_key(std::string_view params, char final_byte, std::vector
       break;
   }
   if (press && (mods & 4)) {
+    const bool shift = mods & 1;
     if (code == 'c') out.push_back(TermInput{TermInput::Interrupt});
-    if (code == 'z') out.push_back(TermInput{TermInput::Suspend});
+    if (code == 'z' || code == 'Z' || code == 'y') {
+      TermInput t{TermInput::Edit};
+      t.edit = code == 'y' || shift || code == 'Z' ? EditKey::Redo : EditKey::Undo;
+      out.push_back(t);
+    }
   }
 }
 

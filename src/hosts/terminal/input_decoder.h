@@ -26,7 +26,7 @@ struct TermInput {
     DeviceAttributes,  // answer to the primary device attributes query
     CursorReport,      // answer to the cursor position query: row, col from 1
     Interrupt,         // Ctrl+C sent as a key event
-    Suspend,           // Ctrl+Z sent as a key event
+    Edit,              // Ctrl+Z (undo), Ctrl+Y or Ctrl+Shift+Z (redo), in `edit`
   } kind;
   int col = 0, row = 0;
   int button = 0;
@@ -34,6 +34,7 @@ struct TermInput {
   KeyBit key{};
   std::string sjis;
   int mode = 0, value = 0;
+  EditKey edit = EditKey::None;
 };
 
 class InputDecoder {

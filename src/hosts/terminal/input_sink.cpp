@@ -47,6 +47,9 @@ void InputSink::apply(Machine& m, const TermInput& in, int64_t now_ms) {
     case TermInput::Text:
       m.host_type(in.sjis);
       break;
+    case TermInput::Edit:
+      m.host_edit_key(in.edit);
+      break;
     default:
       break;  // answers to queries are the host's business
   }

@@ -30,8 +30,6 @@ void TerminalHost::deliver(Machine& m, const std::vector<TermInput>& events) {
   for (const TermInput& e : events) {
     if (e.kind == TermInput::Interrupt) {
       ::raise(SIGINT);
-    } else if (e.kind == TermInput::Suspend) {
-      ::raise(SIGTSTP);
     } else {
       sink_.apply(m, e, now);
     }

@@ -153,6 +153,9 @@ bool TtySession::enter_raw() {
   raw.c_lflag |= ISIG;
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
+  // Ctrl+Z is the editor's undo: it reaches the editor as 0x1A instead of
+  // suspending it. Ctrl+C and Ctrl+\ still end it.
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   g_session.raw = raw;

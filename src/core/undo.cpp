@@ -1,0 +1,90 @@
+#include "core/undo.h"
+
+#include <algorithm>
+
+#include "core/editor.h"
+#include "core/sheet.h"
+
+namespace pk {
+namespace {
+
+// A step for whatever the sheet holds now that it did not at the last
+// record. The first record only learns the sheet: what start-up loaded is
+// where the history begins.
+void record(Editor& ed) {
+  UndoState& u = ed.undo;
+  const auto& now = ed.sheet.edit_data;
+  if (!u.started) {
+    u.recorded = now;
+    u.started = true;
+    return;
+  }
+  if (std::equal(now.begin(), now.end(), u.recorded.begin())) return;
+  UndoStep step;
+  for (int i = 0; i < kStoreCells; ++i)
+    if (now[i] != u.recorded[i]) step.push_back({static_cast<uint16_t>(i), u.recorded[i], now[i]});
+  u.recorded = now;
+  u.undo.push_back(std::move(step));
+  if (u.undo.size() > kUndoSteps) u.undo.pop_front();
+  u.redo.clear();
+  ++u.changes;
+}
+
+bool step_through(Editor& ed, std::deque<UndoStep>& from, std::deque<UndoStep>& to, bool forward) {
+  record(ed);
+  if (from.empty()) return false;
+  UndoStep step = std::move(from.back());
+  from.pop_back();
+  for (const CellChange& c : step) {
+    const TextCode code = forward ? c.after : c.before;
+    ed.sheet.edit_data[c.cell] = code;
+    ed.undo.recorded[c.cell] = code;
+  }
+  to.push_back(std::move(step));
+  ++ed.undo.changes;
+  refresh_edit_window(ed);
+  return true;
+}
+
+// Where a click is awaited on the sheet itself: the main loop and the
+// tools that draw. Dialogues, the help viewer and the layout view show
+// something else over the window.
+bool waits_on_the_sheet(ToolMode mode) {
+  switch (mode) {
+    case ToolMode::None:
+    case ToolMode::Road:
+    case ToolMode::House:
+    case ToolMode::Cut:
+    case ToolMode::Crossing:
+    case ToolMode::SubMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool history_keys_act(const Editor& ed) {
+  return !ed.mouse.left && !ed.mouse.right && ed.undo.asking == 0 &&
+         ed.dispatch.help_guard != 0xFF && waits_on_the_sheet(ed.dispatch.tool_mode);
+}
+
+void keep_sheet_history(Editor& ed, EditKey key) {
+  if (ed.mouse.left || ed.mouse.right) return;  // inside a click or a drag
+  record(ed);
+  if (key == EditKey::None || !history_keys_act(ed)) return;
+  if (key == EditKey::Undo) {
+    undo_step(ed);
+  } else {
+    redo_step(ed);
+  }
+}
+
+bool undo_step(Editor& ed) { return step_through(ed, ed.undo.undo, ed.undo.redo, false); }
+bool redo_step(Editor& ed) { return step_through(ed, ed.undo.redo, ed.undo.undo, true); }
+
+AskingScope::AskingScope(Editor& ed) : ed_(ed) { ++ed_.undo.asking; }
+AskingScope::~AskingScope() { --ed_.undo.asking; }
+
+}  // namespace pk

@@ -1,0 +1,34 @@
+// The sheet's history for undo and redo: each step holds the cells that one
+// change wrote, with what they held before and after.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "core/sheet_state.h"
+
+namespace pk {
+
+// The most steps kept; the oldest goes when another is recorded.
+inline constexpr size_t kUndoSteps = 1000;
+
+struct CellChange {
+  uint16_t cell;  // index into EditData, overflow lines included
+  TextCode before;
+  TextCode after;
+};
+
+using UndoStep = std::vector<CellChange>;
+
+struct UndoState {
+  std::array<TextCode, kStoreCells> recorded{};  // the sheet as the history last saw it
+  bool started = false;                          // recorded holds the sheet
+  std::deque<UndoStep> undo;                     // newest last
+  std::deque<UndoStep> redo;                     // the next redo last
+  uint8_t asking = 0;                            // questions open (nested), no undo then
+  uint64_t changes = 0;                          // bumped at every step taken or stepped through
+};
+
+}  // namespace pk
