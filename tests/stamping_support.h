@@ -8,41 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "core/screen_layout.h"
 #include "rig.h"
 #include "stamping/part_state.h"
 #include "stamping/stamping.h"
 
 namespace pk::test {
 
-// Where a click picks each tool: the middle of its menu label.
+// Where a click picks each tool: inside its menu label; {20, 5}, the menu
+// box's title, for none.
 struct MenuCell {
   int row, col;
 };
 inline MenuCell menu_cell(MenuItem item) {
-  switch (item) {
-    case MenuItem::LargeCrossing:
-      return {22, 14};
-    case MenuItem::MiddleCrossing:
-      return {22, 24};
-    case MenuItem::SmallCrossing:
-      return {22, 34};
-    case MenuItem::LargeRoad:
-      return {20, 14};
-    case MenuItem::NormalRoad:
-      return {20, 24};
-    case MenuItem::SmallRoad:
-      return {20, 34};
-    case MenuItem::LargeHouse:
-      return {20, 44};
-    case MenuItem::NormalHouse:
-      return {20, 54};
-    case MenuItem::SmallHouse:
-      return {20, 64};
-    case MenuItem::Save:
-      return {22, 66};
-    default:
-      return {20, 5};
-  }
+  if (item == MenuItem::None) return {kMenuUpperRow, 5};
+  const MenuEntry& e = menu_entry(item);
+  return {e.area.row, e.label_col + 2};
 }
 
 // The column of row 18 that a click picks each direction at.

@@ -6,6 +6,7 @@
 #include "core/editor.h"
 #include "core/info_file.h"
 #include "core/screen_frame.h"
+#include "core/screen_layout.h"
 #include "core/startup.h"
 #include "core/tool_table.h"
 #include "core/waits.h"
@@ -18,14 +19,15 @@ namespace {
 void offer_save(Editor& ed) {
   Machine& pc = ed.pc;
   // Any tool panel goes: the rule and the whole menu box are drawn again.
-  blank_at(ed, 24, 12, 65);
-  blank_at(ed, 17, 10, 70);
-  blank_at(ed, 18, 4, 76);
-  pc.move_cursor(17, 0);
+  blank_at(ed, kHintRow, kPromptCol, 65);
+  blank_at(ed, kRuleRow, 10, 70);
+  blank_at(ed, kPromptRow, 4, 76);
+  pc.move_cursor(kRuleRow, 0);
   pc.print_text(rule_line());
-  pc.move_cursor(19, 0);
+  pc.move_cursor(kMenuTopRow, 0);
   pc.print_text(menu_box());
-  print_at(ed, 18, 12, "ファイルを保存しますか？　Ｙｅｓ：左クリック　Ｎｏ：右クリック    ");
+  print_at(ed, kPromptRow, kPromptCol,
+           "ファイルを保存しますか？　Ｙｅｓ：左クリック　Ｎｏ：右クリック    ");
 
   if (wait_answer(ed) == Answer::Right) return;
   save_at_exit(ed);
@@ -54,7 +56,7 @@ void give_screen_back(Editor& ed, bool clear_text) {
 }
 
 void exit_sequence(Editor& ed) {
-  blank_at(ed, 24, 0, 77);
+  blank_at(ed, kHintRow, 0, 77);
   detect_edits(ed);
   if (ed.startup.edited) offer_save(ed);
   write_info_file(ed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/editor.h"
+#include "core/screen_layout.h"
 
 namespace pk {
 namespace {
@@ -28,12 +29,12 @@ void clear_highlight(Editor& ed) {
 }
 
 int cell_screen_offset(const Editor& ed) {
-  return ed.mouse.cell.row * kSheetCols + ed.mouse.cell.col;
+  return ed.mouse.cell.row * kScreenCols + ed.mouse.cell.col;
 }
 
 int cell_data_offset(const Editor& ed) {
-  return (ed.sheet.top_line - 1 + ed.mouse.cell.row - kWindowFirstRow) * kSheetCols +
-         ed.mouse.cell.col;
+  return Sheet::cell_index(sheet_line_of_row(ed.sheet.top_line, ed.mouse.cell.row),
+                           ed.mouse.cell.col);
 }
 
 void scroll_up_one(Editor& ed) {

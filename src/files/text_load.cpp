@@ -5,7 +5,9 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/screen_frame.h"
 #include "core/startup.h"
+#include "core/tool_scope.h"
 #include "core/waits.h"
 #include "files/data_directory.h"
 #include "files/disk_error.h"
@@ -19,7 +21,6 @@
 namespace pk {
 namespace {
 
-constexpr int kLoadLabelCol = 56;
 constexpr int kReadChunkBytes = 512;
 
 // The bytes of an open file, read a block at a time. A read that fails
@@ -63,7 +64,7 @@ long file_budget(DosFiles& dos, int handle) {
 // The name-entry prompt; false when the user ends it with Return alone.
 bool ask_load_name(Editor& ed) {
   ed.files.disk_error = 0;
-  print_at(ed, 22, kLoadLabelCol, "\x1b[7mロード\x1b[0m");
+  show_menu_label(ed, MenuItem::Load, true);
   print_at(ed, kHintRow, kHintCol, kHintCancel);
   print_at(ed, kPromptRow, kPromptCol, kMsgEnterName);
   print(ed, kFortyBlanks);
@@ -132,8 +133,7 @@ Outcome load_file(Editor& ed, LoadSource source) {
       ask = true;
       continue;
     }
-    ed.dispatch.tool_mode = ToolMode::Load;  // erase_all_cells asks nothing under the load
-    erase_all_cells(ed);
+    erase_all_cells(ed, false);
     if (int e = read_into_sheet(ed, handle)) {
       f.disk_error = e;
       show_message_and_wait(ed, disk_error_message(e, DiskCommand::Load));
@@ -147,8 +147,7 @@ Outcome load_file(Editor& ed, LoadSource source) {
 
 void load_text_file(Editor& ed, LoadSource source) {
   DispatchState& d = ed.dispatch;
-  d.menu_item = MenuItem::None;
-  d.tool_active = 1;
+  const ToolScope scope(ed, MenuItem::None);  // the label is up only while a name is asked for
   d.tool_mode = ToolMode::Load;
 
   detect_edits(ed);
@@ -164,9 +163,8 @@ void load_text_file(Editor& ed, LoadSource source) {
   // Every way out shows the sheet from its first line.
   ed.sheet.top_line = 1;
   refresh_edit_window(ed);
-  d.tool_active = 0;
   clear_prompt_line(ed);
-  print_at(ed, 22, kLoadLabelCol, "\x1b[0mロード");
+  show_menu_label(ed, MenuItem::Load, false);
   d.tool_mode = ToolMode::None;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/screen_frame.h"
 #include "core/startup.h"
 #include "core/waits.h"
 #include "files/data_directory.h"
@@ -22,7 +23,6 @@ namespace pk {
 namespace {
 
 constexpr uint64_t kMinFreeBytes = 5120;  // more than the largest map file
-constexpr int kSaveLabelCol = 64;
 
 enum class SaveStep { Again, Done };
 
@@ -93,7 +93,7 @@ void save_text_file(Editor& ed) {
   f.save_cancelled = 0;
   for (;;) {
     f.disk_error = 0;
-    print_at(ed, 22, kSaveLabelCol, "\x1b[7mセーブ\x1b[0m");
+    show_menu_label(ed, MenuItem::Save, true);
     ed.dispatch.menu_item = MenuItem::None;
     bool ask_name = true;
     if (f.name_known == 1) {
@@ -123,7 +123,7 @@ void save_text_file(Editor& ed) {
     if (write_target(ed, f.current_name) == SaveStep::Done) break;
   }
   clear_prompt_line(ed);
-  print_at(ed, 22, kSaveLabelCol, "\x1b[0mセーブ");
+  show_menu_label(ed, MenuItem::Save, false);
 }
 
 }  // namespace pk

@@ -9,6 +9,7 @@
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_frame.h"
+#include "core/screen_layout.h"
 #include "platform/sjis.h"
 #include "stamping/stamping.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kBoxCol = 10;
 constexpr int kBoxCells = 26;
-constexpr int kLabelRow = 18;
+constexpr int kLabelRow = kPromptRow;
 
 struct DirectionLabel {
   uint8_t first_col, last_col;  // the hit range on row 18
@@ -41,7 +42,7 @@ void show_label(Editor& ed, RoadDirection d, bool reverse) {
 void draw_box(Editor& ed) {
   Machine& pc = ed.pc;
   constexpr uint16_t H = kRuleHorizontal;
-  pc.move_cursor(17, kBoxCol);
+  pc.move_cursor(kRuleRow, kBoxCol);
   pc.print_text(ruled_text({kRuleTopLeft, H, kRuleTopTee, H, kRuleTopTee, H, H, H, kRuleTopTee, H,
                             H, H, kRuleTopRight}));
   const std::string bar = ruled_text({kRuleVertical});
@@ -49,7 +50,7 @@ void draw_box(Editor& ed) {
   pc.print_text(bar + sjis("縦") + bar + sjis("横") + bar + sjis("右斜め") + bar + sjis("左斜め") +
                 bar);
   // The bottom is the menu's top line with the box's junctions in it.
-  pc.move_cursor(19, kBoxCol);
+  pc.move_cursor(kMenuTopRow, kBoxCol);
   pc.print_text(ruled_text({kRuleCross, H, kRuleBottomTee, H, kRuleBottomTee, kRuleTopTee, H, H,
                             kRuleBottomTee, H, kRuleTopTee, H, kRuleBottomTee}));
 }
@@ -97,15 +98,9 @@ RoadDirection choose_road_direction(Editor& ed) {
 }
 
 void close_direction_box(Editor& ed) {
-  Machine& pc = ed.pc;
-  blank_at(ed, 17, kBoxCol, kBoxCells);
-  pc.move_cursor(17, 0);
-  pc.print_text(rule_line());
+  blank_at(ed, kRuleRow, kBoxCol, kBoxCells);
   blank_at(ed, kLabelRow, kBoxCol, kBoxCells);
-  // The menu box's top line as it was under the box: its first row, from
-  // the box's column on.
-  pc.move_cursor(19, kBoxCol);
-  pc.print_text(menu_box().substr(kBoxCol, kBoxCells));
+  redraw_rule_and_menu_top(ed, kBoxCol, kBoxCells);
 }
 
 }  // namespace pk

@@ -9,7 +9,9 @@
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_frame.h"
+#include "core/screen_layout.h"
 #include "core/sheet.h"
+#include "core/tool_scope.h"
 #include "stamping/stamping.h"
 
 namespace pk {
@@ -19,8 +21,8 @@ namespace {
 // top of the range while dragging, so row 0 with its Help and lock boxes
 // cannot be reached in a drag.
 constexpr int kScreenTopPx = 0;
-constexpr int kScreenBottomPx = 399;
-constexpr int kDragTopPx = 31;
+constexpr int kScreenBottomPx = row_bottom_px(kScreenRows - 1);
+constexpr int kDragTopPx = row_bottom_px(kTopRuleRow);
 
 bool anchor_allowed(const Editor& ed, const PartSpec& piece) {
   const CellPos at = ed.mouse.cell;
@@ -79,7 +81,7 @@ Waited waiting_pass(Editor& ed, const PartSpec*& piece) {
   if (!ms.left) return Waited::Stay;
   classify_click(ed);
   if (ed.dispatch.menu_item != MenuItem::None) return Waited::End;
-  if (piece->road && ms.cell.row == 18) {
+  if (piece->road && ms.cell.row == kPromptRow) {
     const RoadDirection to = direction_at(ms.cell.col);
     if (to != kRoadNoDirection && to != piece->direction) {
       relabel_direction(ed, piece->direction, to);
@@ -121,11 +123,8 @@ void write_piece_to_sheet(Editor& ed, const PartSpec& piece) {
 
 void run_part_tool(Editor& ed, const PartSpec& first) {
   const PartSpec* piece = &first;
-  ed.dispatch.menu_item = MenuItem::None;
-  ed.dispatch.tool_active = 1;
-  // A road's label is already up: the road tool showed it before the box.
-  if (!piece->road)
-    show_menu_label(ed, piece->label.row, piece->label.col, piece->label.text_utf8, true);
+  // A piece changed in the loop is a road of the same size: the label stays.
+  const ToolScope scope(ed, first.item);
 
   Next state = Next::Waiting;
   for (;;) {
@@ -138,9 +137,7 @@ void run_part_tool(Editor& ed, const PartSpec& first) {
     if (waited == Waited::Drag) state = Next::Dragging;
   }
 
-  show_menu_label(ed, piece->label.row, piece->label.col, piece->label.text_utf8, false);
   if (piece->road) close_direction_box(ed);
-  ed.dispatch.tool_active = 0;
 }
 
 }  // namespace pk

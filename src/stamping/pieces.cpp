@@ -14,16 +14,15 @@ namespace {
 struct PieceText {
   uint8_t height, width, lowest_row, rightmost_col;
   uint16_t floor_px;
-  MenuLabel label;
+  MenuItem item;
   bool road;
   RoadSize size;
   RoadDirection direction;
   std::array<const char*, kPieceMaxRows> rows_utf8;
 };
 
-constexpr MenuLabel kLargeRoadLabel{20, 12, "大きな道"};
-constexpr MenuLabel kNormalRoadLabel{20, 22, "普通の道"};
-constexpr MenuLabel kSmallRoadLabel{20, 32, "小さな道"};
+constexpr MenuItem kLargeRoad = MenuItem::LargeRoad, kNormalRoad = MenuItem::NormalRoad,
+                   kSmallRoad = MenuItem::SmallRoad;
 
 constexpr RoadSize L = RoadSize::Large, N = RoadSize::Normal, S = RoadSize::Small;
 
@@ -33,50 +32,50 @@ constexpr RoadSize L = RoadSize::Large, N = RoadSize::Normal, S = RoadSize::Smal
 // clang-format off
 constexpr PieceText kPieces[kPieceCount] = {
     // Large roads.
-    {4, 4, 13, 76, 271, kLargeRoadLabel, true, L, kRoadHorizontal,
+    {4, 4, 13, 76, 271, kLargeRoad, true, L, kRoadHorizontal,
      {"----", "    ", "    ", "----"}},
-    {4, 8, 13, 72, 271, kLargeRoadLabel, true, L, kRoadVertical,
+    {4, 8, 13, 72, 271, kLargeRoad, true, L, kRoadVertical,
      {"|      |", "|      |", "|      |", "|      |"}},
-    {4, 15, 13, 65, 271, kLargeRoadLabel, true, L, kRoadRightDiagonal,
+    {4, 15, 13, 65, 271, kLargeRoad, true, L, kRoadRightDiagonal,
      {"      ／     ／", "    ／     ／  ", "  ／     ／    ", "／     ／      "}},
-    {4, 15, 13, 65, 271, kLargeRoadLabel, true, L, kRoadLeftDiagonal,
+    {4, 15, 13, 65, 271, kLargeRoad, true, L, kRoadLeftDiagonal,
      {"＼     ＼      ", "  ＼     ＼    ", "    ＼     ＼  ", "      ＼     ＼"}},
     // Normal roads.
-    {3, 4, 13, 76, 271, kNormalRoadLabel, true, N, kRoadHorizontal, {"----", "    ", "----"}},
-    {4, 6, 13, 72, 271, kNormalRoadLabel, true, N, kRoadVertical,
+    {3, 4, 13, 76, 271, kNormalRoad, true, N, kRoadHorizontal, {"----", "    ", "----"}},
+    {4, 6, 13, 72, 271, kNormalRoad, true, N, kRoadVertical,
      {"|    |", "|    |", "|    |", "|    |"}},
-    {4, 13, 13, 67, 271, kNormalRoadLabel, true, N, kRoadRightDiagonal,
+    {4, 13, 13, 67, 271, kNormalRoad, true, N, kRoadRightDiagonal,
      {"      ／   ／", "    ／   ／  ", "  ／   ／    ", "／   ／      "}},
-    {4, 13, 13, 67, 271, kNormalRoadLabel, true, N, kRoadLeftDiagonal,
+    {4, 13, 13, 67, 271, kNormalRoad, true, N, kRoadLeftDiagonal,
      {"＼   ＼      ", "  ＼   ＼    ", "    ＼   ＼  ", "      ＼   ＼"}},
     // Small roads.
-    {2, 4, 13, 76, 271, kSmallRoadLabel, true, S, kRoadHorizontal, {"----", "----"}},
-    {4, 4, 13, 72, 271, kSmallRoadLabel, true, S, kRoadVertical, {"|  |", "|  |", "|  |", "|  |"}},
-    {4, 11, 13, 69, 271, kSmallRoadLabel, true, S, kRoadRightDiagonal,
+    {2, 4, 13, 76, 271, kSmallRoad, true, S, kRoadHorizontal, {"----", "----"}},
+    {4, 4, 13, 72, 271, kSmallRoad, true, S, kRoadVertical, {"|  |", "|  |", "|  |", "|  |"}},
+    {4, 11, 13, 69, 271, kSmallRoad, true, S, kRoadRightDiagonal,
      {"      ／ ／", "    ／ ／  ", "  ／ ／    ", "／ ／      "}},
-    {4, 11, 13, 69, 271, kSmallRoadLabel, true, S, kRoadLeftDiagonal,
+    {4, 11, 13, 69, 271, kSmallRoad, true, S, kRoadLeftDiagonal,
      {"＼ ＼      ", "  ＼ ＼    ", "    ＼ ＼  ", "      ＼ ＼"}},
     // Houses.
-    {5, 9, 12, 71, 256, {20, 42, "大きな家"}, false, L, kRoadNoDirection,
+    {5, 9, 12, 71, 256, MenuItem::LargeHouse, false, L, kRoadNoDirection,
      {"+-------+", "|       |", "|       |", "|       |", "+-------+"}},
-    {4, 7, 13, 73, 271, {20, 52, "普通の家"}, false, N, kRoadNoDirection,
+    {4, 7, 13, 73, 271, MenuItem::NormalHouse, false, N, kRoadNoDirection,
      {"+-----+", "|     |", "|     |", "+-----+"}},
-    {3, 5, 14, 75, 287, {20, 62, "小さな家"}, false, S, kRoadNoDirection,
+    {3, 5, 14, 75, 287, MenuItem::SmallHouse, false, S, kRoadNoDirection,
      {"+---+", "|   |", "+---+"}},
     // Crossings.
-    {6, 12, 11, 68, 239, {22, 12, "交差点大"}, false, L, kRoadNoDirection,
+    {6, 12, 11, 68, 239, MenuItem::LargeCrossing, false, L, kRoadNoDirection,
      {"  |      |  ", "--+      +--", "            ", "            ", "--+      +--",
       "  |      |  "}},
-    {5, 10, 12, 70, 255, {22, 22, "交差点中"}, false, N, kRoadNoDirection,
+    {5, 10, 12, 70, 255, MenuItem::MiddleCrossing, false, N, kRoadNoDirection,
      {"  |    |  ", "--+    +--", "          ", "--+    +--", "  |    |  "}},
-    {4, 8, 13, 72, 271, {22, 32, "交差点小"}, false, S, kRoadNoDirection,
+    {4, 8, 13, 72, 271, MenuItem::SmallCrossing, false, S, kRoadNoDirection,
      {"  |  |  ", "--+  +--", "--+  +--", "  |  |  "}},
 };
 // clang-format on
 
 PartSpec build(const PieceText& t) {
   PartSpec p{t.height, t.width, t.lowest_row, t.rightmost_col, t.floor_px,
-             t.label,  t.road,  t.size,       t.direction,     {}};
+             t.item,   t.road,  t.size,       t.direction,     {}};
   p.cells.fill(kBlankCell);
   for (int r = 0; r < t.height; ++r) {
     const std::string bytes = sjis(t.rows_utf8[r]);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/dispatch_state.h"
 #include "platform/text_code.h"
 #include "stamping/part_state.h"
 
@@ -26,13 +27,6 @@ enum class Piece : uint8_t {
 // clang-format on
 inline constexpr int kPieceCount = 18;
 
-// A menu label and its place in the menu box.
-struct MenuLabel {
-  uint8_t row;
-  uint8_t col;
-  const char* text_utf8;
-};
-
 inline constexpr int kPieceMaxRows = 6;
 inline constexpr int kPieceMaxCols = 15;
 
@@ -42,7 +36,7 @@ struct PartSpec {
   uint8_t lowest_row;     // T: the largest screen row the piece may be anchored at
   uint8_t rightmost_col;  // C: the largest anchor column
   uint16_t floor_px;      // the lowest pointer y while dragging
-  MenuLabel label;
+  MenuItem item;          // the menu entry that picks it, whose label stands reversed
   bool road;
   RoadSize size;            // roads only
   RoadDirection direction;  // roads only

@@ -9,10 +9,10 @@ namespace pk {
 struct Editor;
 
 void cut_tool(Editor& ed);
-// Blanks the whole sheet (overflow lines included) and every attribute; asks
-// first unless ToolMode is 1 (the load). Returns with the answer click
-// still down: its caller lets it go.
-void erase_all_cells(Editor& ed);
+// Blanks the whole sheet (overflow lines included) and every attribute,
+// after asking when `ask` is set (全消去; the load asks nothing). Returns
+// with the answer click still down: its caller lets it go.
+void erase_all_cells(Editor& ed, bool ask);
 // Blanks the character under the pointer cell: one cell for a half-width
 // character, both halves of a full-width one.
 void erase_cell(Editor& ed);

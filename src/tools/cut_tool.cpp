@@ -7,7 +7,9 @@
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_frame.h"
+#include "core/screen_layout.h"
 #include "core/sheet.h"
+#include "core/tool_scope.h"
 #include "core/waits.h"
 #include "tools/cut.h"
 #include "tools/paste_state.h"
@@ -15,45 +17,41 @@
 namespace pk {
 namespace {
 
-constexpr int kBoxRow = 18;  // the row of the cut box's two commands
+// The cut box's two commands on the prompt row, and the box's column.
+constexpr int kBoxCol = 10;
+constexpr ScreenArea kEraseAllArea{kPromptRow, 11, 18};
+constexpr ScreenArea kSelectRangeArea{kPromptRow, 19, 28};
 
 void draw_cut_box(Editor& ed) {
   Machine& pc = ed.pc;
   constexpr uint16_t H = kRuleHorizontal;
-  pc.move_cursor(17, 10);
+  pc.move_cursor(kRuleRow, kBoxCol);
   pc.print_text(ruled_text({kRuleTopLeft, H, H, H, kRuleTopTee, H, H, H, H, kRuleTopRight}));
   const std::string bar = ruled_text({kRuleVertical});
-  pc.move_cursor(18, 10);
+  pc.move_cursor(kPromptRow, kBoxCol);
   pc.print_text(bar);
   print(ed, "全消去");
   pc.print_text(bar);
   print(ed, "範囲指定");
   pc.print_text(bar);
   // Over the menu box's top border, joining the box to it.
-  pc.move_cursor(19, 10);
+  pc.move_cursor(kMenuTopRow, kBoxCol);
   pc.print_text(
       ruled_text({kRuleCross, H, H, H, kRuleBottomTee, kRuleTopTee, H, H, H, kRuleBottomTee}));
 }
 
 // Takes the cut box away and puts the frame back as it stood.
 void remove_cut_box(Editor& ed) {
-  show_menu_label(ed, 20, 72, "カット", false);
-  blank_at(ed, 17, 10, kScreenCols - 10);
-  ed.pc.move_cursor(17, 0);
-  ed.pc.print_text(rule_line());
-  blank_at(ed, 18, 10, kScreenCols - 10);
-  // The menu box string starts with the 80 cells (40 two-byte codes) of row 19.
-  ed.pc.move_cursor(19, 0);
-  ed.pc.print_text(menu_box().substr(0, kScreenCols));
+  blank_at(ed, kRuleRow, kBoxCol, kScreenCols - kBoxCol);
+  blank_at(ed, kPromptRow, kBoxCol, kScreenCols - kBoxCol);
+  redraw_rule_and_menu_top(ed);
 }
 
 }  // namespace
 
 void cut_tool(Editor& ed) {
   DispatchState& d = ed.dispatch;
-  d.menu_item = MenuItem::None;
-  d.tool_active = 1;
-  show_menu_label(ed, 20, 72, "カット", true);
+  const ToolScope scope(ed, MenuItem::Cut);
   draw_cut_box(ed);
 
   for (;;) {
@@ -64,11 +62,11 @@ void cut_tool(Editor& ed) {
     classify_click(ed);
     if (d.menu_item != MenuItem::None) break;
     const CellPos at = ed.mouse.cell;
-    if (at.row == kBoxRow && at.col >= 11 && at.col <= 18) {
-      erase_all_cells(ed);
+    if (kEraseAllArea.contains(at)) {
+      erase_all_cells(ed, true);
       break;
     }
-    if (at.row == kBoxRow && at.col >= 19 && at.col <= 28) {
+    if (kSelectRangeArea.contains(at)) {
       select_range(ed);
       if (d.menu_item != MenuItem::None) break;
       continue;
@@ -80,7 +78,6 @@ void cut_tool(Editor& ed) {
   }
 
   remove_cut_box(ed);
-  d.tool_active = 0;
 }
 
 void erase_cell(Editor& ed) {
@@ -102,22 +99,22 @@ void erase_cell(Editor& ed) {
   if (first + 1 < kSheetCells) data[first + 1] = kBlankCell;
 }
 
-void erase_all_cells(Editor& ed) {
-  const bool ask = ed.dispatch.tool_mode != ToolMode::Load;
+void erase_all_cells(Editor& ed, bool ask) {
   if (ask) {
-    print_at(ed, 24, 10, "編集データを全部消去します．　Ｏｋ：左クリック　取消し：右クリック ");
+    print_at(ed, kHintRow, kBoxCol,
+             "編集データを全部消去します．　Ｏｋ：左クリック　取消し：右クリック ");
     ed.pc.pause_long();
     // The answer acts as soon as its button goes down; the click is let go
     // once the cut tool has ended.
     if (wait_answer(ed) == Answer::Right) {
-      blank_at(ed, 24, 10, kScreenCols - 10);
+      blank_at(ed, kHintRow, kBoxCol, kScreenCols - kBoxCol);
       return;
     }
   }
   ed.sheet.edit_data.fill(kBlankCell);
   clear_highlight(ed);
   refresh_edit_window(ed);
-  blank_at(ed, 24, 10, kScreenCols - 10);
+  blank_at(ed, kHintRow, kBoxCol, kScreenCols - kBoxCol);
 }
 
 }  // namespace pk

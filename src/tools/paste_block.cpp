@@ -8,6 +8,7 @@
 
 #include "core/editor.h"
 #include "core/mouse_poll.h"
+#include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "tools/paste_state.h"
 
@@ -59,7 +60,7 @@ void draw_preview(Editor& ed) {
 // Into EditData; rows that would fall below the sheet's last line are dropped.
 void write_block(Editor& ed) {
   const int cols = drawn_cols(ed);
-  const int line = ed.sheet.top_line + ed.mouse.cell.row - kWindowFirstRow;
+  const int line = sheet_line_of_row(ed.sheet.top_line, ed.mouse.cell.row);
   const int rows = std::min<int>(ed.paste.height, kSheetLines - line + 1);
   const int at = cell_data_offset(ed);
   for_each_cell(ed.paste, {cols, rows}, [&](int r, int c, TextCode code) {

@@ -9,6 +9,7 @@
 #include "core/dispatch.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
+#include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "core/waits.h"
 #include "tools/cut.h"
@@ -17,9 +18,12 @@
 namespace pk {
 namespace {
 
-// Pixel rows 32..271 are screen rows 2..16: the pointer stays in the edit
-// window, so it neither scrolls nor reaches the menu while a range is chosen.
-constexpr int kWindowTopPx = 32, kWindowBottomPx = 271;
+// The pointer stays in the edit window, so it neither scrolls nor reaches
+// the menu while a range is chosen.
+constexpr int kWindowTopPx = row_top_px(kWindowFirstRow);
+constexpr int kWindowBottomPx = row_bottom_px(kWindowLastRow);
+// 範囲指定 in the cut box.
+constexpr int kSelectLabelCol = 20;
 
 struct Rect {
   int left_col, right_col, top_row, bottom_row;
@@ -34,7 +38,7 @@ Rect rect_of(CellPos s, CellPos e) {
 
 // The AttrData / EditData index of a cell of the window.
 int data_index(const Editor& ed, int row, int col) {
-  return Sheet::cell_index(ed.sheet.top_line + row - kWindowFirstRow, col);
+  return Sheet::cell_index(sheet_line_of_row(ed.sheet.top_line, row), col);
 }
 
 void set_attr_low(uint16_t& word, uint8_t attr) {
@@ -42,8 +46,8 @@ void set_attr_low(uint16_t& word, uint8_t attr) {
 }
 
 void show_start_prompt(Editor& ed) {
-  blank_at(ed, 24, 0, 77);
-  print_at(ed, 24, 12, "\x1b[0m始点を選択して下さい．（左クリック）");
+  blank_at(ed, kHintRow, 0, 77);
+  print_at(ed, kHintRow, kPromptCol, "\x1b[0m始点を選択して下さい．（左クリック）");
 }
 
 }  // namespace
@@ -129,7 +133,7 @@ void choose_end_point(Editor& ed, CellPos s) {
 
 void select_range(Editor& ed) {
   ed.pc.set_pointer_y_range(kWindowTopPx, kWindowBottomPx);
-  print_at(ed, 18, 20, "\x1b[7m範囲指定\x1b[0m");
+  print_at(ed, kPromptRow, kSelectLabelCol, "\x1b[7m範囲指定\x1b[0m");
 
   for (;;) {
     show_start_prompt(ed);
@@ -138,12 +142,13 @@ void select_range(Editor& ed) {
     wait_release(ed);
     const std::optional<CellPos> s = wait_start_point(ed);
     if (!s) break;
-    print_at(ed, 24, 12, "終点を選択して下さい．　移動：左クリック　コピー：右クリック　　　 ");
+    print_at(ed, kHintRow, kPromptCol,
+             "終点を選択して下さい．　移動：左クリック　コピー：右クリック　　　 ");
     choose_end_point(ed, *s);
   }
 
-  print_at(ed, 18, 20, "\x1b[0m範囲指定\x1b[0m");
-  blank_at(ed, 24, 0, 77);
+  print_at(ed, kPromptRow, kSelectLabelCol, "\x1b[0m範囲指定\x1b[0m");
+  blank_at(ed, kHintRow, 0, 77);
   ed.pc.set_pointer_y_range(0, kGraphicsHeightPx - 1);
   // A right click ends only the range selection; the cut tool goes on.
   wait_release(ed);
