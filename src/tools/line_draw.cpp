@@ -11,6 +11,7 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
+#include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "core/waits.h"
 #include "tools/palette.h"
@@ -18,7 +19,6 @@
 namespace pk {
 namespace {
 
-constexpr int kBarRow = 24;
 constexpr uint8_t kPreviewAttr = 0xC3;  // yellow, blinking
 
 // The preview mark: the entry straight into the text screen, not the sheet.
@@ -41,8 +41,8 @@ void write_cell(Editor& ed, const CellPair& entry, PaletteKind kind, CellPos at)
 // A prompt over the shift labels of the command bar, which are cleared
 // first so that no piece of a label or of the other prompt reads on after it.
 void prompt(Editor& ed, const char* utf8) {
-  blank_at(ed, kBarRow, 32, 46);
-  print_at(ed, kBarRow, 32, utf8);
+  blank_at(ed, kHintRow, 32, 46);
+  print_at(ed, kHintRow, 32, utf8);
 }
 
 // The pointer cell; a full-width character starts in an even column.
@@ -140,7 +140,7 @@ void line_tool(Editor& ed, PaletteKind kind, int entry) {
   // on, the sub-menu would start another line or pick from the sheet.
   wait_release(ed);
   if (!committed) command_bar_click(ed, ended_at);
-  blank_at(ed, kBarRow, 29, 48);
+  blank_at(ed, kHintRow, 29, 48);
   print_shift_labels(ed);
 }
 

@@ -10,6 +10,7 @@
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_frame.h"
+#include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "core/waits.h"
 #include "tools/layout_view.h"
@@ -18,9 +19,6 @@
 
 namespace pk {
 namespace {
-
-constexpr int kPaletteRow = 18;
-constexpr int kBarRow = 24;
 
 struct BarItem {
   int first_col, last_col;
@@ -61,7 +59,7 @@ Pass no_selection_click(Editor& ed, PaletteKind kind, int& selected) {
   if (ed.dispatch.menu_item != MenuItem::None) return Pass::End;
   command_bar_click(ed, at);
   if (colour_entry_shown(ed, kind)) colour_settings(ed);
-  if (at.row != kPaletteRow || at.col <= 4) return Pass::Stay;
+  if (at.row != kPromptRow || at.col <= 4) return Pass::Stay;
   if (at.col <= 10) {
     // The kind box: run_tool_loop starts the other palette's tool.
     ed.palette.kind = other_kind(kind);
@@ -87,7 +85,7 @@ Pass selection_pass(Editor& ed, PaletteKind kind, int& selected) {
     selected = kNoEntry;
     if (found == kNoEntry) return Pass::Stay;
     // As if the found entry's slot had been clicked.
-    ed.mouse.cell = {static_cast<uint8_t>(11 + 4 * found), kPaletteRow};
+    ed.mouse.cell = {static_cast<uint8_t>(11 + 4 * found), kPromptRow};
     return no_selection_click(ed, kind, selected);
   }
   if (!ed.mouse.left) return Pass::Stay;
@@ -95,7 +93,7 @@ Pass selection_pass(Editor& ed, PaletteKind kind, int& selected) {
   classify_click(ed);
   if (ed.dispatch.menu_item != MenuItem::None) return Pass::End;
   command_bar_click(ed, at);
-  if (at.row == kPaletteRow) {
+  if (at.row == kPromptRow) {
     if (at.col <= 4) return Pass::Stay;
     if (at.col <= 10) {
       ed.palette.kind = other_kind(kind);
@@ -121,7 +119,7 @@ Pass selection_pass(Editor& ed, PaletteKind kind, int& selected) {
 void palette_tool(Editor& ed, PaletteKind kind) {
   ed.dispatch.menu_item = MenuItem::None;
   ed.dispatch.tool_active = 1;
-  show_menu_label(ed, 22, 42, "サブメニュー", true);
+  show_menu_label(ed, MenuItem::SubMenu, true);
   draw_palette_box(ed, kind);
   print_command_bar(ed, kind);
   // The click that chose the tool (or its kind box) is let go first: held
@@ -141,9 +139,9 @@ void palette_tool(Editor& ed, PaletteKind kind) {
     if (no_selection_click(ed, kind, selected) == Pass::End) break;
   }
 
-  blank_at(ed, kBarRow, 2, 77);
+  blank_row(ed, kHintRow);
   remove_palette_box(ed);
-  show_menu_label(ed, 22, 42, "サブメニュー", false);
+  show_menu_label(ed, MenuItem::SubMenu, false);
   ed.dispatch.tool_active = 0;
 }
 
@@ -155,26 +153,26 @@ void full_palette_tool(Editor& ed) { palette_tool(ed, PaletteKind::Full); }
 void set_draw_mode(Editor& ed, DrawMode mode) {
   ed.palette.draw_mode = mode;
   const bool point = mode == DrawMode::Point;
-  print_at(ed, kBarRow, 12, point ? "\x1b[7m点描画\x1b[0m" : "\x1b[0m点描画");
-  print_at(ed, kBarRow, 22, point ? "\x1b[0m線描画" : "\x1b[7m線描画\x1b[0m");
+  print_at(ed, kHintRow, 12, point ? "\x1b[7m点描画\x1b[0m" : "\x1b[0m点描画");
+  print_at(ed, kHintRow, 22, point ? "\x1b[0m線描画" : "\x1b[7m線描画\x1b[0m");
 }
 
 void print_shift_labels(Editor& ed) {
-  print_at(ed, kBarRow, 32, "\x1b[0m左移動");
-  print_at(ed, kBarRow, 41, "\x1b[0m右移動");
-  print_at(ed, kBarRow, 50, "\x1b[0m上移動");
-  print_at(ed, kBarRow, 59, "\x1b[0m下移動");
-  print_at(ed, kBarRow, 68, "\x1b[0mレイアウト");
+  print_at(ed, kHintRow, 32, "\x1b[0m左移動");
+  print_at(ed, kHintRow, 41, "\x1b[0m右移動");
+  print_at(ed, kHintRow, 50, "\x1b[0m上移動");
+  print_at(ed, kHintRow, 59, "\x1b[0m下移動");
+  print_at(ed, kHintRow, 68, "\x1b[0mレイアウト");
 }
 
 void print_command_bar(Editor& ed, PaletteKind kind) {
   set_draw_mode(ed, ed.palette.draw_mode);
-  if (colour_entry_shown(ed, kind)) print_at(ed, kBarRow, 2, "\x1b[0m色変更");
+  if (colour_entry_shown(ed, kind)) print_at(ed, kHintRow, 2, "\x1b[0m色変更");
   print_shift_labels(ed);
 }
 
 void command_bar_click(Editor& ed, CellPos at) {
-  if (at.row != kBarRow) return;
+  if (at.row != kHintRow) return;
   for (const BarItem& item : kBarItems) {
     if (at.col >= item.first_col && at.col <= item.last_col) {
       item.run(ed);

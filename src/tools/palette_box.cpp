@@ -5,6 +5,7 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/screen_frame.h"
+#include "core/screen_layout.h"
 #include "platform/sjis.h"
 #include "tools/palette.h"
 
@@ -12,7 +13,6 @@ namespace pk {
 namespace {
 
 constexpr int kBoxCol = 4;
-constexpr int kPaletteRow = 18;
 
 // The column of entry k's first cell on the palette row.
 constexpr int slot_col(int entry) { return 12 + 4 * entry; }
@@ -60,7 +60,7 @@ int entry_at_col(int col) {
 }
 
 void show_entry(Editor& ed, PaletteKind kind, int entry, bool reverse) {
-  ed.pc.move_cursor(kPaletteRow, slot_col(entry));
+  ed.pc.move_cursor(kPromptRow, slot_col(entry));
   print(ed, reverse ? "\x1b[7m" : "\x1b[0m");
   if (kind == PaletteKind::Half) {
     const uint8_t b = ed.settings.bytes[SettingsBlock::kHalfPalette + entry];
@@ -78,11 +78,11 @@ void draw_palette_box(Editor& ed, PaletteKind kind, int selected) {
   std::string top = ruled_text({kRuleTopLeft, H, H, T});
   for (int k = 0; k < kPaletteEntries - 1; ++k) top += ruled_text({H, T});
   top += ruled_text({H, kRuleTopRight});
-  ed.pc.move_cursor(17, kBoxCol);
+  ed.pc.move_cursor(kRuleRow, kBoxCol);
   ed.pc.print_text(top);
 
   const std::string bar = ruled_text({kRuleVertical});
-  ed.pc.move_cursor(kPaletteRow, kBoxCol);
+  ed.pc.move_cursor(kPromptRow, kBoxCol);
   ed.pc.print_text(bar);
   print(ed, kind == PaletteKind::Half ? "\x1b[43m半角\x1b[0m" : "\x1b[43m全角\x1b[0m");
   ed.pc.print_text(bar);
@@ -105,18 +105,15 @@ void draw_palette_box(Editor& ed, PaletteKind kind, int selected) {
 
   // Over the menu box's top border, the slots' walls joining it.
   constexpr uint16_t X = kRuleCross;
-  print_codes(ed, 19, {B, H, H, X, H, B, H, B, T, B, H, B, H, X, H, B, H, B, T,
-                       B, H, B, H, X, H, B, H, B, T, B, H, B, H, X, H, B, H, kRuleRightTee});
+  print_codes(ed, kMenuTopRow,
+              {B, H, H, X, H, B, H, B, T, B, H, B, H, X, H, B, H, B, T,
+               B, H, B, H, X, H, B, H, B, T, B, H, B, H, X, H, B, H, kRuleRightTee});
 }
 
 void remove_palette_box(Editor& ed) {
-  blank_at(ed, 17, 10, kScreenCols - 10);
-  ed.pc.move_cursor(17, 0);
-  ed.pc.print_text(rule_line());
-  blank_at(ed, kPaletteRow, kBoxCol, kScreenCols - kBoxCol);
-  // The menu box string starts with the 80 cells (40 two-byte codes) of row 19.
-  ed.pc.move_cursor(19, 0);
-  ed.pc.print_text(menu_box().substr(0, kScreenCols));
+  blank_at(ed, kRuleRow, 10, kScreenCols - 10);
+  blank_at(ed, kPromptRow, kBoxCol, kScreenCols - kBoxCol);
+  redraw_rule_and_menu_top(ed);
 }
 
 }  // namespace pk

@@ -11,6 +11,7 @@
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_frame.h"
+#include "core/screen_layout.h"
 #include "core/settings.h"
 #include "core/waits.h"
 #include "files/parts_library.h"
@@ -20,24 +21,23 @@
 namespace pk {
 namespace {
 
-constexpr int kPaletteRow = 18;
-constexpr int kMessageRow = 24;
-
-bool on_sub_menu_item(CellPos at) { return at.row == 22 && at.col >= 42 && at.col <= 54; }
+// The サブメニュー label and the box line after it: a right click opens the
+// editor here, a left click inside it resets the palettes.
+constexpr ScreenArea kSubMenuLabel{kMenuLowerRow, 42, 54};
 
 void open_editor(Editor& ed, PaletteKind kind) {
-  show_menu_label(ed, 22, 42, "サブメニュー", true);
+  show_menu_label(ed, MenuItem::SubMenu, true);
   draw_palette_box(ed, kind);
-  if (kind == PaletteKind::Half) print_at(ed, kMessageRow, 12, "\x1b[0mユーザーパーツ機能\x1b[0m");
+  if (kind == PaletteKind::Half) print_at(ed, kHintRow, 12, "\x1b[0mユーザーパーツ機能\x1b[0m");
 }
 
 // A line typed at the entry's slot; the console echoes it there.
 std::string read_at_slot(Editor& ed, int entry) {
-  ed.pc.move_cursor(kPaletteRow, 12 + 4 * entry);
-  ed.pc.print_text("\x1b[>5l");  // cursor on
+  ed.pc.move_cursor(kPromptRow, 12 + 4 * entry);
+  show_text_cursor(ed);
   ed.pc.flush_type_ahead();
   std::string line = ed.pc.read_line();
-  ed.pc.print_text("\x1b[>5h");  // cursor off
+  hide_text_cursor(ed);
   return line;
 }
 
@@ -79,14 +79,14 @@ Ended run_editor(Editor& ed, PaletteKind kind) {
     if (ed.mouse.right) return Ended::Right;
     if (!ed.mouse.left) continue;
     const CellPos at = ed.mouse.cell;
-    if (at.row == 22) {
-      if (!on_sub_menu_item(at)) continue;
+    if (at.row == kMenuLowerRow) {
+      if (!kSubMenuLabel.contains(at)) continue;
       reset_palettes(ed);
       open_editor(ed, kind);
       wait_release(ed);
       continue;
     }
-    if (at.row == kPaletteRow) {
+    if (at.row == kPromptRow) {
       if (at.col <= 4) continue;
       if (at.col <= 10) return Ended::KindBox;
       const int entry = entry_at_col(at.col);
@@ -100,7 +100,7 @@ Ended run_editor(Editor& ed, PaletteKind kind) {
       draw_palette_box(ed, kind);  // also takes the echoed text away
       continue;
     }
-    if (at.row == kMessageRow && kind == PaletteKind::Half) {
+    if (at.row == kHintRow && kind == PaletteKind::Half) {
       user_parts_menu(ed);
       wait_release(ed);
     }
@@ -111,7 +111,7 @@ void edit_palette(Editor& ed, PaletteKind kind) {
   PaletteState& p = ed.palette;
   // Only the サブメニュー item opens an editor, unless the other editor has
   // just handed over through its kind box.
-  if (!p.switch_flag && !on_sub_menu_item(ed.mouse.cell)) return;
+  if (!p.switch_flag && !kSubMenuLabel.contains(ed.mouse.cell)) return;
   p.switch_flag = 0;
   open_editor(ed, kind);
   // The click that opened the editor is let go first: the right one would
@@ -121,8 +121,8 @@ void edit_palette(Editor& ed, PaletteKind kind) {
   const Ended ended = run_editor(ed, kind);
 
   remove_palette_box(ed);
-  print_at(ed, 22, 42, "\x1b[0mサブメニュー");
-  if (kind == PaletteKind::Half) blank_at(ed, kMessageRow, 0, 77);
+  show_menu_label(ed, MenuItem::SubMenu, false);
+  if (kind == PaletteKind::Half) blank_at(ed, kHintRow, 0, 77);
   if (ended == Ended::KindBox) {
     p.switch_flag = 1;
     p.kind = kind == PaletteKind::Half ? PaletteKind::Full : PaletteKind::Half;
