@@ -14,6 +14,7 @@
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_frame.h"
+#include "core/screen_layout.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/waits.h"
@@ -22,9 +23,10 @@
 namespace pk {
 namespace {
 
-constexpr int kPanelRow = 18;
-constexpr int kEntryRow = 24;
-constexpr int kEntryFirstCol = 2, kEntryLastCol = 7;
+// The panel's controls stand on the prompt row, over the palette row.
+constexpr int kPanelRow = kPromptRow;
+// The 色変更 entry of the sub-menu's command bar.
+constexpr ScreenArea kColourEntry{kHintRow, 2, 7};
 constexpr int kPanelFirstCol = 4, kPanelLastCol = 61;
 constexpr int kPlaneCol = 54, kPlaneLastCol = 59;
 
@@ -57,12 +59,9 @@ std::string ruled_run(int first_col, int last_col, uint16_t fill,
   return out;
 }
 
-// The menu box's top line alone: row 19 is its first 40 characters.
-std::string menu_box_top() { return menu_box().substr(0, 80); }
-
 void draw_panel(Editor& ed) {
   Machine& pc = ed.pc;
-  pc.move_cursor(17, kPanelFirstCol);
+  pc.move_cursor(kRuleRow, kPanelFirstCol);
   pc.print_text(ruled_run(kPanelFirstCol, kPanelLastCol, kRuleHorizontal,
                           {{4, kRuleTopLeft},
                            {20, kRuleTopTee},
@@ -78,7 +77,7 @@ void draw_panel(Editor& ed) {
   print_at(ed, kPanelRow, 22, "赤色　濃    淡");
   print_at(ed, kPanelRow, 38, "青色　濃    淡");
   blank_at(ed, kPanelRow, 54, 6);
-  pc.move_cursor(19, kPanelFirstCol);
+  pc.move_cursor(kMenuTopRow, kPanelFirstCol);
   pc.print_text(ruled_run(kPanelFirstCol, kPanelLastCol, kRuleHorizontal,
                           {{4, kRuleBottomTee},
                            {10, kRuleTopTee},
@@ -164,24 +163,21 @@ void end_with_default_colours(Editor& ed) {
 }
 
 void open_panel(Editor& ed) {
-  print_at(ed, kEntryRow, kEntryFirstCol, "\x1b[7m色変更\x1b[0m");
-  blank_at(ed, 17, 10, 70);
+  print_at(ed, kColourEntry.row, kColourEntry.first_col, "\x1b[7m色変更\x1b[0m");
+  // The palette box goes; the rule's first cells stay left of the panel.
+  blank_at(ed, kRuleRow, 10, 70);
   blank_at(ed, kPanelRow, kPanelFirstCol, 76);
-  ed.pc.move_cursor(19, 0);
-  ed.pc.print_text(menu_box_top());
+  ed.pc.move_cursor(kMenuTopRow, 0);
+  ed.pc.print_text(menu_box().substr(0, 80));  // its top line: 40 two-byte codes
   draw_panel(ed);
   for (const LevelControl& level : kLevels) show_level(ed, level);
   show_plane_entry(ed);
 }
 
 void close_panel(Editor& ed) {
-  blank_at(ed, 17, 10, 70);
-  ed.pc.move_cursor(17, 0);
-  ed.pc.print_text(rule_line());
   blank_at(ed, kPanelRow, kPanelFirstCol, 76);
-  ed.pc.move_cursor(19, 0);
-  ed.pc.print_text(menu_box_top());
-  print_at(ed, kEntryRow, kEntryFirstCol, "\x1b[0m色変更");
+  redraw_rule_and_menu_top(ed);
+  print_at(ed, kColourEntry.row, kColourEntry.first_col, "\x1b[0m色変更");
   draw_palette_box(ed, PaletteKind::Half);
   ed.pc.pause_short();
   // The sub-menu must not act on the click that closed the panel.
@@ -195,8 +191,7 @@ void close_panel(Editor& ed) {
 void colour_settings(Editor& ed) {
   DispatchState& d = ed.dispatch;
   const ToolMode saved_mode = d.tool_mode;
-  const CellPos at = ed.mouse.cell;
-  if (at.row != kEntryRow || at.col < kEntryFirstCol || at.col > kEntryLastCol) return;
+  if (!kColourEntry.contains(ed.mouse.cell)) return;
   d.tool_mode = ToolMode::Colour;
   open_panel(ed);
   for (;;) {

@@ -7,6 +7,7 @@
 #include "colour/background.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
+#include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "tools/sheet_shift.h"
 
@@ -23,24 +24,22 @@ constexpr int kFieldColour = 7, kDotColour = 0, kFrameColour = 0;
 constexpr int kBlankFirstRow = 3, kBlankLastRow = 13;
 constexpr int kBlankFirstCol = 67, kBlankLastCol = 77;
 
-// The shift labels of the command bar (row 24) by their columns.
-constexpr int kCommandBarRow = 24;
+// The shift labels of the sub-menu's command bar, which stays on the
+// screen under the view.
 struct ShiftLabel {
-  int first_col, last_col;
+  ScreenArea area;
   void (*shift)(Editor&);
 };
 constexpr ShiftLabel kShiftLabels[] = {
-    {32, 37, shift_left},
-    {41, 46, shift_right},
-    {50, 55, shift_up},
-    {59, 64, shift_down},
+    {{kHintRow, 32, 37}, shift_left},
+    {{kHintRow, 41, 46}, shift_right},
+    {{kHintRow, 50, 55}, shift_up},
+    {{kHintRow, 59, 64}, shift_down},
 };
 
 bool shift_at_pointer(Editor& ed) {
-  const CellPos at = ed.mouse.cell;
-  if (at.row != kCommandBarRow) return false;
   for (const ShiftLabel& label : kShiftLabels) {
-    if (at.col >= label.first_col && at.col <= label.last_col) {
+    if (label.area.contains(ed.mouse.cell)) {
       label.shift(ed);
       return true;
     }
