@@ -3,7 +3,7 @@
 // one-cell change (goals: a full compose at most 4 x the copy, a one-cell
 // change at most 1 % of a full compose). Then the idle CPU of the real
 // plotkit --window on an Xvfb of its own over 10 s (--idle-seconds=N, 0 to
-// skip).
+// skip). Each case runs five times; the ratios use the fastest CPU time.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -28,11 +28,8 @@ std::map<std::string, double> g_ns;
 
 // The start-up screen over the default background and grid, with a map's
 // worth of full-width and half-width text in the edit window.
-const pk::Machine& screen() {
-  static pk::Machine m;
-  static bool made = false;
-  if (!made) {
-    made = true;
+void make_screen(pk::Machine& m) {
+  {
     pk::Editor ed(m);
     pk::HeadlessHost host;
     host.start(m, [&] { return pk::run_plotkit(ed); });
@@ -44,7 +41,6 @@ const pk::Machine& screen() {
                                     : "||  ||  ====  大きな家  普通の家  小さな家  ----"));
     }
   }
-  return m;
 }
 
 void bm_copy(benchmark::State& state) {
@@ -58,7 +54,8 @@ void bm_copy(benchmark::State& state) {
 
 void bm_full_compose(benchmark::State& state) {
   pk::Compositor c;
-  const pk::Machine& m = screen();
+  pk::Machine m;
+  make_screen(m);
   c.compose(m, true);  // the glyphs looked up once, as a running window has them
   for (auto _ : state) {
     c.invalidate();
@@ -68,7 +65,8 @@ void bm_full_compose(benchmark::State& state) {
 
 void bm_one_cell(benchmark::State& state) {
   pk::Compositor c;
-  pk::Machine m = screen();
+  pk::Machine m;
+  make_screen(m);
   c.compose(m, true);
   const int cell = 8 * 80 + 40;
   int i = 0;
@@ -82,7 +80,14 @@ void bm_one_cell(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) g_ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // The fastest of the repetitions in CPU time: the figure least moved by
+    // other work on the machine.
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.run_name.function_name;
+      const double ns = r.GetAdjustedCPUTime();
+      if (!g_ns.count(name) || ns < g_ns[name]) g_ns[name] = ns;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -131,6 +136,8 @@ int main(int argc, char** argv) {
       args.push_back(argv[i]);
     }
   }
+  std::string repetitions = "--benchmark_repetitions=5";
+  args.push_back(repetitions.data());
   int bench_argc = static_cast<int>(args.size());
   benchmark::RegisterBenchmark("compositor/copy_frame", bm_copy);
   benchmark::RegisterBenchmark("compositor/full_compose", bm_full_compose);
@@ -150,8 +157,9 @@ int main(int argc, char** argv) {
     if (cpu == -2) {
       std::printf("\nidle CPU not measured: Xvfb, xdotool or ImageMagick is missing\n");
     } else if (cpu < 0) {
-      std::printf("\nidle CPU not measured: plotkit --window did not keep running (build the "
-                  "plotkit target too)\n");
+      std::printf(
+          "\nidle CPU not measured: plotkit --window did not keep running (build the "
+          "plotkit target too)\n");
       return 1;
     } else {
       std::printf("\nidle plotkit --window on Xvfb: %.2f %% CPU over %d s\n", cpu, idle_seconds);

@@ -27,6 +27,8 @@ constexpr std::array<uint16_t, 16> kDefaultArrow = {0x8000, 0xC000, 0xE000, 0xF0
                                                     0xFE00, 0xFF00, 0xFF80, 0xFFC0, 0xFC00, 0xFC00,
                                                     0xCE00, 0x8E00, 0x0700, 0x0700};
 
+constexpr uint8_t kNoGlyph[16] = {};
+
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
@@ -56,6 +58,18 @@ uint32_t text_rgb(uint16_t attr) {
   return (attr & 0x40 ? 0xFF0000u : 0) | (attr & 0x80 ? 0x00FF00u : 0) |
          (attr & 0x20 ? 0x0000FFu : 0);
 }
+
+// Each plane byte spread to eight bytes of 0 or 1, leftmost pixel in the
+// lowest byte, so that three lookups give the colour numbers of 8 pixels.
+struct Spread {
+  uint64_t bytes[256];
+  constexpr Spread() : bytes() {
+    for (int b = 0; b < 256; ++b)
+      for (int x = 0; x < 8; ++x)
+        if (b & (0x80 >> x)) bytes[b] |= uint64_t{1} << (8 * x);
+  }
+};
+constexpr Spread kSpread;
 
 bool blinking(uint16_t attr) { return (attr & 0x03) == 0x03; }
 
@@ -130,36 +144,66 @@ const uint8_t* Compositor::cell_glyph(uint16_t code) {
   return out;
 }
 
-void Compositor::draw_cell(uint32_t* dst, int stride, const uint8_t* planes[3],
-                           const uint32_t colours[8], uint16_t code, uint16_t attr,
-                           bool blink_shown, bool cursor) {
-  const uint8_t* glyph = cell_glyph(code);
-  const bool visible = attr & 0x01;
-  const bool reverse = visible && (attr & 0x04);
-  const bool hidden = !visible || ((attr & 0x02) && !blink_shown);
-  const uint32_t ink = text_rgb(attr);
+void Compositor::draw_text_row(uint32_t* dst, const uint16_t* codes, const uint16_t* attrs,
+                               const bool* dirty, const uint8_t* const planes[3],
+                               const uint32_t colours[8], bool blink_shown, int cursor_col) {
+  // What each cell shows, then its pixels line by line, so that the image
+  // is written in the order it lies in memory.
+  struct Look {
+    const uint8_t* glyph;
+    uint32_t ink;
+    uint8_t flip;  // 0xFF: reverse (or the cursor), the glyph shows the graphics
+  };
+  Look looks[kScreenCols];
+  int cols[kScreenCols];
+  int count = 0;
+  for (int col = 0; col < kScreenCols; ++col)
+    if (!dirty || dirty[col]) cols[count++] = col;
+  for (int k = 0; k < count; ++k) {
+    const int col = cols[k];
+    const uint16_t attr = attrs[col];
+    const bool visible = attr & 0x01;
+    const bool reverse = visible && (attr & 0x04);
+    const bool cursor = col == cursor_col;
+    const bool hidden = !visible || ((attr & 0x02) && !blink_shown);
+    looks[col] = {hidden ? kNoGlyph : cell_glyph(codes[col]), text_rgb(attr),
+                  static_cast<uint8_t>(reverse != cursor ? 0xFF : 0)};
+  }
   for (int y = 0; y < kCellHeightPx; ++y) {
-    uint32_t* row = dst + static_cast<long>(y) * stride;
-    uint8_t mask = hidden ? 0 : glyph[y];
-    if (reverse) mask = static_cast<uint8_t>(~mask);
-    if (cursor) mask = static_cast<uint8_t>(~mask);
-    if (planes) {
-      const int off = y * 80;
-      const uint8_t b = planes[0][off], r = planes[1][off], g = planes[2][off];
-      if ((b | r | g) == 0) {
-        std::fill_n(row, 8, colours[0]);
-      } else {
-        for (int x = 0; x < 8; ++x) {
-          const int bit = 7 - x;
-          row[x] = colours[(b >> bit & 1) | (r >> bit & 1) << 1 | (g >> bit & 1) << 2];
-        }
+    uint32_t* line = dst + static_cast<size_t>(y) * kStride;
+    const int off = y * 80;
+    // Most pixel lines hold no graphics at all: colour 0 behind every glyph.
+    bool graphics = planes && count < 16;  // a few cells: not worth the look
+    if (planes && !graphics)
+      for (int p = 0; p < 3 && !graphics; ++p)
+        graphics = std::any_of(planes[p] + off, planes[p] + off + 80, [](uint8_t b) { return b; });
+    // A whole line without graphics is colour 0 with the glyphs over it.
+    const bool whole_plain_line = count == kScreenCols && !graphics;
+    if (whole_plain_line) std::fill_n(line, kGraphicsWidthPx, colours[0]);
+    for (int k = 0; k < count; ++k) {
+      const int col = cols[k];
+      const Look& l = looks[col];
+      uint32_t* px = line + col * kCellWidthPx;
+      const uint8_t mask = static_cast<uint8_t>(l.glyph[y] ^ l.flip);
+      if (whole_plain_line) {
+        if (mask == 0) continue;
+        for (int x = 0; x < 8; ++x)
+          if (mask & (0x80 >> x)) px[x] = l.ink;
+        continue;
       }
-    } else {
-      std::fill_n(row, 8, colours[0]);
+      uint64_t numbers = 0;
+      if (graphics)
+        numbers = kSpread.bytes[planes[0][off + col]] | kSpread.bytes[planes[1][off + col]] << 1 |
+                  kSpread.bytes[planes[2][off + col]] << 2;
+      if (numbers == 0) {
+        std::fill_n(px, 8, colours[0]);
+      } else {
+        for (int x = 0; x < 8; ++x) px[x] = colours[numbers >> (8 * x) & 7];
+      }
+      if (mask == 0) continue;
+      for (int x = 0; x < 8; ++x)
+        if (mask & (0x80 >> x)) px[x] = l.ink;
     }
-    if (mask == 0) continue;
-    for (int x = 0; x < 8; ++x)
-      if (mask & (0x80 >> x)) row[x] = ink;
   }
 }
 
@@ -203,6 +247,11 @@ void Compositor::draw_pointer(const Pointer& p) {
 
 PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
   std::array<bool, kScreenCells> dirty{};
+  std::array<bool, kScreenRows> dirty_rows{};
+  const auto mark = [&](int cell) {
+    dirty[cell] = true;
+    dirty_rows[cell / kScreenCols] = true;
+  };
   const auto colours = graphics_colours(m.graphics);
   const Cursor cursor{m.console.cursor_visible, m.console.row,
                       std::min(m.console.col, kScreenCols - 1)};
@@ -213,6 +262,7 @@ PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
 
   if (all) {
     dirty.fill(true);
+    dirty_rows.fill(true);
   } else {
     if (m.graphics.generation != graphics_gen_) {
       // Which cells have a changed graphics byte under them.
@@ -223,24 +273,31 @@ PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
           const uint8_t* was = planes_[p].data() + base;
           if (std::memcmp(now, was, 80) == 0) continue;
           for (int c = 0; c < 80; ++c)
-            if (now[c] != was[c]) dirty[(y / kCellHeightPx) * kScreenCols + c] = true;
+            if (now[c] != was[c]) mark((y / kCellHeightPx) * kScreenCols + c);
         }
       }
     }
-    for (int i = 0; i < kScreenCells; ++i)
-      if (codes[i] != codes_[i] || attrs[i] != attrs_[i]) dirty[i] = true;
+    for (int row = 0; row < kScreenRows; ++row) {
+      const int base = row * kScreenCols;
+      const size_t bytes = kScreenCols * sizeof(uint16_t);
+      if (std::memcmp(&codes[base], &codes_[base], bytes) == 0 &&
+          std::memcmp(&attrs[base], &attrs_[base], bytes) == 0)
+        continue;
+      for (int i = base; i < base + kScreenCols; ++i)
+        if (codes[i] != codes_[i] || attrs[i] != attrs_[i]) mark(i);
+    }
     if (blink_shown != blink_shown_) {
       for (int i = 0; i < kScreenCells; ++i)
-        if (blinking(attrs[i])) dirty[i] = true;
+        if (blinking(attrs[i])) mark(i);
     }
     if (cursor != cursor_ || (cursor.visible && blink_shown != blink_shown_)) {
-      if (cursor_.visible) dirty[cursor_.row * kScreenCols + cursor_.col] = true;
-      if (cursor.visible) dirty[cursor.row * kScreenCols + cursor.col] = true;
+      if (cursor_.visible) mark(cursor_.row * kScreenCols + cursor_.col);
+      if (cursor.visible) mark(cursor.row * kScreenCols + cursor.col);
     }
     if (pointer != pointer_ && pointer_.shown) {
       const CellSpan s = pointer_cells(pointer_.x, pointer_.y);
       for (int r = s.row0; r <= s.row1; ++r)
-        for (int c = s.col0; c <= s.col1; ++c) dirty[r * kScreenCols + c] = true;
+        for (int c = s.col0; c <= s.col1; ++c) mark(r * kScreenCols + c);
     }
   }
   bool pointer_due = pointer.shown && (all || pointer != pointer_);
@@ -253,22 +310,27 @@ PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
 
   int x0 = kGraphicsWidthPx, y0 = kGraphicsHeightPx, x1 = -1, y1 = -1;
   cells_drawn_ = 0;
-  blinkers_ = 0;
+  // The blinking cells are counted again only when an attribute changed.
+  if (all || std::memcmp(attrs.data(), attrs_.data(), sizeof attrs_) != 0)
+    blinkers_ = static_cast<int>(std::count_if(attrs.begin(), attrs.end(), blinking));
   const bool cursor_lit = cursor.visible && blink_shown;
-  for (int i = 0; i < kScreenCells; ++i) {
-    if (attrs[i] & 0x02 && attrs[i] & 0x01) ++blinkers_;
-    if (!dirty[i]) continue;
-    const int row = i / kScreenCols, col = i % kScreenCols;
-    const uint8_t* planes[3];
-    const int off = row * kCellHeightPx * 80 + col;
-    for (int p = 0; p < 3; ++p) planes[p] = m.graphics.planes[p].data() + off;
-    draw_cell(&image_.pixels[static_cast<size_t>(row) * kCellHeightPx * kStride + col * 8], kStride,
-              planes, colours.data(), codes[i], attrs[i], blink_shown,
-              cursor_lit && row == cursor.row && col == cursor.col);
-    ++cells_drawn_;
-    x0 = std::min(x0, col * kCellWidthPx);
+  for (int row = 0; row < kScreenRows; ++row) {
+    if (!dirty_rows[row]) continue;
+    const int base = row * kScreenCols;
+    const int off = row * kCellHeightPx * 80;
+    const uint8_t* const planes[3] = {m.graphics.planes[0].data() + off,
+                                      m.graphics.planes[1].data() + off,
+                                      m.graphics.planes[2].data() + off};
+    draw_text_row(&image_.pixels[static_cast<size_t>(row) * kCellHeightPx * kStride], &codes[base],
+                  &attrs[base], &dirty[base], planes, colours.data(), blink_shown,
+                  cursor_lit && row == cursor.row ? cursor.col : -1);
+    for (int col = 0; col < kScreenCols; ++col) {
+      if (!dirty[base + col]) continue;
+      ++cells_drawn_;
+      x0 = std::min(x0, col * kCellWidthPx);
+      x1 = std::max(x1, col * kCellWidthPx + kCellWidthPx);
+    }
     y0 = std::min(y0, row * kCellHeightPx);
-    x1 = std::max(x1, col * kCellWidthPx + kCellWidthPx);
     y1 = std::max(y1, row * kCellHeightPx + kCellHeightPx);
   }
   if (pointer_due) {
@@ -280,12 +342,17 @@ PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
   }
 
   valid_ = true;
-  codes_ = codes;
-  attrs_ = attrs;
-  if (m.graphics.generation != graphics_gen_ || all) {
+  for (int row = 0; row < kScreenRows; ++row) {
+    if (!dirty_rows[row]) continue;
+    const int base = row * kScreenCols;
+    std::copy_n(&codes[base], kScreenCols, &codes_[base]);
+    std::copy_n(&attrs[base], kScreenCols, &attrs_[base]);
+  }
+  if (m.graphics.generation != graphics_gen_ || !planes_valid_) {
     for (int p = 0; p < 3; ++p)
       std::memcpy(planes_[p].data(), m.graphics.planes[p].data(), kPlaneBytes);
     graphics_gen_ = m.graphics.generation;
+    planes_valid_ = true;
   }
   colours_ = colours;
   blink_shown_ = blink_shown;
@@ -302,11 +369,10 @@ Image Compositor::compose_text_page(const uint16_t* codes, const uint16_t* attrs
   page.height_px = rows * kCellHeightPx;
   page.pixels.assign(static_cast<size_t>(page.width_px) * page.height_px, kBlack);
   uint32_t colours[8] = {level_rgb(background)};
-  for (int i = 0; i < rows * kScreenCols; ++i) {
-    const int row = i / kScreenCols, col = i % kScreenCols;
-    draw_cell(&page.pixels[static_cast<size_t>(row) * kCellHeightPx * kStride + col * 8], kStride,
-              nullptr, colours, codes[i], attrs[i], true, false);
-  }
+  for (int row = 0; row < rows; ++row)
+    draw_text_row(&page.pixels[static_cast<size_t>(row) * kCellHeightPx * kStride],
+                  codes + row * kScreenCols, attrs + row * kScreenCols, nullptr, nullptr, colours,
+                  true, -1);
   return page;
 }
 

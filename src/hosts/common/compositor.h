@@ -73,8 +73,11 @@ class Compositor {
   // The 16 rows of 8 pixels a cell's code shows (a full-width code shows
   // its own half of the 16 x 16 glyph).
   const uint8_t* cell_glyph(uint16_t code);
-  void draw_cell(uint32_t* dst, int stride, const uint8_t* planes[3], const uint32_t colours[8],
-                 uint16_t code, uint16_t attr, bool blink_shown, bool cursor);
+  // One row of 80 cells (only the `dirty` ones, if given) at `dst`: the
+  // graphics of `planes` (none: colour 0) with the text over them.
+  void draw_text_row(uint32_t* dst, const uint16_t* codes, const uint16_t* attrs, const bool* dirty,
+                     const uint8_t* const planes[3], const uint32_t colours[8], bool blink_shown,
+                     int cursor_col);
   void draw_pointer(const Pointer& p);
   static Pointer pointer_of(const Machine& m);
 
@@ -88,6 +91,7 @@ class Compositor {
   std::array<uint16_t, kScreenCells> codes_{}, attrs_{};
   std::array<std::vector<uint8_t>, 3> planes_;
   uint64_t graphics_gen_ = 0;
+  bool planes_valid_ = false;  // planes_ holds the planes of graphics_gen_
   std::array<uint32_t, 8> colours_{};
   bool blink_shown_ = true;
   Cursor cursor_;
