@@ -83,6 +83,23 @@ TEST(WindowKeys, KeyStateAndTypeAhead) {
   EXPECT_FALSE(window_key(SDL_SCANCODE_A).has_value());
 }
 
+TEST(WindowKeys, UndoAndRedoWithCtrl) {
+  const struct {
+    SDL_Keycode key;
+    uint16_t mod;
+    EditKey want;
+  } cases[] = {
+      {SDLK_z, KMOD_LCTRL, EditKey::Undo},
+      {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, EditKey::Redo},
+      {SDLK_y, KMOD_LCTRL, EditKey::Redo},
+      {SDLK_z, KMOD_NONE, EditKey::None},  // a plain z is typed text
+      {SDLK_z, KMOD_LCTRL | KMOD_LALT, EditKey::None},
+      {SDLK_x, KMOD_LCTRL, EditKey::None},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(window_edit_key(c.key, c.mod), c.want) << c.key << " " << c.mod;
+}
+
 TEST(WindowProgram, EditorRunsInsideATerminalEmulator) {
   const std::vector<std::string> cmd = {"/bin/sh", "-c", "vi \"$1\"", "plotkit", "/tmp/a b.txt"};
   std::vector<std::string> want = {"x-terminal-emulator", "-e"};

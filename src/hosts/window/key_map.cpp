@@ -42,4 +42,11 @@ std::optional<WindowKey> window_key(SDL_Scancode scancode) {
   }
 }
 
+EditKey window_edit_key(SDL_Keycode key, uint16_t modifiers) {
+  if (!(modifiers & KMOD_CTRL) || (modifiers & KMOD_ALT)) return EditKey::None;
+  if (key == SDLK_z) return modifiers & KMOD_SHIFT ? EditKey::Redo : EditKey::Undo;
+  if (key == SDLK_y) return EditKey::Redo;
+  return EditKey::None;
+}
+
 }  // namespace pk::win

@@ -82,6 +82,10 @@ void WindowHost::handle(Machine& m, const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        const EditKey edit = window_edit_key(e.key.keysym.sym, e.key.keysym.mod);
+        if (edit != EditKey::None) m.host_edit_key(edit);
+      }
       const auto k = window_key(e.key.keysym.scancode);
       if (!k) break;
       const bool down = e.type == SDL_KEYDOWN;
