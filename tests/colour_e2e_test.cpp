@@ -155,6 +155,16 @@ TEST_F(ColourEndToEnd, PanelChangesTheBackgroundAndTheGridsPlane) {
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(18).find("半角") != std::string::npos; }))
       << tmux.screen();
   EXPECT_EQ(tmux.row(18).find("緑色"), std::string::npos);
+
+  // The sub-menu ends with a right click; 終　了 keeps the colours in the
+  // info file.
+  right_click(10, 40);
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(24).find("色変更") == std::string::npos; }));
+  tmux.click(22, 72);
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+  const std::string info = Rig::read_file(info_path());
+  ASSERT_EQ(info.size(), 98u);
+  EXPECT_EQ(info.substr(51, 5), std::string({7, 7, 11, '\x00', '\xB8'}));
 }
 
 // The layout view over a drawn sheet shows the sheet's dots; closed, the
