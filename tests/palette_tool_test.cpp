@@ -73,6 +73,26 @@ TEST(PaletteTool, AMenuItemEndsTheToolAndStartsItsOwn) {
   EXPECT_EQ(rig.screen_text(24, 0, 80), std::string(80, ' '));
 }
 
+TEST(PaletteTool, ThePaletteRowAnswersByColumn) {
+  struct Case {
+    int col;
+    bool switches;
+    int selected;
+  };
+  for (const Case& c : {Case{4, false, kNoEntry}, Case{5, true, kNoEntry}, Case{10, true, kNoEntry},
+                        Case{11, false, 0}, Case{14, false, 0}, Case{15, false, 1},
+                        Case{74, false, 15}, Case{75, false, 16}, Case{79, false, 16}}) {
+    SCOPED_TRACE(c.col);
+    Rig rig;
+    rig.start();
+    open_sub_menu(rig);
+    rig.click(18, c.col);
+    EXPECT_EQ(rig.ed().palette.kind, c.switches ? PaletteKind::Full : PaletteKind::Half);
+    EXPECT_EQ(reversed_entry(rig), c.selected);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::SubMenu);
+  }
+}
+
 TEST(PaletteTool, ADragDrawsTheEntryIntoEveryCellItPasses) {
   Rig rig;
   rig.start();

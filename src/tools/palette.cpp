@@ -44,11 +44,14 @@ bool colour_entry_shown(const Editor& ed, PaletteKind kind) {
   return kind == PaletteKind::Half && ed.startup.palette_flag == 0;
 }
 
-PaletteKind other_kind(PaletteKind kind) {
-  return kind == PaletteKind::Half ? PaletteKind::Full : PaletteKind::Half;
-}
-
 enum class Pass { Stay, End };
+
+// The kind box: the tool ends, and run_tool_loop starts the other palette's.
+Pass switch_palette(Editor& ed, PaletteKind kind) {
+  ed.palette.kind = other_kind(kind);
+  ed.dispatch.menu_item = MenuItem::SubMenu;
+  return Pass::End;
+}
 
 // A left click with no entry selected, or the click a replaced selection is
 // handed on as: the menu and the arrows first, the command bar, the colour
@@ -59,13 +62,8 @@ Pass no_selection_click(Editor& ed, PaletteKind kind, int& selected) {
   if (ed.dispatch.menu_item != MenuItem::None) return Pass::End;
   command_bar_click(ed, at);
   if (colour_entry_shown(ed, kind)) colour_settings(ed);
-  if (at.row != kPromptRow || at.col <= 4) return Pass::Stay;
-  if (at.col <= 10) {
-    // The kind box: run_tool_loop starts the other palette's tool.
-    ed.palette.kind = other_kind(kind);
-    ed.dispatch.menu_item = MenuItem::SubMenu;
-    return Pass::End;
-  }
+  if (kKindBoxArea.contains(at)) return switch_palette(ed, kind);
+  if (at.row != kPromptRow || entry_at_col(at.col) == kNoEntry) return Pass::Stay;
   selected = entry_at_col(at.col);
   show_entry(ed, kind, selected, true);
   return Pass::Stay;
@@ -93,13 +91,9 @@ Pass selection_pass(Editor& ed, PaletteKind kind, int& selected) {
   classify_click(ed);
   if (ed.dispatch.menu_item != MenuItem::None) return Pass::End;
   command_bar_click(ed, at);
+  if (kKindBoxArea.contains(at)) return switch_palette(ed, kind);
   if (at.row == kPromptRow) {
-    if (at.col <= 4) return Pass::Stay;
-    if (at.col <= 10) {
-      ed.palette.kind = other_kind(kind);
-      ed.dispatch.menu_item = MenuItem::SubMenu;
-      return Pass::End;
-    }
+    if (entry_at_col(at.col) == kNoEntry) return Pass::Stay;
     // Another entry: handed on as a click with nothing selected.
     show_entry(ed, kind, selected, false);
     selected = kNoEntry;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/mouse_state.h"
+#include "core/screen_layout.h"
 #include "platform/text_code.h"
 #include "tools/palette_state.h"
 
@@ -13,6 +14,9 @@ struct SettingsBlock;
 
 inline constexpr int kPaletteEntries = 17;
 inline constexpr int kNoEntry = -1;
+// On the palette row (the prompt row) the kind box (半角 / 全角) answers in
+// columns 5 to 10, the entries from column 11 on, nothing left of them.
+inline constexpr ScreenArea kKindBoxArea{kPromptRow, 5, 10};
 
 // Each runs until the right button is pressed with no entry selected, a menu
 // item is clicked or the kind box is clicked; MenuItem is then 0, the item,

@@ -86,10 +86,10 @@ Ended run_editor(Editor& ed, PaletteKind kind) {
       wait_release(ed);
       continue;
     }
+    if (kKindBoxArea.contains(at)) return Ended::KindBox;
     if (at.row == kPromptRow) {
-      if (at.col <= 4) continue;
-      if (at.col <= 10) return Ended::KindBox;
       const int entry = entry_at_col(at.col);
+      if (entry == kNoEntry) continue;
       // The click is let go before the keyboard is asked.
       wait_release(ed);
       if (kind == PaletteKind::Half) {
@@ -125,7 +125,7 @@ void edit_palette(Editor& ed, PaletteKind kind) {
   if (kind == PaletteKind::Half) blank_at(ed, kHintRow, 0, 77);
   if (ended == Ended::KindBox) {
     p.switch_flag = 1;
-    p.kind = kind == PaletteKind::Half ? PaletteKind::Full : PaletteKind::Half;
+    p.kind = other_kind(kind);
     return;
   }
   // Held on, the right click would open the editor again from the main loop.

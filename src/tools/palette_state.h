@@ -10,6 +10,9 @@ namespace pk {
 // PaletteKind: the half-width palette (one cell a character) or the
 // full-width one (two cells).
 enum class PaletteKind : uint8_t { Half = 0, Full = 1 };
+constexpr PaletteKind other_kind(PaletteKind kind) {
+  return kind == PaletteKind::Half ? PaletteKind::Full : PaletteKind::Half;
+}
 // DrawMode: a left click in the window draws one cell (点描画) or starts a
 // line (線描画).
 enum class DrawMode : uint8_t { Point = 0, Line = 1 };
