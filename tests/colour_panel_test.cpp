@@ -105,6 +105,17 @@ TEST(ColourPanel, PlaneCyclesAndTheGridFollows) {
   }
 }
 
+// A click on 罫線色 that lasts several passes moves the plane once.
+TEST(ColourPanel, AHeldClickOnThePlaneEntryMovesItOnce) {
+  Rig rig;
+  rig.start();
+  open_colour_panel(rig);
+  rig.click(18, 56, Btn::Left, 400);
+  EXPECT_EQ(rig.ed().settings.rule_plane(), kPlaneGreen);
+  rig.click(18, 56, Btn::Left, 400);
+  EXPECT_EQ(rig.ed().settings.rule_plane(), kPlaneBlue);
+}
+
 // A button held on 濃 steps the level once per pause_short + pause_long,
 // each step shown at once.
 TEST(ColourPanel, HeldButtonStepsOncePerPausePair) {

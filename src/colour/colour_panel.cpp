@@ -125,8 +125,10 @@ uint16_t next_plane(uint16_t plane) {
   }
 }
 
-// A left click on row 18; each pass of a held button acts again.
-void panel_click(Editor& ed, int col) {
+// A left click on row 18. A level moves again on each pass while the
+// button is held; the plane moves once per press (`new_press`), since a
+// click that lasts two passes would otherwise skip a plane.
+void panel_click(Editor& ed, int col, bool new_press) {
   for (const LevelControl& level : kLevels) {
     uint8_t& value = ed.settings.bytes[level.byte];
     int step = 0;
@@ -138,7 +140,7 @@ void panel_click(Editor& ed, int col) {
     apply_background(ed);
     return;
   }
-  if (col >= kPlaneCol && col <= kPlaneLastCol) {
+  if (new_press && col >= kPlaneCol && col <= kPlaneLastCol) {
     ed.settings.set_rule_plane(next_plane(ed.settings.rule_plane()));
     draw_ruled_lines(ed);
     show_plane_entry(ed);
@@ -194,6 +196,7 @@ void colour_settings(Editor& ed) {
   if (!kColourEntry.contains(ed.mouse.cell)) return;
   d.tool_mode = ToolMode::Colour;
   open_panel(ed);
+  bool left_was_down = ed.mouse.left;  // the click on 色変更 may still be held
   for (;;) {
     if (esc_held(ed)) end_with_default_colours(ed);
     ed.pc.pause_short();
@@ -205,7 +208,8 @@ void colour_settings(Editor& ed) {
       wait_release(ed);
       break;
     }
-    if (ms.left && ms.cell.row == kPanelRow) panel_click(ed, ms.cell.col);
+    if (ms.left && ms.cell.row == kPanelRow) panel_click(ed, ms.cell.col, !left_was_down);
+    left_was_down = ms.left;
   }
   close_panel(ed);
   d.tool_mode = saved_mode;
