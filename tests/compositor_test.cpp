@@ -17,7 +17,6 @@
 #include "platform/sjis.h"
 #include "rig.h"
 #include "text_file_support.h"
-#include "tools/layout_view.h"
 
 namespace pk::test {
 namespace {
@@ -86,15 +85,14 @@ TEST(CompositorGolden, RuledGridInEachPlaneOverAChangedBackground) {
   }
 }
 
+// The layout view as the sub-menu's command bar opens it.
 TEST(CompositorGolden, LayoutView) {
   Rig rig;
   Rig::write_file(rig.data_path("town.txt"), sample_map());
   rig.start({"town.txt"});
-  // The view as the layout tool opens it: its text window blanked, then
-  // the tool's own image of the sheet.
-  for (int row = 3; row <= 13; ++row)
-    for (int col = 67; col <= 77; ++col) rig.machine().set_text_code(row * 80 + col, 0x0020);
-  draw_layout_image(rig.ed());
+  rig.click(22, 45);  // サブメニュー
+  rig.click(24, 70);  // レイアウト
+  ASSERT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LayoutView);
   expect_golden(compose(rig.machine()), "layout_view");
 }
 

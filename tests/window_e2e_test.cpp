@@ -15,6 +15,29 @@ namespace {
 
 using e2e::PlotkitWindow;
 
+void play(const PlotkitWindow& w, const UserAction& a) {
+  switch (a.kind) {
+    case UserAction::Move:
+      w.move(a.x_px, a.y_px);
+      break;
+    case UserAction::Click:
+      w.click(a.x_px, a.y_px);
+      break;
+    case UserAction::RightClick:
+      w.click(a.x_px, a.y_px, 3);
+      break;
+    case UserAction::Drag:
+      w.drag(a.x_px, a.y_px, a.x2_px, a.y2_px);
+      break;
+    case UserAction::Type:
+      w.type(a.text);
+      break;
+    case UserAction::Close:
+      w.request_close();
+      break;
+  }
+}
+
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,38 +64,23 @@ class WindowEndToEnd : public ::testing::Test {
     }
   }
 
+  void play_session(PlotkitWindow& w, const std::vector<SessionStep>& steps) {
+    for (const SessionStep& step : steps) {
+      SCOPED_TRACE(step.golden);
+      for (const UserAction& a : step.actions) play(w, a);
+      expect_screen(w, step.golden);
+      if (HasFailure()) return;
+    }
+  }
+
   e2e::XServer server;
 };
-
-void play(const PlotkitWindow& w, const UserAction& a) {
-  switch (a.kind) {
-    case UserAction::Move:
-      w.move(a.x_px, a.y_px);
-      break;
-    case UserAction::Click:
-      w.click(a.x_px, a.y_px);
-      break;
-    case UserAction::RightClick:
-      w.click(a.x_px, a.y_px, 3);
-      break;
-    case UserAction::Drag:
-      w.drag(a.x_px, a.y_px, a.x2_px, a.y2_px);
-      break;
-    case UserAction::Type:
-      w.type(a.text);
-      break;
-  }
-}
 
 TEST_F(WindowEndToEnd, SessionMatchesTheCompositorGoldenImages) {
   PlotkitWindow w(server);
   ASSERT_TRUE(w.start()) << "no window appeared";
-  for (const SessionStep& step : window_session_steps()) {
-    SCOPED_TRACE(step.golden);
-    for (const UserAction& a : step.actions) play(w, a);
-    expect_screen(w, step.golden);
-    if (HasFailure()) return;
-  }
+  play_session(w, window_session_steps());
+  if (HasFailure()) return;
   // The map was saved: 終　了 ends at once.
   w.click(cell_x_px(74), cell_y_px(22));
   EXPECT_EQ(w.wait_exit(), 0);
@@ -96,6 +104,16 @@ TEST_F(WindowEndToEnd, CloseButtonEndsAsTheEndItemDoes) {
   w.move(320, 100);
   expect_screen(w, "window_start");
   w.request_close();
+  EXPECT_EQ(w.wait_exit(), 0);
+}
+
+TEST_F(WindowEndToEnd, CloseButtonOffersToSaveAnEditedSheet) {
+  PlotkitWindow w(server);
+  ASSERT_TRUE(w.start()) << "no window appeared";
+  play_session(w, window_close_steps());
+  if (HasFailure()) return;
+  EXPECT_EQ(w.wait_exit(300), -1) << "the save question waits";
+  w.click(cell_x_px(40), cell_y_px(10), 3);  // end without saving
   EXPECT_EQ(w.wait_exit(), 0);
 }
 

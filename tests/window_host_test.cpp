@@ -3,6 +3,7 @@
 // and the command that runs the external editor in a terminal emulator.
 #include <gtest/gtest.h>
 
+#include "core/screen_layout.h"
 #include "hosts/window/key_map.h"
 #include "hosts/window/program_window.h"
 #include "hosts/window/screen_fit.h"
@@ -49,6 +50,12 @@ TEST(WindowFit, PointsBecomeMachinePixelsClampedIntoThePointerRange) {
     EXPECT_EQ(mx, c.mx);
     EXPECT_EQ(my, c.my);
   }
+}
+
+TEST(WindowFit, CloseButtonPressesTheEndItem) {
+  EXPECT_EQ(row_of_px(kEndItemYPx), kExitEntry.area.row);
+  EXPECT_GE(col_of_px(kEndItemXPx), kExitEntry.area.first_col);
+  EXPECT_LE(col_of_px(kEndItemXPx), kExitEntry.area.last_col);
 }
 
 TEST(WindowFit, FirstWindowFitsTheDisplay) {

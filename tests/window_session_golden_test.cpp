@@ -32,20 +32,36 @@ void play(Rig& rig, const UserAction& a) {
     case UserAction::Type:
       rig.type(a.text);
       break;
+    case UserAction::Close:
+      rig.click_px(a.x_px, a.y_px);
+      break;
+  }
+}
+
+void play_session(Rig& rig, const std::vector<SessionStep>& steps) {
+  Compositor compositor;
+  for (const SessionStep& step : steps) {
+    SCOPED_TRACE(step.golden);
+    for (const UserAction& a : step.actions) play(rig, a);
+    compositor.compose(rig.machine(), true);
+    expect_golden(compositor.image(), step.golden);
   }
 }
 
 TEST(WindowSessionGolden, EachStepOfTheSession) {
   Rig rig;
   rig.start();
-  Compositor compositor;
-  for (const SessionStep& step : window_session_steps()) {
-    SCOPED_TRACE(step.golden);
-    for (const UserAction& a : step.actions) play(rig, a);
-    compositor.compose(rig.machine(), true);
-    expect_golden(compositor.image(), step.golden);
-  }
+  play_session(rig, window_session_steps());
   EXPECT_TRUE(Rig::file_exists(rig.data_path("town.txt")));
+}
+
+TEST(WindowSessionGolden, CloseWithAnEditedSheet) {
+  Rig rig;
+  rig.start();
+  play_session(rig, window_close_steps());
+  EXPECT_FALSE(rig.exited()) << "the save question waits";
+  rig.click(10, 40, Btn::Right);  // end without saving
+  EXPECT_TRUE(rig.exited());
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 namespace pk::test {
 
 struct UserAction {
-  enum Kind { Move, Click, RightClick, Drag, Type } kind;
+  // Close: the window's close button, which presses 終　了 (the rig clicks there).
+  enum Kind { Move, Click, RightClick, Drag, Type, Close } kind;
   int x_px = 0, y_px = 0;    // machine pixels
   int x2_px = 0, y2_px = 0;  // Drag: where it is let go
   std::string text;          // Type: UTF-8, "\r" is Return
@@ -48,6 +49,17 @@ inline std::vector<SessionStep> window_session_steps() {
       {"window_save_prompt", {{A::Click, cell_x_px(66), cell_y_px(22)}}},
       {"window_save_done", {{A::Type, 0, 0, 0, 0, "town.txt\r"}}},
       {"window_saved", {{A::Click, cell_x_px(40), cell_y_px(10)}}},
+  };
+}
+
+// The close button with an edited sheet: the save question, as 終　了 asks it.
+inline std::vector<SessionStep> window_close_steps() {
+  using A = UserAction;
+  return {
+      {"window_start", {{A::Move, 320, 100}}},
+      {"window_close_prompt", {{A::Click, cell_x_px(4), cell_y_px(3)}}},
+      {"window_close_edited", {{A::Type, 0, 0, 0, 0, "Main St 1\r"}, {A::Move, 320, 100}}},
+      {"window_close_asks", {{A::Close, cell_x_px(75), cell_y_px(22)}}},
   };
 }
 

@@ -15,6 +15,7 @@ namespace pk {
 namespace {
 
 constexpr int kStride = kGraphicsWidthPx;
+constexpr int kCellW = 8, kCellH = 16;  // a text cell in pixels
 constexpr int kCodes = 0x10000;
 
 // A hollow box: the glyph of a code that has no picture.
@@ -79,10 +80,10 @@ struct CellSpan {
 
 // The cells under the pointer with its one-pixel outline.
 CellSpan pointer_cells(int x, int y) {
-  return {std::clamp((x - 1) / kCellWidthPx, 0, kScreenCols - 1),
-          std::clamp((x + 16) / kCellWidthPx, 0, kScreenCols - 1),
-          std::clamp((y - 1) / kCellHeightPx, 0, kScreenRows - 1),
-          std::clamp((y + 16) / kCellHeightPx, 0, kScreenRows - 1)};
+  return {std::clamp((x - 1) / kCellW, 0, kScreenCols - 1),
+          std::clamp((x + 16) / kCellW, 0, kScreenCols - 1),
+          std::clamp((y - 1) / kCellH, 0, kScreenRows - 1),
+          std::clamp((y + 16) / kCellH, 0, kScreenRows - 1)};
 }
 
 }  // namespace
@@ -169,7 +170,7 @@ void Compositor::draw_text_row(uint32_t* dst, const uint16_t* codes, const uint1
     looks[col] = {hidden ? kNoGlyph : cell_glyph(codes[col]), text_rgb(attr),
                   static_cast<uint8_t>(reverse != cursor ? 0xFF : 0)};
   }
-  for (int y = 0; y < kCellHeightPx; ++y) {
+  for (int y = 0; y < kCellH; ++y) {
     uint32_t* line = dst + static_cast<size_t>(y) * kStride;
     const int off = y * 80;
     // Most pixel lines hold no graphics at all: colour 0 behind every glyph.
@@ -183,7 +184,7 @@ void Compositor::draw_text_row(uint32_t* dst, const uint16_t* codes, const uint1
     for (int k = 0; k < count; ++k) {
       const int col = cols[k];
       const Look& l = looks[col];
-      uint32_t* px = line + col * kCellWidthPx;
+      uint32_t* px = line + col * kCellW;
       const uint8_t mask = static_cast<uint8_t>(l.glyph[y] ^ l.flip);
       if (whole_plain_line) {
         if (mask == 0) continue;
@@ -273,7 +274,7 @@ PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
           const uint8_t* was = planes_[p].data() + base;
           if (std::memcmp(now, was, 80) == 0) continue;
           for (int c = 0; c < 80; ++c)
-            if (now[c] != was[c]) mark((y / kCellHeightPx) * kScreenCols + c);
+            if (now[c] != was[c]) mark((y / kCellH) * kScreenCols + c);
         }
       }
     }
@@ -317,21 +318,21 @@ PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
   for (int row = 0; row < kScreenRows; ++row) {
     if (!dirty_rows[row]) continue;
     const int base = row * kScreenCols;
-    const int off = row * kCellHeightPx * 80;
+    const int off = row * kCellH * 80;
     const uint8_t* const planes[3] = {m.graphics.planes[0].data() + off,
                                       m.graphics.planes[1].data() + off,
                                       m.graphics.planes[2].data() + off};
-    draw_text_row(&image_.pixels[static_cast<size_t>(row) * kCellHeightPx * kStride], &codes[base],
+    draw_text_row(&image_.pixels[static_cast<size_t>(row) * kCellH * kStride], &codes[base],
                   &attrs[base], &dirty[base], planes, colours.data(), blink_shown,
                   cursor_lit && row == cursor.row ? cursor.col : -1);
     for (int col = 0; col < kScreenCols; ++col) {
       if (!dirty[base + col]) continue;
       ++cells_drawn_;
-      x0 = std::min(x0, col * kCellWidthPx);
-      x1 = std::max(x1, col * kCellWidthPx + kCellWidthPx);
+      x0 = std::min(x0, col * kCellW);
+      x1 = std::max(x1, col * kCellW + kCellW);
     }
-    y0 = std::min(y0, row * kCellHeightPx);
-    y1 = std::max(y1, row * kCellHeightPx + kCellHeightPx);
+    y0 = std::min(y0, row * kCellH);
+    y1 = std::max(y1, row * kCellH + kCellH);
   }
   if (pointer_due) {
     draw_pointer(pointer);
@@ -366,11 +367,11 @@ Image Compositor::compose_text_page(const uint16_t* codes, const uint16_t* attrs
                                     PaletteEntry background) {
   Image page;
   page.width_px = kGraphicsWidthPx;
-  page.height_px = rows * kCellHeightPx;
+  page.height_px = rows * kCellH;
   page.pixels.assign(static_cast<size_t>(page.width_px) * page.height_px, kBlack);
   uint32_t colours[8] = {level_rgb(background)};
   for (int row = 0; row < rows; ++row)
-    draw_text_row(&page.pixels[static_cast<size_t>(row) * kCellHeightPx * kStride],
+    draw_text_row(&page.pixels[static_cast<size_t>(row) * kCellH * kStride],
                   codes + row * kScreenCols, attrs + row * kScreenCols, nullptr, nullptr, colours,
                   true, -1);
   return page;

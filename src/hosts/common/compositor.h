@@ -34,9 +34,6 @@ struct PixelRect {
 inline constexpr int kBlinkHalfPeriodMs = 567;
 inline constexpr bool blink_shown_at(int64_t ms) { return (ms / kBlinkHalfPeriodMs) % 2 == 0; }
 
-inline constexpr int kCellWidthPx = 8;
-inline constexpr int kCellHeightPx = 16;
-
 class Compositor {
  public:
   explicit Compositor(std::shared_ptr<GlyphFont> font = std::make_shared<GlyphFont>());

@@ -16,14 +16,7 @@
 #include "platform/sjis.h"
 
 namespace pk::win {
-namespace {
-
-// The 終　了 item of the menu (row 22, columns 72 to 77): the window's close
-// button presses it, so the editor ends as it always does, offering to save.
-constexpr int kEndItemXPx = 8 * 74 + 4;
-constexpr int kEndItemYPx = 16 * 22 + 8;
-
-}  // namespace
+namespace {}  // namespace
 
 int64_t steady_ms() {
   using namespace std::chrono;
