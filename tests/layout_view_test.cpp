@@ -109,6 +109,10 @@ TEST(LayoutView, TheImageFollowsAShift) {
   EXPECT_EQ(rig.sheet_text(30, 78, 2), "= ");
   expect_planes(rig.machine(), expected_image(before, rig.ed().sheet));
   EXPECT_EQ(rig.screen_text(6, 69, 4), "WXYZ");
+  // A click that lasts several passes shifts once.
+  rig.click(24, kLeftCol, Btn::Left, 300);
+  EXPECT_EQ(rig.screen_text(6, 68, 4), "WXYZ");
+  expect_planes(rig.machine(), expected_image(before, rig.ed().sheet));
   // Other clicks do nothing.
   const Sheet sheet = rig.ed().sheet;
   rig.click(24, 20);

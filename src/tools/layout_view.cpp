@@ -71,6 +71,9 @@ void layout_view(Editor& ed) {
     for (int col = kBlankFirstCol; col <= kBlankLastCol; ++col)
       pc.set_text_code(row * kScreenCols + col, kBlankCell);
   draw_layout_image(ed);
+  // One shift per press: the image is drawn again at once, so a click that
+  // lasts a few passes would otherwise move the sheet several cells.
+  bool left_was_down = ed.mouse.left;  // the click on レイアウト may still be held
   for (;;) {
     pc.pause_short();
     poll_mouse(ed);
@@ -80,7 +83,9 @@ void layout_view(Editor& ed) {
       } while (ed.mouse.right);
       break;
     }
-    if (ed.mouse.left && shift_at_pointer(ed)) draw_layout_image(ed);
+    const bool press = ed.mouse.left && !left_was_down;
+    left_was_down = ed.mouse.left;
+    if (press && shift_at_pointer(ed)) draw_layout_image(ed);
   }
   // The image is wiped and the background drawn as at start; the text
   // comes back over the blanked cells.
