@@ -2,6 +2,7 @@
 // point drawing, picks from the sheet and the kind box.
 #include <gtest/gtest.h>
 
+#include "core/settings.h"
 #include "palette_support.h"
 
 namespace pk::test {
@@ -286,6 +287,48 @@ TEST(PaletteTool, TheHalfWidthPaletteShowsEveryByteItHolds) {
     EXPECT_EQ(rig.screen_code(18, 24), c.shown);
     rig.click(5, 5);
     EXPECT_EQ(rig.sheet_code(4, 5), c.byte);
+  }
+}
+
+TEST(PaletteTool, AFullWidthEntryThatIsNoPairKeepsToItsSlot) {
+  struct Case {
+    const char* name;
+    char lead, trail;
+  };
+  Rig reference;
+  reference.start();
+  open_sub_menu(reference);
+  reference.click(kKindBox.row, kKindBox.col);
+  // Bytes only an info file can give an entry: the console would print the
+  // trail alone, feed a line or go back to column 0. The slot shows the two
+  // cells the sheet would hold.
+  for (const Case& c : {Case{"LineFeedTrail", '\x81', '\n'}, Case{"ReturnTrail", '\x88', '\r'},
+                        Case{"HalfWidthLead", 'A', 'B'}, Case{"LowTrail", '\x82', '\x30'}}) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    const auto& defaults = default_settings().bytes;
+    std::string info(defaults.begin(), defaults.begin() + SettingsBlock::kPaletteBytes);
+    info[SettingsBlock::kFullPalette + 6] = c.lead;
+    info[SettingsBlock::kFullPalette + 7] = c.trail;
+    Rig::write_file(rig.program_dir() + "/plotkit.usr", info);
+    rig.start();
+    open_sub_menu(rig);
+    rig.click(kKindBox.row, kKindBox.col);
+    const CellPair cells =
+        sjis_to_text_code(static_cast<uint8_t>(c.lead), static_cast<uint8_t>(c.trail));
+    EXPECT_EQ(rig.screen_code(18, 24), cells.left);
+    EXPECT_EQ(rig.screen_code(18, 25), cells.right);
+    for (int col = 0; col < kScreenCols; ++col)
+      if (col != 24 && col != 25)
+        EXPECT_EQ(rig.screen_code(18, col), reference.screen_code(18, col));
+    EXPECT_EQ(rig.screen_row(19), kBoxFoot);
+    EXPECT_EQ(rig.screen_row(17), kBoxTop);
+    // Selected, it is shown in reverse in the same two cells.
+    choose_entry(rig, 3);
+    EXPECT_EQ(rig.screen_attr(18, 24), kAttrReverse);
+    EXPECT_EQ(rig.screen_attr(18, 25), kAttrReverse);
+    EXPECT_EQ(rig.screen_attr(18, 26), kAttrNormal);
+    EXPECT_EQ(rig.screen_code(18, 25), cells.right);
   }
 }
 

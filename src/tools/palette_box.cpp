@@ -22,27 +22,48 @@ void print_codes(Editor& ed, int row, std::initializer_list<uint16_t> codes) {
   ed.pc.print_text(ruled_text(codes));
 }
 
+// Writes cell codes at the console cursor, in its attribute, as the
+// sheet's cells are shown, and moves the cursor past them.
+void put_cells(Editor& ed, std::initializer_list<TextCode> codes) {
+  Machine& pc = ed.pc;
+  const int row = pc.console.row, col = pc.console.col;
+  int cell = row * kScreenCols + col;
+  for (TextCode code : codes) {
+    pc.set_text_code(cell, code);
+    pc.set_text_attr(cell++, pc.console.attr);
+  }
+  pc.move_cursor(row, col + static_cast<int>(codes.size()));
+}
+
 // A half-width entry goes to the console one character at a time, so that
 // "$" shows like any other. A byte the console would take as a control code
-// or as the start of a pair is written into the cells as the sheet holds
-// it, so the box keeps its shape whatever the info file gave the entry.
+// or as the start of a pair (an info file can hold any) is shown as the
+// sheet shows such a cell, so the box keeps its shape.
 void put_half(Editor& ed, uint8_t b) {
-  Machine& pc = ed.pc;
   const bool one_cell = b >= 0x20 && b != 0x7F && is_sjis_single(b);
-  if (one_cell) {
-    const char c = static_cast<char>(b);
-    pc.print_text(std::string_view(&c, 1));
+  if (!one_cell) {
+    put_cells(ed, {b});
     return;
   }
-  const int cell = pc.console.row * kScreenCols + pc.console.col;
-  pc.set_text_code(cell, b);
-  pc.set_text_attr(cell, pc.console.attr);
-  pc.move_cursor(pc.console.row, pc.console.col + 1);
+  const char c = static_cast<char>(b);
+  ed.pc.print_text(std::string_view(&c, 1));
 }
 
 std::string full_entry_text(const SettingsBlock& s, int entry) {
   const int at = SettingsBlock::kFullPalette + 2 * entry;
   return {static_cast<char>(s.bytes[at]), static_cast<char>(s.bytes[at + 1])};
+}
+
+// True when the console prints the entry's two bytes as one full-width
+// character; any other pair is shown as the sheet shows its two cells.
+bool console_prints_pair(const std::string& pair) {
+  const auto lead = static_cast<uint8_t>(pair[0]), trail = static_cast<uint8_t>(pair[1]);
+  return !is_sjis_single(lead) && trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+}
+
+void put_full_cells(Editor& ed, int entry) {
+  const CellPair c = entry_cells(ed.settings, PaletteKind::Full, entry);
+  put_cells(ed, {c.left, c.right});
 }
 
 }  // namespace
@@ -66,8 +87,11 @@ void show_entry(Editor& ed, PaletteKind kind, int entry, bool reverse) {
     const uint8_t b = ed.settings.bytes[SettingsBlock::kHalfPalette + entry];
     put_half(ed, b);
     put_half(ed, b);
+  } else if (const std::string pair = full_entry_text(ed.settings, entry);
+             console_prints_pair(pair)) {
+    ed.pc.print_text(pair);
   } else {
-    ed.pc.print_text(full_entry_text(ed.settings, entry));
+    put_full_cells(ed, entry);
   }
   print(ed, "\x1b[0m");
 }
@@ -87,11 +111,19 @@ void draw_palette_box(Editor& ed, PaletteKind kind, int selected) {
   print(ed, kind == PaletteKind::Half ? "\x1b[43m半角\x1b[0m" : "\x1b[43m全角\x1b[0m");
   ed.pc.print_text(bar);
   if (kind == PaletteKind::Full) {
-    // The full-width row goes to the console as one string.
+    // The full-width row goes to the console as one string, broken only
+    // where an entry's bytes are no pair the console prints.
     std::string row;
     for (int k = 0; k < kPaletteEntries; ++k) {
       if (k == selected) row += "\x1b[7m";
-      row += full_entry_text(ed.settings, k);
+      const std::string pair = full_entry_text(ed.settings, k);
+      if (console_prints_pair(pair)) {
+        row += pair;
+      } else {
+        ed.pc.print_text(row);
+        row.clear();
+        put_full_cells(ed, k);
+      }
       if (k == selected) row += "\x1b[0m";
       row += bar;
     }
