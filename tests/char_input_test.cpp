@@ -16,7 +16,6 @@ constexpr const char* kPrompt =
 void type_at(Rig& rig, Cell at, const std::string& utf8) {
   rig.click(at.row, at.col);
   rig.type(utf8);
-  settle(rig);
 }
 
 TEST(CharacterInput, ShowsThePromptAndTheCursorAtTheClickedCell) {
@@ -30,7 +29,6 @@ TEST(CharacterInput, ShowsThePromptAndTheCursorAtTheClickedCell) {
   rig.type("ab");
   EXPECT_EQ(rig.screen_text(7, 33, 2), "ab");  // the echo over the window
   rig.type("\r");
-  settle(rig);
   EXPECT_FALSE(rig.machine().console.cursor_visible);
   EXPECT_EQ(rig.screen_text(18, 12, 66), std::string(66, ' '));
   EXPECT_EQ(rig.sheet_text(6, 33, 2), "ab");
@@ -121,7 +119,6 @@ TEST(CharacterInput, TypedBytesGoIntoTheSheetInSheetOrder) {
     const auto attrs_before = attrs;
     rig.click(c.at.row, c.at.col);
     rig.type_sjis(c.typed);
-    settle(rig);
     for (size_t k = 0; k < c.cells.size(); ++k) {
       const int cell = Sheet::cell_index(c.line, c.col) + static_cast<int>(k);
       EXPECT_EQ(rig.ed().sheet.edit_data[cell], c.cells[k]) << "cell " << k;
@@ -209,7 +206,6 @@ TEST(CharacterInput, IsNeverStartedInsideATool) {
     EXPECT_NE(rig.screen_text(18, 12, 7), "文字入力モード");
     EXPECT_FALSE(rig.machine().console.cursor_visible);
     rig.type("q\r");
-    settle(rig);
     EXPECT_EQ(rig.ed().dispatch.tool_mode, c.mode);
     EXPECT_TRUE(sheet_snapshot(rig) == before);
   }

@@ -110,7 +110,6 @@ TEST(HelpViewer, TheShortLineOfTheSavePageLeavesTheSheetShowing) {
       }() + "xxxxxx");
   EXPECT_EQ(rig.screen_text(13, 74, 6), "りまxx");
   rig.esc();
-  settle(rig);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Save);  // still asking
 }
 
@@ -145,7 +144,6 @@ TEST(HelpViewer, ShowsThePageOfWhatRuns) {
     EXPECT_EQ(rig.ed().help.page, c.page);
     EXPECT_EQ(title_of(rig), c.title);
     rig.esc();
-    settle(rig);
     // The press went to the viewer, not to what runs, which goes on.
     EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
     EXPECT_EQ(rig.ed().dispatch.tool_mode, mode);
@@ -164,7 +162,6 @@ TEST(HelpViewer, ShowsTheLockPageDuringTheLockSelectionWithTheCursorHidden) {
   EXPECT_EQ(title_of(rig), "  【水平・垂直移動固定機能】　　　　　　");
   EXPECT_FALSE(rig.machine().console.cursor_visible);
   rig.esc();
-  settle(rig);
   EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
   EXPECT_TRUE(rig.machine().console.cursor_visible);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
@@ -184,7 +181,6 @@ TEST(HelpViewer, AHeldButtonTurnsOnePagePerLongPause) {
   rig.start();
   open_help(rig);
   rig.click(9, 40, Btn::Left, 10 * 71);
-  settle(rig);
   // One page per turn of pause_long and a poll, give or take the turn in
   // which the press arrives.
   const int turned = rig.ed().help.page - 1;  // page 3 is passed over
@@ -203,7 +199,6 @@ TEST(HelpViewer, EscLeavesWithTheWindowRedrawnAndEveryHighlightRemoved) {
   open_help(rig);
   ASSERT_EQ(rig.ed().dispatch.help_guard, 0xFF);
   rig.esc();
-  settle(rig);
   EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
   EXPECT_TRUE(std::all_of(rig.ed().sheet.attr_data.begin(), rig.ed().sheet.attr_data.end(),
                           [](uint16_t a) { return a == kAttrWordNormal; }));
@@ -221,14 +216,12 @@ TEST(HelpViewer, TheLockBoxStillAnswersWhileAPageShows) {
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
   EXPECT_EQ(rig.screen_text(0, 10, 8), " V-Lock ");
   rig.click(9, 40);  // takes row 9
-  settle(rig);
   EXPECT_EQ(rig.ed().lock.row, 9);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   // Still in the viewer, on the same page.
   EXPECT_EQ(rig.ed().dispatch.help_guard, 0xFF);
   EXPECT_EQ(rig.ed().help.page, 0);
   rig.esc();
-  settle(rig);
   EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
 }
 
@@ -244,7 +237,6 @@ TEST(HelpViewer, TheLockBoxDoesNotAnswerInAToolsHelp) {
   EXPECT_EQ(rig.ed().lock.mode, kLockFree);
   EXPECT_EQ(rig.ed().help.page, 8);
   rig.esc();
-  settle(rig);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
   EXPECT_EQ(rig.screen_text(0, 10, 8), "  Free  ");
   EXPECT_TRUE(sheet_snapshot(rig) == before);
@@ -261,7 +253,6 @@ TEST(HelpViewer, AHeldEscClosesThePageWithoutEndingTheProgram) {
   rig.start();
   open_help(rig);  // before the first click the main loop still checks ESC
   rig.esc(400);
-  settle(rig);
   EXPECT_FALSE(rig.exited());
   EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
   rig.esc();  // with nothing open, ESC still ends it

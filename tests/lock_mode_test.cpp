@@ -33,7 +33,6 @@ void expect_view(const Rig& rig, const LockBoxView& v) {
 }
 
 void expect_not_selecting(Rig& rig) {
-  settle(rig);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_FALSE(rig.machine().console.cursor_visible);
   EXPECT_EQ(rig.screen_text(18, 2, 77), std::string(77, ' '));
@@ -128,10 +127,8 @@ TEST(LockSelection, MessagesShowScreenRowsAndColumnsNotSheetLines) {
 
   rig.click(kLockBox.row, kLockBox.col);  // V-Lock
   rig.click(14, 75);
-  settle(rig);
   rig.click(kLockBox.row, kLockBox.col);  // H-Lock
   rig.click(14, 75);
-  settle(rig);
   rig.click(kLockBox.row, kLockBox.col);  // Free
   rig.click(kLockBox.row, kLockBox.col);  // V-Lock, showing the row taken before
   EXPECT_EQ(rig.screen_text(24, 19, 48), "右クリックで垂直位置を 14 に固定させます．      ");
@@ -147,8 +144,7 @@ TEST(LockSelection, ItsOwnPollsSeeTheTruePointer) {
   Rig rig;
   rig.start();
   rig.click(kLockBox.row, kLockBox.col);
-  rig.click(5, 0);  // V-Lock on row 5
-  settle(rig);
+  rig.click(5, 0);                        // V-Lock on row 5
   rig.click(kLockBox.row, kLockBox.col);  // now H-Lock with column 0, nothing locked yet
   rig.move(12, 44);
   EXPECT_EQ(rig.machine().console.row, 12);
@@ -211,7 +207,6 @@ TEST(LockInTool, TheLockBoxDoesNothingWhileAToolRuns) {
     t.open(rig);
     ASSERT_EQ(rig.ed().dispatch.tool_mode, t.mode);
     rig.click(kLockBox.row, kLockBox.col);
-    settle(rig);
     EXPECT_EQ(rig.ed().dispatch.tool_mode, t.mode);
     EXPECT_EQ(rig.ed().lock.mode, kLockHorizontal);
     EXPECT_EQ(rig.ed().lock.col, 7);
@@ -243,7 +238,6 @@ TEST(LockInTool, TheLockChosenBeforeAppliesInsideTheTool) {
     Store expected = sheet_snapshot(rig);
     expected[Sheet::cell_index(c.erased_line, c.erased_col)] = kBlankCell;
     rig.click(12, 30);
-    settle(rig);
     EXPECT_TRUE(sheet_snapshot(rig) == expected);
     EXPECT_EQ(rig.screen_text(0, 2, 2), "11");  // the pointer's own line
     // Outside the window the pointer is not held: the menu still answers.

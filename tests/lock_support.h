@@ -1,6 +1,5 @@
 // What the lock, help and character-input tests share: the two boxes of
-// the status bar, a pause for the editor to finish what the last input
-// started, and the lock chosen as a user chooses it.
+// the status bar and the lock chosen as a user chooses it.
 #pragma once
 
 #include "rig.h"
@@ -10,17 +9,11 @@ namespace pk::test {
 inline constexpr Cell kHelpBox{0, 8};
 inline constexpr Cell kLockBox{0, 12};
 
-// The headless host hands control back at the first poll past the end of
-// the script, which may be a poll the editor takes only to see a button let
-// go; a little quiet time lets it finish what the last input started.
-inline void settle(Rig& rig) { rig.wait_ms(100); }
-
 // From the main loop: `box_clicks` clicks on the lock box (1 V-Lock,
 // 2 H-Lock), then a left click at `take` that takes its row or column.
 inline void take_lock(Rig& rig, int box_clicks, Cell take) {
   for (int k = 0; k < box_clicks; ++k) rig.click(kLockBox.row, kLockBox.col);
   rig.click(take.row, take.col);
-  settle(rig);
 }
 
 }  // namespace pk::test

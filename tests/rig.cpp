@@ -65,15 +65,15 @@ void Rig::start(const std::vector<std::string>& args) {
   pc->host_set_context({tail, pc->program().program_path});
   pc->host_mouse_present(opts.mouse_present, opts.mouse_buttons);
   pc->host_set_palette_available(opts.palette_available);
-  if (opts.shift) pc->keys.held[kKeyShift.group] |= 1u << kKeyShift.bit;
-  if (opts.grph) pc->keys.held[kKeyGrph.group] |= 1u << kKeyGrph.bit;
-  if (opts.ctrl) pc->keys.held[kKeyCtrl.group] |= 1u << kKeyCtrl.bit;
   started = true;
-  headless->start(*pc, [this] { return run_plotkit(*editor); });
-  // Keys held at start are let go once the editor has read them.
-  if (opts.shift) key_up(kKeyShift);
-  if (opts.grph) key_up(kKeyGrph);
-  if (opts.ctrl) key_up(kKeyCtrl);
+  // The session every host runs: the keys held at start are let go once
+  // the editor has read them.
+  SessionOptions session;
+  session.shift_held = opts.shift;
+  session.grph_held = opts.grph;
+  session.ctrl_held = opts.ctrl;
+  headless->start(
+      *pc, [this] { return run_plotkit(*editor); }, session);
   if (!headless->failure().empty()) ADD_FAILURE() << "editor failed: " << headless->failure();
 }
 

@@ -13,9 +13,10 @@
 #include <fstream>
 #include <memory>
 
+#include "hosts/common/program_runner.h"
+#include "hosts/common/session.h"
 #include "hosts/terminal/input_sink.h"
 #include "hosts/terminal/probe.h"
-#include "hosts/terminal/program_runner.h"
 #include "hosts/terminal/tty.h"
 #include "platform/machine.h"
 
@@ -108,7 +109,7 @@ TEST(TerminalInput, KeysHeldAtStartAreSeenByTheFirstKeySenseOnly) {
   for (const Case& c : {Case{true, false, false, 0x01}, Case{false, true, true, 0x18},
                         Case{true, true, true, 0x19}, Case{false, false, false, 0x00}}) {
     Machine m;
-    term::hold_start_keys(m, c.shift, c.grph, c.ctrl);
+    hold_start_keys(m, SessionOptions{c.shift, c.grph, c.ctrl});
     EXPECT_EQ(m.key_sense(0x0E), c.bits);
     EXPECT_EQ(m.key_sense(0x0E), 0);
   }
@@ -279,11 +280,11 @@ class TerminalRunner : public ::testing::Test {
 
 TEST_F(TerminalRunner, TailsBecomeCommands) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(term::command_for_tail("", files, "/bin/bash").argv, V{"/bin/bash"});
-  EXPECT_EQ(term::command_for_tail("", files, nullptr).argv, V{"/bin/sh"});
-  EXPECT_EQ(term::command_for_tail("/c vi A:\\MAP.TXT", files, nullptr).argv,
+  EXPECT_EQ(command_for_tail("", files, "/bin/bash").argv, V{"/bin/bash"});
+  EXPECT_EQ(command_for_tail("", files, nullptr).argv, V{"/bin/sh"});
+  EXPECT_EQ(command_for_tail("/c vi A:\\MAP.TXT", files, nullptr).argv,
             (V{"/bin/sh", "-c", "vi \"$1\"", "plotkit", (dir / "MAP.TXT").string()}));
-  EXPECT_EQ(term::command_for_tail("/C emacs -nw map.txt\r", files, nullptr).argv,
+  EXPECT_EQ(command_for_tail("/C emacs -nw map.txt\r", files, nullptr).argv,
             (V{"/bin/sh", "-c", "emacs -nw \"$1\"", "plotkit", (dir / "map.txt").string()}));
 }
 
@@ -291,8 +292,8 @@ TEST_F(TerminalRunner, TailsBecomeCommands) {
 // syntax reaches the editor as it stands.
 TEST_F(TerminalRunner, FileNameIsNeverReadByAShell) {
   const std::string name = "$(id>PWNED);x.txt";
-  const term::ProgramCommand cmd = term::command_for_tail("/c touch " + name, files, nullptr);
-  EXPECT_EQ(term::run_command(cmd), 0);
+  const ProgramCommand cmd = command_for_tail("/c touch " + name, files, nullptr);
+  EXPECT_EQ(run_command(cmd), 0);
   EXPECT_TRUE(std::filesystem::exists(dir / name));
   EXPECT_FALSE(std::filesystem::exists(dir / "PWNED"));
   EXPECT_FALSE(std::filesystem::exists("PWNED"));

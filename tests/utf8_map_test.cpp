@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/map_convert.h"
 #include "e2e/tmux_session.h"
-#include "hosts/common/map_convert.h"
 #include "platform/sjis.h"
 #include "rig.h"
 #include "stamping_support.h"

@@ -26,7 +26,6 @@ void leave_help_while_paging(Rig& rig, Btn b) {
   rig.esc(100);
   rig.wait_ms(100);
   rig.release(b);
-  settle(rig);
 }
 
 TEST(WaitAudit, APagingClickDoesNotAnswerTheExitQuestionBeneathTheViewer) {
@@ -94,7 +93,6 @@ TEST(WaitAudit, AHeldRightClickThatEndsTheSubMenuDoesNotPaste) {
   rig.ed().paste.cells[0] = 'P';
   open_sub_menu(rig);
   rig.click(8, 40, Btn::Right, 400);
-  settle(rig);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(rig.sheet_text(7, 40, 1), " ");
   EXPECT_EQ(rig.screen_text(8, 40, 1), " ");
@@ -140,7 +138,6 @@ TEST(WaitAudit, EveryHeldClickOfALineAnswersOnlyItsOwnQuestion) {
 
   rig.click(5, 12, Btn::Left, 400);
   rig.click(5, 12, Btn::Left, 400);  // commit
-  settle(rig);
   EXPECT_EQ(rig.sheet_text(4, 10, 5), "###  ");
   EXPECT_EQ(rig.screen_text(24, 32, 6), "左移動");
   EXPECT_EQ(rig.screen_attr(5, 12), kAttrNormal);
@@ -162,7 +159,6 @@ TEST(WaitAudit, HeldClicksOpenSwitchAndEndThePaletteEditorOnce) {
 
   // Ended on the item itself: held on, the main loop would open it again.
   rig.click(kSubMenuItem.row, kSubMenuItem.col, Btn::Right, 400);
-  settle(rig);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
   EXPECT_EQ(rig.screen_text(18, 6, 4), "    ");
   EXPECT_EQ(rig.screen_attr(22, 42), kAttrNormal);

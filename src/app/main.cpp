@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/map_convert.h"
 #include "app/render.h"
 #include "core/editor.h"
 #include "core/startup.h"
 #include "hosts/common/host_setup.h"
-#include "hosts/common/map_convert.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/window/window_host.h"
 #include "platform/machine.h"
@@ -68,7 +68,7 @@ bool has_display() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pk::TerminalOptions options;
+  pk::SessionOptions options;
   HostChoice choice = HostChoice::Unset;
   int i = 1;
   for (; i < argc; ++i) {
@@ -143,9 +143,7 @@ int main(int argc, char** argv) {
   pk::Editor editor(machine);
   try {
     const auto body = [&] { return pk::run_plotkit(editor); };
-    if (choice == HostChoice::Window)
-      return pk::run_in_window(machine, {options.shift_held, options.grph_held, options.ctrl_held},
-                               body);
+    if (choice == HostChoice::Window) return pk::run_in_window(machine, options, body);
     return pk::run_in_terminal(machine, options, body);
   } catch (const std::exception& e) {
     // The terminal is already given back; say what went wrong in the shell.

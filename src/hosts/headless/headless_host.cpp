@@ -7,17 +7,19 @@ namespace pk {
 
 HeadlessHost::~HeadlessHost() { stop(); }
 
-void HeadlessHost::start(Machine& m, std::function<int()> body) {
+void HeadlessHost::start(Machine& m, std::function<int()> body, const SessionOptions& options) {
+  // Attached before the thread runs, so that a test looks at an attached
+  // machine from the start; the session attaches it again on the thread.
   m.attach(this);
   {
     std::lock_guard lock(mu);
     editor_running = true;
   }
-  editor = std::thread([this, body = std::move(body)] {
+  editor = std::thread([this, &m, options, body = std::move(body)] {
     int rc = -1;
     std::string err;
     try {
-      rc = body();
+      rc = run_session(m, *this, options, nullptr, body);
     } catch (const HeadlessStop&) {
       rc = -1;
     } catch (const ProgramExit& e) {
@@ -77,11 +79,12 @@ void HeadlessHost::stop() {
   editor.join();
 }
 
-bool HeadlessHost::deliver(Machine& m) {
-  bool typed = false;
+HeadlessHost::Delivered HeadlessHost::deliver(Machine& m) {
+  Delivered d;
   while (!script.empty() && script.front().at_ms <= clock_ms) {
     ScriptEvent e = std::move(script.front());
     script.pop_front();
+    d.any = true;
     switch (e.kind) {
       case ScriptEvent::Move:
         m.host_mouse_move(e.x_px, e.y_px);
@@ -93,11 +96,11 @@ bool HeadlessHost::deliver(Machine& m) {
         // Like typed bytes, a key change waits in the machine until a key
         // sense takes it: the editor gets one more turn to look.
         m.host_key(e.key, e.down);
-        typed = true;
+        d.typed = true;
         break;
       case ScriptEvent::Type:
         m.host_type(e.bytes);
-        typed = true;
+        d.typed = true;
         break;
       case ScriptEvent::Edit:
         m.host_edit_key(e.edit);
@@ -106,7 +109,7 @@ bool HeadlessHost::deliver(Machine& m) {
         break;
     }
   }
-  return typed;
+  return d;
 }
 
 void HeadlessHost::pump(Machine& m, bool wants_input) {
@@ -120,12 +123,22 @@ void HeadlessHost::pump(Machine& m, bool wants_input) {
     run();
     return;
   }
+  const Delivered now = deliver(m);
+  idle.note_pump(m, wants_input, now.any);
   // Typed bytes and key changes are not in the mouse's input queue: let
   // the editor take them before handing back.
-  if (deliver(m)) return;
+  if (now.typed) return;
   if (!wants_input || m.input_pending()) return;
+  bool held = m.mouse.left || m.mouse.right ||
+              std::any_of(m.keys.held.begin(), m.keys.held.end(), [](uint8_t g) { return g != 0; });
   if (script.empty()) {
-    // The editor wants input past the end of the script: hand back.
+    // Past the end of the script the editor runs on until it waits for a
+    // person, so the test reads what it shows then. A drag in progress
+    // never waits so: it hands back at its first read, and so does a loop
+    // that keeps drawing with nothing held, after a while.
+    constexpr int kMostEmptyReads = 1000;
+    if (!held && !idle.waiting(m) && ++empty_reads < kMostEmptyReads) return;
+    empty_reads = 0;
     editor_running = false;
     cv.notify_all();
     cv.wait(lock, [this] { return editor_running; });
@@ -138,9 +151,8 @@ void HeadlessHost::pump(Machine& m, bool wants_input) {
     if (m.mouse.left || m.mouse.right) deliver(m);
     return;
   }
+  empty_reads = 0;
   // Nothing held: nothing can change until the next event, so skip to it.
-  bool held = m.mouse.left || m.mouse.right ||
-              std::any_of(m.keys.held.begin(), m.keys.held.end(), [](uint8_t g) { return g != 0; });
   if (!held && script.front().at_ms > clock_ms) {
     clock_ms = script.front().at_ms;
     deliver(m);

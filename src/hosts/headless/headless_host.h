@@ -1,7 +1,8 @@
 // The headless host: virtual time and a script of timed input, for tests and
 // benchmarks. The editor runs on its own thread in strict hand-off with the
-// driver: the driver queues events and resumes the editor, which runs until
-// it reads input past the end of the script and hands control back.
+// driver: the driver queues events and resumes the editor, which runs past
+// the end of the script until it waits for a person, as the terminal host
+// would sleep there, and hands control back.
 #pragma once
 
 #include <condition_variable>
@@ -12,7 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "hosts/common/session.h"
 #include "platform/host.h"
+#include "platform/idle_watch.h"
 #include "platform/machine.h"
 
 namespace pk {
@@ -37,8 +40,9 @@ class HeadlessHost : public Host {
   ~HeadlessHost() override;
 
   // ---- driver side ----
-  // Starts `body` (the editor) on its own thread and waits for its first hand-off.
-  void start(Machine& m, std::function<int()> body);
+  // Starts `body` (the editor) on its own thread in a session with this
+  // host and waits for its first hand-off.
+  void start(Machine& m, std::function<int()> body, const SessionOptions& options = {});
   // Adds an event to the script (its time is absolute virtual ms).
   void schedule(ScriptEvent e);
   // Resumes the editor and waits until it hands back or ends.
@@ -63,8 +67,12 @@ class HeadlessHost : public Host {
   void wait(Machine& m, int ms) override;
 
  private:
-  // Applies the events that are due; true when typed bytes or key changes were among them.
-  bool deliver(Machine& m);
+  struct Delivered {
+    bool any = false;    // some event was applied
+    bool typed = false;  // typed bytes or key changes among them
+  };
+  // Applies the events that are due.
+  Delivered deliver(Machine& m);
 
   std::mutex mu;
   std::condition_variable cv;
@@ -81,6 +89,8 @@ class HeadlessHost : public Host {
   uint64_t frames = 0;
   uint64_t pause_count = 0;
   uint64_t last_text_gen = ~0ull, last_graphics_gen = ~0ull;
+  IdleWatch idle;
+  int empty_reads = 0;  // reads in a row past the end of the script
 };
 
 }  // namespace pk

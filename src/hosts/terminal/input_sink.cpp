@@ -73,13 +73,4 @@ int64_t InputSink::next_release_ms() const {
   return next;
 }
 
-void hold_start_keys(Machine& m, bool shift, bool grph, bool ctrl) {
-  const std::pair<bool, KeyBit> keys[] = {{shift, kKeyShift}, {grph, kKeyGrph}, {ctrl, kKeyCtrl}};
-  // Presses and releases queued together are seen by two key senses.
-  for (const auto& [held, key] : keys)
-    if (held) m.host_key(key, true);
-  for (const auto& [held, key] : keys)
-    if (held) m.host_key(key, false);
-}
-
 }  // namespace pk::term

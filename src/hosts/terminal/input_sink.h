@@ -30,8 +30,4 @@ class InputSink {
   std::vector<Held> held_;
 };
 
-// SHIFT, GRPH and CTRL held at start (the command-line options): down for
-// the editor's first look at the keyboard and let go after it.
-void hold_start_keys(Machine& m, bool shift, bool grph, bool ctrl);
-
 }  // namespace pk::term

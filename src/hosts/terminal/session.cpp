@@ -1,14 +1,16 @@
 // One run of the editor in the terminal: ask the terminal what it can do,
 // take it, run the editor with this host, give the terminal back, and leave
 // the last text screen in the shell so its farewell stays readable.
+#include "hosts/common/session.h"
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosts/common/program_runner.h"
 #include "hosts/common/screen_dump.h"
 #include "hosts/terminal/probe.h"
-#include "hosts/terminal/program_runner.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty.h"
 #include "platform/machine.h"
@@ -34,7 +36,7 @@ void print_final_screen(const Machine& m) {
 
 }  // namespace
 
-int run_in_terminal(Machine& m, const TerminalOptions& options, const std::function<int()>& body) {
+int run_in_terminal(Machine& m, const SessionOptions& options, const std::function<int()>& body) {
   term::TtySession tty(STDIN_FILENO, STDOUT_FILENO);
   const char* term_env = std::getenv("TERM");
   const std::string term_name = term_env ? term_env : "";
@@ -61,33 +63,18 @@ int run_in_terminal(Machine& m, const TerminalOptions& options, const std::funct
                       : answers.unsure_glyph_cells == 2 ? term::UnsureWidth::Wide
                                                         : term::UnsureWidth::Unknown;
   term::TerminalHost host(tty, depth, answers.kitty_keys, unsure);
-  m.attach(&host);
   host.deliver(m, early_input);
 
-  term::hold_start_keys(m, options.shift_held, options.grph_held, options.ctrl_held);
-
   const char* shell = std::getenv("SHELL");
-  m.host_set_runner([&](std::string_view tail) {
-    const term::ProgramCommand cmd = term::command_for_tail(tail, m.dos(), shell);
+  const auto run_program = [&](std::string_view tail) {
+    const ProgramCommand cmd = command_for_tail(tail, m.dos(), shell);
     tty.leave();
-    const int result = term::run_command(cmd);
+    const int result = run_command(cmd);
     tty.reenter();
     host.invalidate();
     return result;
-  });
-
-  int code = 0;
-  try {
-    code = body();
-  } catch (...) {
-    tty.leave();
-    m.attach(nullptr);
-    m.host_set_runner(nullptr);
-    throw;
-  }
-  tty.leave();
-  m.attach(nullptr);
-  m.host_set_runner(nullptr);
+  };
+  const int code = run_session(m, host, options, run_program, body, [&] { tty.leave(); });
   print_final_screen(m);
   return code;
 }

@@ -70,25 +70,7 @@ void TerminalHost::pump(Machine& m, bool wants_input) {
   handle_signals();
   const size_t before = delivered_;
   read_input(m);
-  // Typed text counts too: a line input takes it without any queue to show.
-  if (delivered_ != before || m.input_pending()) quiet_reads_ = 0;
-  if (wants_input && quiet_reads_ == 0 && delivered_ == before && !m.input_pending()) {
-    quiet_reads_ = 1;
-  } else if (wants_input && quiet_reads_ > 0) {
-    // A read that finds nothing may still be the last one of a loop that
-    // ends when the buttons are up (the editor then draws and goes on), so
-    // only a second one with nothing drawn in between shows a real wait.
-    const bool same = m.text.generation == quiet_text_gen_ &&
-                      m.graphics.generation == quiet_graphics_gen_ &&
-                      FramePainter::cursor(m) == quiet_cursor_;
-    quiet_reads_ = same ? 2 : 1;
-  }
-  if (wants_input) {
-    quiet_text_gen_ = m.text.generation;
-    quiet_graphics_gen_ = m.graphics.generation;
-    quiet_cursor_ = FramePainter::cursor(m);
-  }
-  polled_empty_ = wants_input && quiet_reads_ >= 2;
+  idle_.note_pump(m, wants_input, delivered_ != before);
 }
 
 bool TerminalHost::size_ok() {
@@ -155,13 +137,7 @@ void TerminalHost::present(Machine& m) {
   draw(m);
 }
 
-bool TerminalHost::idle(const Machine& m) const {
-  if (!polled_empty_ || m.input_pending() || m.mouse.left || m.mouse.right || sink_.keys_held())
-    return false;
-  for (uint8_t g : m.keys.held)
-    if (g) return false;
-  return true;
-}
+bool TerminalHost::idle(const Machine& m) const { return idle_.waiting(m, sink_.keys_held()); }
 
 // Nothing is held and the editor found nothing new: it cannot change until
 // input arrives, so wait on the terminal instead of spinning.

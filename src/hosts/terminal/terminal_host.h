@@ -7,24 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/session.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/input_sink.h"
 #include "hosts/terminal/renderer.h"
 #include "platform/host.h"
+#include "platform/idle_watch.h"
 
 namespace pk {
 
 class Machine;
 
-struct TerminalOptions {
-  bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
-  int mouse = -1;                                                 // -1 detect, 0 none, 1 present
-};
-
 // Runs `body` (the editor) with the terminal set up, and gives the terminal
 // back as it was on every way out. Returns the exit code.
-int run_in_terminal(Machine& m, const TerminalOptions& options, const std::function<int()>& body);
+int run_in_terminal(Machine& m, const SessionOptions& options, const std::function<int()>& body);
 
 namespace term {
 
@@ -69,10 +66,7 @@ class TerminalHost : public Host {
   std::string out_;
   std::vector<TermInput> events_;
   size_t delivered_ = 0;       // events handed to the machine so far
-  bool polled_empty_ = false;  // the editor read input twice and nothing came or changed
-  int quiet_reads_ = 0;        // reads in a row with nothing new (counted up to 2)
-  uint64_t quiet_text_gen_ = 0, quiet_graphics_gen_ = 0;  // the screen at the last read
-  CursorState quiet_cursor_{};
+  IdleWatch idle_;
   bool frame_pending_ = false;
   int64_t last_frame_ms_ = -kFrameMs;
   uint64_t text_gen_ = ~0ull, graphics_gen_ = ~0ull;

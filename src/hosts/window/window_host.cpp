@@ -120,22 +120,7 @@ void WindowHost::pump(Machine& m, bool wants_input) {
   got_input_ = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(m, e);
-  if (got_input_ || m.input_pending()) quiet_reads_ = 0;
-  if (wants_input && quiet_reads_ == 0 && !got_input_ && !m.input_pending()) {
-    quiet_reads_ = 1;
-  } else if (wants_input && quiet_reads_ > 0) {
-    // A read that finds nothing may be the last of a loop that ends once
-    // the buttons are up; only a second one with nothing drawn in between
-    // shows that the editor waits for a person.
-    const bool same =
-        m.text.generation == quiet_text_gen_ && m.graphics.generation == quiet_graphics_gen_;
-    quiet_reads_ = same ? 2 : 1;
-  }
-  if (wants_input) {
-    quiet_text_gen_ = m.text.generation;
-    quiet_graphics_gen_ = m.graphics.generation;
-  }
-  polled_empty_ = wants_input && quiet_reads_ >= 2;
+  idle_.note_pump(m, wants_input, got_input_);
 }
 
 void WindowHost::render() {
@@ -169,13 +154,7 @@ void WindowHost::present(Machine& m) {
   draw(m);
 }
 
-bool WindowHost::idle(const Machine& m) const {
-  if (!polled_empty_ || m.input_pending() || m.mouse.left || m.mouse.right || left_ || right_)
-    return false;
-  for (uint8_t g : m.keys.held)
-    if (g) return false;
-  return true;
-}
+bool WindowHost::idle(const Machine& m) const { return idle_.waiting(m, left_ || right_); }
 
 void WindowHost::wait(Machine& m, int ms) {
   if (!idle(m)) {

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "hosts/common/compositor.h"
+#include "hosts/common/session.h"
 #include "platform/host.h"
+#include "platform/idle_watch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -20,14 +22,10 @@ namespace pk {
 
 class Machine;
 
-struct WindowOptions {
-  bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
-};
-
 // Opens the window, runs `body` (the editor) with this host and closes the
 // window on every way out. Returns the exit code; 1 with a message on
 // standard error when no window can be opened.
-int run_in_window(Machine& m, const WindowOptions& options, const std::function<int()>& body);
+int run_in_window(Machine& m, const SessionOptions& options, const std::function<int()>& body);
 
 namespace win {
 
@@ -66,10 +64,7 @@ class WindowHost : public Host {
   bool render_due_ = true;
   bool frame_pending_ = false;
   int64_t last_frame_ms_ = -kFrameMs;
-  // The editor's reads with nothing new, as the terminal counts them.
-  int quiet_reads_ = 0;
-  uint64_t quiet_text_gen_ = 0, quiet_graphics_gen_ = 0;
-  bool polled_empty_ = false;
+  IdleWatch idle_;
   bool got_input_ = false;
 };
 

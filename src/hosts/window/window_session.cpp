@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/terminal/input_sink.h"
-#include "hosts/terminal/program_runner.h"
+#include "hosts/common/program_runner.h"
+#include "hosts/common/session.h"
 #include "hosts/window/program_window.h"
 #include "hosts/window/screen_fit.h"
 #include "hosts/window/window_host.h"
@@ -55,7 +55,7 @@ struct Sdl {
 
 }  // namespace
 
-int run_in_window(Machine& m, const WindowOptions& options, const std::function<int()>& body) {
+int run_in_window(Machine& m, const SessionOptions& options, const std::function<int()>& body) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");      // nearest neighbour
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses counts
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -89,29 +89,15 @@ int run_in_window(Machine& m, const WindowOptions& options, const std::function<
   win::WindowHost host(sdl.window, sdl.renderer, sdl.texture);
   // A desktop mouse has two buttons: the reading of a Microsoft-style driver.
   m.host_mouse_present(true, 2);
-  m.attach(&host);
-  term::hold_start_keys(m, options.shift_held, options.grph_held, options.ctrl_held);
   const char* shell = std::getenv("SHELL");
-  m.host_set_runner([&](std::string_view tail) {
-    const term::ProgramCommand cmd = term::command_for_tail(tail, m.dos(), shell);
+  const auto run_program = [&](std::string_view tail) {
+    const ProgramCommand cmd = command_for_tail(tail, m.dos(), shell);
     const int result =
         run_beside_window(host, win::in_terminal_emulator(cmd.argv, std::getenv("TERMINAL")));
     host.after_program(m);
     return result;
-  });
-  const auto detach = [&] {
-    m.attach(nullptr);
-    m.host_set_runner(nullptr);
   };
-  int code = 0;
-  try {
-    code = body();
-  } catch (...) {
-    detach();
-    throw;
-  }
-  detach();
-  return code;
+  return run_session(m, host, options, run_program, body);
 }
 
 }  // namespace pk

@@ -8,10 +8,8 @@
 #include <vector>
 
 namespace pk {
-class DosFiles;
-}
 
-namespace pk::term {
+class DosFiles;
 
 struct ProgramCommand {
   // The argument vector to run; the file name is an argument of its own, never
@@ -27,4 +25,4 @@ ProgramCommand command_for_tail(std::string_view tail, const DosFiles& files, co
 // result is 0 once the program ran, a DOS error code when it could not start.
 int run_command(const ProgramCommand& command);
 
-}  // namespace pk::term
+}  // namespace pk

@@ -1,4 +1,4 @@
-#include "hosts/common/map_convert.h"
+#include "app/map_convert.h"
 
 #include <cerrno>
 #include <cstring>

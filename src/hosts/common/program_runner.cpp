@@ -1,4 +1,4 @@
-#include "hosts/terminal/program_runner.h"
+#include "hosts/common/program_runner.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 
 #include "platform/dos_files.h"
 
-namespace pk::term {
+namespace pk {
 namespace {
 
 std::string_view trim(std::string_view s) {
@@ -76,4 +76,4 @@ int run_command(const ProgramCommand& command) {
   return result;
 }
 
-}  // namespace pk::term
+}  // namespace pk

@@ -1,0 +1,36 @@
+// What every host does around the editor, whatever shows it: the keys held
+// at start, the program runner, attaching the machine and letting go of it
+// again on every way out.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace pk {
+
+class Host;
+class Machine;
+
+// What the command line asks of a host.
+struct SessionOptions {
+  bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
+  int mouse = -1;  // -1 detect, 0 none, 1 present (a host with a mouse of its own ignores it)
+};
+
+// Starts a program for the command interpreter's tail and returns its DOS
+// result; the host gives its screen to the program meanwhile.
+using ProgramRunner = std::function<int(std::string_view tail)>;
+
+// Runs `body` (the editor) on `m` shown by `host`: the keys held at start
+// pressed and let go, `runner` (when given) as the machine's program
+// runner. On every way out `leave` runs first (the host gives its screen
+// back), then the machine lets go of the host and the runner. Returns what
+// `body` returns.
+int run_session(Machine& m, Host& host, const SessionOptions& options, ProgramRunner runner,
+                const std::function<int()>& body, const std::function<void()>& leave = {});
+
+// The keys held at start, pressed and let go together: the first key sense
+// sees them held, the next one released.
+void hold_start_keys(Machine& m, const SessionOptions& options);
+
+}  // namespace pk
