@@ -72,6 +72,17 @@ struct Spread {
 };
 constexpr Spread kSpread;
 
+// Each glyph row byte as eight words of all ones (ink) or zeros, so that a
+// row of pixels is chosen without a branch per pixel.
+struct MaskWords {
+  uint32_t words[256][8];
+  constexpr MaskWords() : words() {
+    for (int b = 0; b < 256; ++b)
+      for (int x = 0; x < 8; ++x) words[b][x] = b & (0x80 >> x) ? ~0u : 0u;
+  }
+};
+constexpr MaskWords kMaskWords;
+
 bool blinking(uint16_t attr) { return (attr & 0x03) == 0x03; }
 
 struct CellSpan {
@@ -188,8 +199,9 @@ void Compositor::draw_text_row(uint32_t* dst, const uint16_t* codes, const uint1
       const uint8_t mask = static_cast<uint8_t>(l.glyph[y] ^ l.flip);
       if (whole_plain_line) {
         if (mask == 0) continue;
-        for (int x = 0; x < 8; ++x)
-          if (mask & (0x80 >> x)) px[x] = l.ink;
+        const uint32_t* select = kMaskWords.words[mask];
+        const uint32_t back = colours[0], flip = l.ink ^ back;
+        for (int x = 0; x < 8; ++x) px[x] = back ^ (flip & select[x]);
         continue;
       }
       uint64_t numbers = 0;
