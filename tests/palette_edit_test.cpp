@@ -168,6 +168,34 @@ TEST(PaletteEdit, TheKindBoxSwitchesEditorsAndDecidesWhatTheSubMenuShows) {
   EXPECT_EQ(rig.screen_text(18, 6, 4), "全角");
 }
 
+TEST(PaletteEdit, TheHalfWidthEditorsMessageRowOpensTheUserPartsMenu) {
+  Rig rig;
+  rig.start();
+  open_editor(rig);
+  const std::string palette_row = rig.screen_row(18);
+  rig.click(24, 5);  // beside the label: nothing opens
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::PaletteEdit);
+  EXPECT_EQ(rig.screen_row(18), palette_row);
+
+  rig.click(24, 15);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::UserParts);
+  EXPECT_NE(rig.screen_row(18).find("呼出し"), std::string::npos);
+  // Closed, the menu gives the editor back as it was.
+  rig.click(10, 40, Btn::Right);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::PaletteEdit);
+  EXPECT_EQ(rig.screen_row(18), palette_row);
+  EXPECT_EQ(rig.screen_text(24, 12, 18), "ユーザーパーツ機能");
+  rig.click(10, 40, Btn::Right);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
+
+  // The full-width editor has no such row.
+  rig.ed().palette.kind = PaletteKind::Full;
+  open_editor(rig);
+  rig.click(24, 15);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::PaletteEdit);
+  EXPECT_EQ(rig.screen_text(18, 6, 4), "全角");
+}
+
 // The palette lives in the settings block: the info file written at the
 // exit brings it back at the next start.
 TEST(PaletteEdit, AChangedEntryReachesTheInfoFileAndTheNextRun) {
