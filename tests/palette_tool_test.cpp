@@ -94,6 +94,32 @@ TEST(PaletteTool, ThePaletteRowAnswersByColumn) {
   }
 }
 
+TEST(PaletteTool, ACommandBarShiftActsOncePerClickHoweverLongItIsHeld) {
+  struct Case {
+    const char* name;
+    int label_col;
+    int line, col;  // where "X" lands from line 5, column 10
+  };
+  for (const Case& c : {Case{"Left", 34, 5, 9}, Case{"Right", 43, 5, 11}, Case{"Up", 52, 4, 10},
+                        Case{"Down", 61, 6, 10}}) {
+    for (bool with_selection : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (with_selection ? " with a selection" : ""));
+      Rig rig;
+      rig.start();
+      rig.set_sheet_text(5, 10, "X");
+      open_sub_menu(rig);
+      if (with_selection) choose_entry(rig, 2);
+      rig.click(24, c.label_col, Btn::Left, 600);
+      EXPECT_EQ(rig.sheet_text(c.line, c.col, 1), "X");
+      EXPECT_EQ(rig.screen_text(c.line + 1, c.col, 1), "X");
+      // A second click shifts once more.
+      rig.click(24, c.label_col);
+      EXPECT_EQ(rig.sheet_text(2 * c.line - 5, 2 * c.col - 10, 1), "X");
+      EXPECT_EQ(reversed_entry(rig), with_selection ? 2 : kNoEntry);
+    }
+  }
+}
+
 TEST(PaletteTool, ADragDrawsTheEntryIntoEveryCellItPasses) {
   Rig rig;
   rig.start();

@@ -12,6 +12,7 @@
 #include "core/screen_frame.h"
 #include "core/screen_layout.h"
 #include "core/sheet.h"
+#include "core/tool_scope.h"
 #include "core/waits.h"
 #include "tools/layout_view.h"
 #include "tools/line_draw.h"
@@ -23,6 +24,9 @@ namespace {
 struct BarItem {
   int first_col, last_col;
   void (*run)(Editor&);
+  // A shift acts once per click: held on, the next passes would shift
+  // again, one cell or line a pass.
+  bool once_per_press = false;
 };
 
 void choose_point_drawing(Editor& ed) { set_draw_mode(ed, DrawMode::Point); }
@@ -31,12 +35,8 @@ void choose_line_drawing(Editor& ed) { set_draw_mode(ed, DrawMode::Line); }
 // The command bar's hit areas on row 24; the colour entry (columns 2 to 7)
 // is tested by the colour panel itself.
 constexpr BarItem kBarItems[] = {
-    {12, 17, choose_point_drawing},
-    {22, 27, choose_line_drawing},
-    {32, 37, shift_left},
-    {41, 46, shift_right},
-    {50, 55, shift_up},
-    {59, 64, shift_down},
+    {12, 17, choose_point_drawing}, {22, 27, choose_line_drawing}, {32, 37, shift_left, true},
+    {41, 46, shift_right, true},    {50, 55, shift_up, true},      {59, 64, shift_down, true},
     {68, 77, layout_view},
 };
 
@@ -111,9 +111,7 @@ Pass selection_pass(Editor& ed, PaletteKind kind, int& selected) {
 }
 
 void palette_tool(Editor& ed, PaletteKind kind) {
-  ed.dispatch.menu_item = MenuItem::None;
-  ed.dispatch.tool_active = 1;
-  show_menu_label(ed, MenuItem::SubMenu, true);
+  const ToolScope scope(ed, MenuItem::SubMenu);
   draw_palette_box(ed, kind);
   print_command_bar(ed, kind);
   // The click that chose the tool (or its kind box) is let go first: held
@@ -135,8 +133,6 @@ void palette_tool(Editor& ed, PaletteKind kind) {
 
   blank_row(ed, kHintRow);
   remove_palette_box(ed);
-  show_menu_label(ed, MenuItem::SubMenu, false);
-  ed.dispatch.tool_active = 0;
 }
 
 }  // namespace
@@ -170,6 +166,7 @@ void command_bar_click(Editor& ed, CellPos at) {
   for (const BarItem& item : kBarItems) {
     if (at.col >= item.first_col && at.col <= item.last_col) {
       item.run(ed);
+      if (item.once_per_press) wait_release(ed);
       return;
     }
   }
