@@ -57,9 +57,9 @@ void Rig::start(const std::vector<std::string>& args) {
   env.working_dir = data;
   env.pace_percent = 100;
   std::string error;
-  ASSERT_TRUE(configure_machine(*pc, env, args, &error)) << error;
-  // The words reach the editor as typed at a DOS prompt: the terminal's
-  // own rewriting of host paths is tested on its own.
+  ASSERT_TRUE(configure_machine(*pc, env, {}, &error)) << error;
+  // The words reach the editor as typed at a DOS prompt (Shift_JIS): the
+  // host's own rewriting of its arguments is tested on its own.
   std::string tail;
   for (size_t i = 0; i < args.size(); ++i) tail += (i ? " " : "") + args[i];
   pc->host_set_context({tail, pc->program().program_path});

@@ -17,6 +17,13 @@ std::string data_directory(const Editor& ed) {
                      static_cast<size_t>(n));
 }
 
+std::string with_data_directory(const Editor& ed, const std::string& name) {
+  const bool rooted = !name.empty() && (name[0] == '\\' || name[0] == '/');
+  const bool drive = name.size() >= 2 && name[1] == ':' &&
+                     ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  return rooted || drive ? name : data_directory(ed) + name;
+}
+
 // Cut and closed by whole characters: a double-byte character cut in two,
 // or a '\' that is only the trail byte of a character, would leave a path
 // whose separator is swallowed by the character before it.

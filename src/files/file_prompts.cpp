@@ -31,7 +31,9 @@ std::string read_name_line(Editor& ed, bool after_directory) {
   ed.pc.move_cursor(kPromptRow, kNameCol);
   if (after_directory) ed.pc.print_text(data_directory(ed));
   show_text_cursor(ed);
-  std::string line = ed.pc.read_line();  // empties the type-ahead first
+  // The echo keeps to the prompt row: a long directory and name would run on
+  // into the menu box.
+  std::string line = ed.pc.read_line(kLineInputMaxBytes, kScreenCols - ed.pc.console.col);
   hide_text_cursor(ed);
   blank_row(ed, kHintRow);
   return line;

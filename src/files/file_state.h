@@ -12,14 +12,16 @@ namespace pk {
 //   CommandLine: start-up has put the command-line name in current_name; the
 //                load puts the data directory in front, asks nothing and
 //                shows no closing message.
+// A name that says where it is (a drive, or a leading '\' or '/') gets no
+// data directory in front of it.
 //   Reload:      the reload after the external editor opens current_name
 //                unchanged, asks nothing and shows no closing message.
 enum class LoadSource { Ask, CommandLine, Reload };
 
 struct FileState {
   // CurrentFileName: the data directory (up to 28 bytes) and the typed name
-  // (up to 40), Shift_JIS. Replaced as soon as a name is typed, and kept when
-  // the save or load of it fails.
+  // (up to 40), Shift_JIS; longer when it came from the command line. Replaced as soon as a name is
+  // typed, and kept when the save or load of it fails.
   std::string current_name;
   uint8_t name_known = 0;      // FileNameKnown: 1 after a save or load succeeded
   uint8_t save_cancelled = 0;  // SaveCancelled: 0xFF when the save's name entry got Return alone

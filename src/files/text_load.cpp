@@ -70,7 +70,7 @@ bool ask_load_name(Editor& ed) {
   print(ed, kFortyBlanks);
   const std::string typed = read_name_line(ed, true);
   if (typed.empty()) return false;
-  ed.files.current_name = data_directory(ed) + typed;
+  ed.files.current_name = with_data_directory(ed, typed);
   return true;
 }
 
@@ -114,7 +114,7 @@ enum class Outcome { Loaded, Ended };
 Outcome load_file(Editor& ed, LoadSource source) {
   FileState& f = ed.files;
   bool ask = source == LoadSource::Ask;
-  if (source == LoadSource::CommandLine) f.current_name = data_directory(ed) + f.current_name;
+  if (source == LoadSource::CommandLine) f.current_name = with_data_directory(ed, f.current_name);
   for (;;) {
     if (ask && !ask_load_name(ed)) return Outcome::Ended;
     f.disk_error = 0;

@@ -118,7 +118,7 @@ void save_text_file(Editor& ed) {
         f.save_cancelled = 0xFF;
         break;
       }
-      f.current_name = data_directory(ed) + typed;
+      f.current_name = with_data_directory(ed, typed);
     }
     if (write_target(ed, f.current_name) == SaveStep::Done) break;
   }

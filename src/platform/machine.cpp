@@ -485,10 +485,50 @@ uint8_t Machine::wait_key() {
 
 void Machine::echo(std::string_view sjis_bytes) { print_text(sjis_bytes); }
 
-std::string Machine::read_line(int max_bytes) {
+// The end of a line that fits `cells` cells from (row, col), cut at whole
+// characters, the rest of the field blank, the cursor after the text.
+void Machine::show_line_field(const std::string& line, int row, int col, int cells) {
+  auto char_bytes = [&](size_t i) { return is_sjis_lead(static_cast<uint8_t>(line[i])) ? 2 : 1; };
+  int width = static_cast<int>(line.size());  // a character takes a cell per byte
+  size_t start = 0;
+  while (width > cells) {
+    width -= char_bytes(start);
+    start += static_cast<size_t>(char_bytes(start));
+  }
+  int cell = row * kScreenCols + col;
+  for (size_t i = start; i < line.size(); i += static_cast<size_t>(char_bytes(i))) {
+    const auto b = static_cast<uint8_t>(line[i]);
+    if (char_bytes(i) == 2) {
+      const CellPair pair = sjis_to_text_code(b, static_cast<uint8_t>(line[i + 1]));
+      text.codes[cell] = pair.left;
+      text.attrs[cell++] = console.attr;
+      text.codes[cell] = pair.right;
+    } else {
+      text.codes[cell] = b;
+    }
+    text.attrs[cell++] = console.attr;
+  }
+  for (int k = width; k < cells; ++k) {
+    text.codes[cell] = kBlankCell;
+    text.attrs[cell++] = console.attr;
+  }
+  console.row = row;
+  console.col = col + width;
+  ++text.generation;
+}
+
+std::string Machine::read_line(int max_bytes, int field_cells) {
   flush_type_ahead();
+  const int field_row = console.row, field_col = console.col;
+  field_cells = std::min(field_cells, kScreenCols - field_col);
   std::string line;
   std::vector<int> widths;  // bytes of each character typed, for Backspace
+  auto shown = [&](std::string_view added) {
+    if (field_cells > 0)
+      show_line_field(line, field_row, field_col, field_cells);
+    else
+      echo(added);
+  };
   for (;;) {
     uint8_t b = wait_key();
     if (b == '\r') break;
@@ -497,6 +537,10 @@ std::string Machine::read_line(int max_bytes) {
       int w = widths.back();
       widths.pop_back();
       line.resize(line.size() - w);
+      if (field_cells > 0) {
+        shown({});
+        continue;
+      }
       for (int k = 0; k < w; ++k) {
         if (console.col > 0) --console.col;
         int cell = console.row * kScreenCols + console.col;
@@ -515,13 +559,13 @@ std::string Machine::read_line(int max_bytes) {
       char pair[2] = {static_cast<char>(b), static_cast<char>(t)};
       line.append(pair, 2);
       widths.push_back(2);
-      echo(std::string_view(pair, 2));
+      shown(std::string_view(pair, 2));
       continue;
     }
     if (static_cast<int>(line.size()) + 1 > max_bytes) continue;
     line += static_cast<char>(b);
     widths.push_back(1);
-    echo(std::string_view(&line.back(), 1));
+    shown(std::string_view(&line.back(), 1));
   }
   return line;
 }

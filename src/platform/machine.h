@@ -174,8 +174,10 @@ class Machine {
   void flush_type_ahead();
   uint8_t wait_key();  // DOS 01h: the next byte typed (echo is the caller's business)
   // DOS 0Ah after a flush: at most `max_bytes` bytes, echoed at the cursor;
-  // Backspace removes a whole character, Return ends the line.
-  std::string read_line(int max_bytes = kLineInputMaxBytes);
+  // Backspace removes a whole character, Return ends the line. With
+  // `field_cells`, the echo keeps within that many cells from the cursor:
+  // a longer line shows as its end, so it never runs on into the next row.
+  std::string read_line(int max_bytes = kLineInputMaxBytes, int field_cells = 0);
 
   // ---- DOS-like services ----
   DosFiles& dos() { return files; }
@@ -222,6 +224,7 @@ class Machine {
   void line_feed();
   void run_escape(std::string_view seq);
   void echo(std::string_view sjis);
+  void show_line_field(const std::string& line, int row, int col, int cells);
   void move_pointer(int x_px, int y_px);
   void settle_pending_input();  // applies queued mouse and key-state events at once
   void apply_key_events();

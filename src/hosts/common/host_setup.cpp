@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host_names.h"
 #include "platform/machine.h"
 
 namespace pk {
@@ -61,6 +62,12 @@ bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector
         "plotkit: cannot create the program directory " + env.home + ": " + std::strerror(errno);
     return false;
   }
+  // Settings and parts would fail at the exit, silently, inside a file.
+  struct stat st;
+  if (::stat(env.home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *error = "plotkit: the program directory " + env.home + " (PLOTKIT_HOME) is not a directory";
+    return false;
+  }
   DosFiles& files = m.dos();
   files.map_drive(kProgramDrive, env.home);
   // A file written in place keeps a copy of its old content here meanwhile.
@@ -78,8 +85,16 @@ bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector
   files.set_working_dir(env.working_dir);
   std::string joined;
   for (size_t i = 0; i < tail.size(); ++i) {
+    // The editor's names are Shift_JIS: a word without that form would
+    // load or save some other name.
+    const auto word = utf8_name_to_sjis(tail[i]);
+    if (!word) {
+      *error =
+          "plotkit: " + tail[i] + ": this name has no Shift_JIS form, so the editor cannot use it";
+      return false;
+    }
     if (i) joined += ' ';
-    joined += dos_word(tail[i]);
+    joined += dos_word(*word);
   }
   m.host_set_context({joined, std::string(1, kProgramDrive) + ":\\PLOTKIT.EXE"});
   m.host_set_pace(env.pace_percent);

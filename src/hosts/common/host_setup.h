@@ -25,9 +25,10 @@ std::string dos_word(const std::string& arg);
 // Reads the environment of this process.
 HostEnvironment host_environment_from_process();
 // Sets up the machine: the program directory becomes drive P: (created if
-// missing), the mapped drives, the command tail (the arguments joined with
-// spaces) and the pace. Returns false with a message when the program
-// directory cannot be made.
+// missing), the mapped drives, the command tail (the arguments, UTF-8, as
+// Shift_JIS words joined with spaces) and the pace. Returns false with a
+// message when the program directory cannot be made or is not a directory,
+// or when an argument has no Shift_JIS form.
 bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector<std::string>& tail,
                        std::string* error);
 
