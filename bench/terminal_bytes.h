@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -58,7 +59,8 @@ class BenchSession {
   }
   ~BenchSession() {
     host.stop();
-    if (home != "/tmp") std::system(("rm -rf '" + home + "'").c_str());
+    std::error_code ignored;
+    if (home != "/tmp") std::filesystem::remove_all(home, ignored);
   }
 
   void move(int row, int col) {

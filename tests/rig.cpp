@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -28,11 +29,11 @@ std::string make_temp_dir(const char* tag) {
   return made;
 }
 
+// Removes a directory that make_temp_dir made; its fallback /tmp stays.
 void remove_tree(const std::string& dir) {
   if (dir.empty() || dir == "/" || dir == "/tmp") return;
-  std::string cmd = "rm -rf '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) {
-  }
+  std::error_code ignored;  // a directory already gone is no failure
+  std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

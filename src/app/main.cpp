@@ -15,8 +15,8 @@
 #include "core/editor.h"
 #include "core/startup.h"
 #include "hosts/common/host_setup.h"
-#include "hosts/terminal/terminal_host.h"
-#include "hosts/window/window_host.h"
+#include "hosts/terminal/terminal_session.h"
+#include "hosts/window/window_session.h"
 #include "platform/machine.h"
 
 namespace {

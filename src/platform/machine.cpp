@@ -483,8 +483,6 @@ uint8_t Machine::wait_key() {
   return b;
 }
 
-void Machine::echo(std::string_view sjis_bytes) { print_text(sjis_bytes); }
-
 // The end of a line that fits `cells` cells from (row, col), cut at whole
 // characters, the rest of the field blank, the cursor after the text.
 void Machine::show_line_field(const std::string& line, int row, int col, int cells) {
@@ -527,7 +525,7 @@ std::string Machine::read_line(int max_bytes, int field_cells) {
     if (field_cells > 0)
       show_line_field(line, field_row, field_col, field_cells);
     else
-      echo(added);
+      print_text(added);  // the echo at the cursor
   };
   for (;;) {
     uint8_t b = wait_key();

@@ -223,7 +223,6 @@ class Machine {
   void put_byte(uint8_t b);
   void line_feed();
   void run_escape(std::string_view seq);
-  void echo(std::string_view sjis);
   void show_line_field(const std::string& line, int row, int col, int cells);
   void move_pointer(int x_px, int y_px);
   void settle_pending_input();  // applies queued mouse and key-state events at once

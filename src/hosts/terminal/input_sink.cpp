@@ -66,11 +66,4 @@ void InputSink::release_expired(Machine& m, int64_t now_ms) {
   }
 }
 
-int64_t InputSink::next_release_ms() const {
-  int64_t next = INT64_MAX;
-  for (const Held& h : held_)
-    if (h.until_ms >= 0) next = std::min(next, h.until_ms);
-  return next;
-}
-
 }  // namespace pk::term

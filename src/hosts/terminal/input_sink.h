@@ -19,8 +19,6 @@ class InputSink {
   // Lets go of the keys whose window has passed.
   void release_expired(Machine& m, int64_t now_ms);
   bool keys_held() const { return !held_.empty(); }
-  // The earliest release still to come (only meaningful while keys_held()).
-  int64_t next_release_ms() const;
 
  private:
   struct Held {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/session.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/input_sink.h"
@@ -18,10 +17,6 @@
 namespace pk {
 
 class Machine;
-
-// Runs `body` (the editor) with the terminal set up, and gives the terminal
-// back as it was on every way out. Returns the exit code.
-int run_in_terminal(Machine& m, const SessionOptions& options, const std::function<int()>& body);
 
 namespace term {
 

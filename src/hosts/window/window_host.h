@@ -9,7 +9,6 @@
 #include <string>
 
 #include "hosts/common/compositor.h"
-#include "hosts/common/session.h"
 #include "platform/host.h"
 #include "platform/idle_watch.h"
 
@@ -21,11 +20,6 @@ union SDL_Event;
 namespace pk {
 
 class Machine;
-
-// Opens the window, runs `body` (the editor) with this host and closes the
-// window on every way out. Returns the exit code; 1 with a message on
-// standard error when no window can be opened.
-int run_in_window(Machine& m, const SessionOptions& options, const std::function<int()>& body);
 
 namespace win {
 

@@ -1,6 +1,8 @@
 // One run of the editor in a window: open it at a whole multiple of the
 // screen that fits the display, run the editor with this host, and close
 // the window on every way out.
+#include "hosts/window/window_session.h"
+
 #include <SDL2/SDL.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,7 +1,7 @@
 // One run of the editor in the terminal: ask the terminal what it can do,
 // take it, run the editor with this host, give the terminal back, and leave
 // the last text screen in the shell so its farewell stays readable.
-#include "hosts/common/session.h"
+#include "hosts/terminal/terminal_session.h"
 
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 
 #include "hosts/common/program_runner.h"
 #include "hosts/common/screen_dump.h"
+#include "hosts/common/session.h"
 #include "hosts/terminal/probe.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty.h"
