@@ -2,7 +2,6 @@
 // range of the sheet to plotkit.prt, 呼出し browses the parts in a ring and
 // loads one into the paste buffer, 削除 rewrites the file without one; the
 // file is never left half written.
-#include "files/parts_library.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +29,18 @@ class PartsLibraryTest : public ::testing::Test {
   std::string parts_file() const { return rig.program_dir() + "/plotkit.prt"; }
   std::string parts() const { return Rig::read_file(parts_file()); }
 
-  // The label ユーザーパーツ機能 on the half-width editor's row 24.
+  // A right click on サブメニュー opens the half-width palette editor; a
+  // click on its label ユーザーパーツ機能 on row 24 opens the menu.
   void open_menu(int col = 15) {
-    rig.move(24, col);
-    rig.host().run_on_editor([this] { user_parts_menu(rig.ed()); });
+    if (!in_palette_editor()) rig.click(22, 46, Btn::Right);
+    rig.click(24, col);
   }
+  bool in_palette_editor() const { return rig.screen_text(18, 6, 4) == "半角"; }
   bool menu_open() const { return rig.screen_text(18, 39, 6) == "呼出し"; }
+  // The menu closes back into the palette editor; a second right click
+  // ends the editor as well.
   void close_menu() { rig.click(10, 10, Btn::Right); }
+  void leave_palette_editor() { rig.click(10, 10, Btn::Right); }
   void click(Cell c, Btn b = Btn::Left) { rig.click(c.row, c.col, b); }
 
   // 登録 of the rectangle between two screen cells of the edit window.
@@ -86,8 +90,9 @@ TEST_F(PartsLibraryTest, ALabelClickOutsideTheLabelDoesNothingAndTouchesNoDisk) 
   };
   open_menu(30);
   EXPECT_FALSE(menu_open());
+  EXPECT_TRUE(in_palette_editor());
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::PaletteEdit);
 }
 
 TEST_F(PartsLibraryTest, EachAddAppendsOneRecordOfTheChosenRange) {
@@ -114,7 +119,8 @@ TEST_F(PartsLibraryTest, EachAddAppendsOneRecordOfTheChosenRange) {
 
   close_menu();
   EXPECT_FALSE(menu_open());
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
+  EXPECT_TRUE(in_palette_editor());
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::PaletteEdit);
   EXPECT_EQ(rig.screen_text(24, 12, 18), "ユーザーパーツ機能");
 }
 
@@ -156,6 +162,7 @@ TEST_F(PartsLibraryTest, CallBrowsesInARingAndTheChosenPartPastesAsItStood) {
   EXPECT_EQ(rig.ed().paste.height, 2);
   EXPECT_TRUE(menu_open());
   close_menu();
+  leave_palette_editor();
 
   // The paste stamps it at the pointer.
   rig.press_at(10, 40, Btn::Right);
@@ -261,6 +268,7 @@ TEST_F(PartsLibraryTest, DamagedPartsFilesNeitherHangNorOverrun) {
   click(kChoose);
   EXPECT_EQ(rig.ed().paste.width, 300);
   close_menu();
+  leave_palette_editor();
   rig.press_at(14, 70, Btn::Right);
   rig.release(Btn::Right);
   const int line = rig.ed().sheet.top_line + 14 - 2;
@@ -374,7 +382,8 @@ TEST_F(PartsLibraryTest, AFailedDriveProbeOffersRetryOrAbort) {
   EXPECT_FALSE(menu_open());
   EXPECT_EQ(rig.screen_text(24, 12, 18), "ユーザーパーツ機能");
   EXPECT_EQ(rig.screen_text(24, 0, 12), std::string(12, ' '));
-  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
+  EXPECT_TRUE(in_palette_editor());
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::PaletteEdit);
 
   open_menu();  // the third probe succeeds
   EXPECT_TRUE(menu_open());

@@ -25,6 +25,7 @@
 #include "files/disk_error.h"
 #include "files/parts_record.h"
 #include "tools/cut.h"
+#include "tools/palette.h"
 
 namespace pk {
 namespace {
@@ -237,36 +238,9 @@ bool check_parts_drive(Editor& ed) {
   }
 }
 
-// Rows 17 to 19 as the half-width palette editor drew them, put back when
-// the menu closes.
-struct PaletteRows {
-  std::array<uint16_t, 3 * kScreenCols> codes, attrs;
-};
-
-PaletteRows save_palette_rows(const Editor& ed) {
-  PaletteRows rows;
-  for (int i = 0; i < 3 * kScreenCols; ++i) {
-    rows.codes[static_cast<size_t>(i)] = ed.pc.text_code(17 * kScreenCols + i);
-    rows.attrs[static_cast<size_t>(i)] = ed.pc.text_attr(17 * kScreenCols + i);
-  }
-  return rows;
-}
-
-void restore_palette_rows(Editor& ed, const PaletteRows& rows) {
-  for (int i = 0; i < 3 * kScreenCols; ++i) {
-    ed.pc.set_text_code(17 * kScreenCols + i, rows.codes[static_cast<size_t>(i)]);
-    ed.pc.set_text_attr(17 * kScreenCols + i, rows.attrs[static_cast<size_t>(i)]);
-  }
-}
-
+// The menu takes the palette box's place over the rule and the menu box.
 void draw_parts_menu(Editor& ed) {
-  Machine& pc = ed.pc;
-  blank_at(ed, 17, 10, 70);
-  pc.move_cursor(17, 0);
-  pc.print_text(rule_line());
-  blank_at(ed, kMenuRow, 4, 76);
-  pc.move_cursor(19, 0);
-  pc.print_text(menu_box().substr(0, 80));  // its top border: 40 ruled-line characters
+  remove_palette_box(ed);
   blank_message_row(ed);
   print_at(ed, kMenuRow, kLabelCol, "\x1b[7mユーザーパーツ機能\x1b[0m");
   print_at(ed, kMenuRow, kCallCol, "\x1b[0m呼出し\x1b[0m");
@@ -410,7 +384,6 @@ void user_parts_menu(Editor& ed) {
   const ToolMode caller_mode = d.tool_mode;
   d.tool_mode = ToolMode::UserParts;
   if (check_parts_drive(ed)) {
-    const PaletteRows palette = save_palette_rows(ed);
     draw_parts_menu(ed);
     for (;;) {
       ed.pc.pause_short();
@@ -422,7 +395,7 @@ void user_parts_menu(Editor& ed) {
       if (col >= 49 && col <= 52) run_command(ed, add_user_part);
       if (col >= 59 && col <= 62) run_command(ed, delete_user_part);
     }
-    restore_palette_rows(ed, palette);
+    draw_palette_box(ed, PaletteKind::Half);
     print_at(ed, kMessageRow, kLabelCol, "\x1b[0mユーザーパーツ機能\x1b[0m");
     // The closing click is the menu's: the palette editor goes on.
     wait_release(ed);

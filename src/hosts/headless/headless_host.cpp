@@ -52,14 +52,6 @@ void HeadlessHost::schedule(ScriptEvent e) {
   script.insert(it, std::move(e));
 }
 
-void HeadlessHost::run_on_editor(std::function<void()> fn) {
-  {
-    std::lock_guard lock(mu);
-    task = std::move(fn);
-  }
-  run_until_idle();
-}
-
 void HeadlessHost::run_until_idle() {
   std::unique_lock lock(mu);
   if (done) return;
@@ -115,14 +107,6 @@ HeadlessHost::Delivered HeadlessHost::deliver(Machine& m) {
 void HeadlessHost::pump(Machine& m, bool wants_input) {
   std::unique_lock lock(mu);
   if (stop_requested) throw HeadlessStop{};
-  if (wants_input && task) {
-    // Runs where the editor waits, as a call from the wait loop would.
-    auto run = std::move(task);
-    task = nullptr;
-    lock.unlock();
-    run();
-    return;
-  }
   const Delivered now = deliver(m);
   idle.note_pump(m, wants_input, now.any);
   // Typed bytes and key changes are not in the mouse's input queue: let

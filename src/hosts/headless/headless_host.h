@@ -47,9 +47,6 @@ class HeadlessHost : public Host {
   void schedule(ScriptEvent e);
   // Resumes the editor and waits until it hands back or ends.
   void run_until_idle();
-  // Runs `fn` on the editor's thread at its next read of input, inside
-  // whatever wait it is in, then lets it go on until it hands back.
-  void run_on_editor(std::function<void()> fn);
   // Stops the editor (its next input read unwinds) and joins it.
   void stop();
   int64_t now_ms() const { return clock_ms; }
@@ -78,7 +75,6 @@ class HeadlessHost : public Host {
   std::condition_variable cv;
   std::thread editor;
   std::deque<ScriptEvent> script;
-  std::function<void()> task;  // run_on_editor's call, until the editor takes it
   int64_t clock_ms = 0;
   int64_t last_scheduled_ms = 0;
   bool editor_running = false;  // the editor has the turn
