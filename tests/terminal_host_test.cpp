@@ -278,25 +278,37 @@ class TerminalRunner : public ::testing::Test {
   DosFiles files;
 };
 
-TEST_F(TerminalRunner, TailsBecomeCommands) {
+TEST_F(TerminalRunner, RequestsBecomeCommands) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(command_for_tail("", files, "/bin/bash").argv, V{"/bin/bash"});
-  EXPECT_EQ(command_for_tail("", files, nullptr).argv, V{"/bin/sh"});
-  EXPECT_EQ(command_for_tail("/c vi A:\\MAP.TXT", files, nullptr).argv,
-            (V{"/bin/sh", "-c", "vi \"$1\"", "plotkit", (dir / "MAP.TXT").string()}));
-  EXPECT_EQ(command_for_tail("/C emacs -nw map.txt\r", files, nullptr).argv,
+  std::ofstream(dir / "map.txt") << "x";
+  EXPECT_EQ(command_for({}, files, "/bin/bash").argv, V{"/bin/bash"});
+  EXPECT_EQ(command_for({}, files, nullptr).argv, V{"/bin/sh"});
+  EXPECT_EQ(command_for({"vi", "A:\\NEW.TXT"}, files, nullptr).argv,
+            (V{"/bin/sh", "-c", "vi \"$1\"", "plotkit", (dir / "NEW.TXT").string()}));
+  // The file the load opened, whatever the case of the name it was given.
+  EXPECT_EQ(command_for({"emacs -nw", "A:\\MAP.TXT"}, files, nullptr).argv,
             (V{"/bin/sh", "-c", "emacs -nw \"$1\"", "plotkit", (dir / "map.txt").string()}));
+  EXPECT_EQ(ProgramRequest({"emacs -nw", "A:\\MAP.TXT"}).tail(), "/c emacs -nw A:\\MAP.TXT");
+  EXPECT_EQ(ProgramRequest().tail(), "");
 }
 
 // The file name is an argument, never shell text: a name made of shell
-// syntax reaches the editor as it stands.
+// syntax, spaces and quotes reaches the editor as it stands.
 TEST_F(TerminalRunner, FileNameIsNeverReadByAShell) {
-  const std::string name = "$(id>PWNED);x.txt";
-  const ProgramCommand cmd = command_for_tail("/c touch " + name, files, nullptr);
+  const std::string name = "it's a \"map\" $(id>PWNED);x.txt";
+  const ProgramCommand cmd = command_for({"touch", "A:" + name}, files, nullptr);
   EXPECT_EQ(run_command(cmd), 0);
   EXPECT_TRUE(std::filesystem::exists(dir / name));
   EXPECT_FALSE(std::filesystem::exists(dir / "PWNED"));
   EXPECT_FALSE(std::filesystem::exists("PWNED"));
+}
+
+// A program that stops itself is let go on, not waited for for ever.
+TEST_F(TerminalRunner, AProgramThatStopsItselfIsResumed) {
+  const ProgramCommand cmd{
+      {"/bin/sh", "-c", "kill -STOP $$; touch \"$1\"", "plotkit", (dir / "done").string()}};
+  EXPECT_EQ(run_command(cmd), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "done"));
 }
 
 }  // namespace

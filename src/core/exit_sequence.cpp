@@ -45,13 +45,7 @@ void give_screen_back(Editor& ed, bool clear_text) {
   print(ed, "\x1b[>1l");  // function-key line on
   print(ed, "\r\n          Good by ! Enjoy your life.\r\n");
 
-  // The logo goes; the five tiles sit at bytes 70..79 of pixel rows 0..15.
-  pc.graphics_hide();
-  pc.graphics_mode_640x400();
-  for (int y = 0; y < 16; ++y)
-    for (int b = 70; b < 80; ++b)
-      for (uint16_t seg : {kPlaneBlue, kPlaneRed, kPlaneGreen}) pc.plane_write(seg, y * 80 + b, 0);
-  pc.graphics_show();
+  remove_logo(ed);
   background_off(ed);
 }
 

@@ -157,6 +157,17 @@ void show_menu_label(Editor& ed, MenuItem item, bool reverse) {
   show_menu_label(ed, e.area.row, e.label_col, e.label_utf8, reverse);
 }
 
+void remove_logo(Editor& ed) {
+  Machine& pc = ed.pc;
+  // The five tiles sit at bytes 70..79 of pixel rows 0..15.
+  pc.graphics_hide();
+  pc.graphics_mode_640x400();
+  for (int y = 0; y < 16; ++y)
+    for (int b = 70; b < 80; ++b)
+      for (uint16_t seg : {kPlaneBlue, kPlaneRed, kPlaneGreen}) pc.plane_write(seg, y * 80 + b, 0);
+  pc.graphics_show();
+}
+
 void redraw_rule_and_menu_top(Editor& ed, int col, int cells) {
   ed.pc.move_cursor(kRuleRow, 0);
   ed.pc.print_text(rule_line());

@@ -35,5 +35,8 @@ void show_menu_label(Editor& ed, MenuItem item, bool reverse);
 // drawn again over the whole of row 17, and the top line from `col` for
 // `cells` cells.
 void redraw_rule_and_menu_top(Editor& ed, int col = 0, int cells = 80);
+// The logo's tiles zeroed in the three graphics planes, which are shown
+// again in the 640 x 400 mode: the screen as MS-DOS keeps it.
+void remove_logo(Editor& ed);
 
 }  // namespace pk

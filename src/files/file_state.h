@@ -26,6 +26,9 @@ struct FileState {
   uint8_t name_known = 0;      // FileNameKnown: 1 after a save or load succeeded
   uint8_t save_cancelled = 0;  // SaveCancelled: 0xFF when the save's name entry got Return alone
   int disk_error = 0;          // DiskError: 0, an MS-DOS code, or 0x100 + a critical error code
+  // An editor name typed for the launch that the settings' 12 bytes cannot
+  // hold: used for this run only.
+  std::string editor_this_run;
 };
 
 }  // namespace pk

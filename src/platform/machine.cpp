@@ -572,9 +572,9 @@ std::string Machine::read_line(int max_bytes, int field_cells) {
 
 void Machine::dos_exit(int code) { throw ProgramExit{code}; }
 
-int Machine::run_program(std::string_view tail) {
+int Machine::run_program(const ProgramRequest& request) {
   if (!run) return kDosFileNotFound;
-  return run(tail);
+  return run(request);
 }
 
 }  // namespace pk

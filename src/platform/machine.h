@@ -130,6 +130,18 @@ struct KeyboardState {
   std::deque<uint8_t> type_ahead;     // Shift_JIS bytes typed
 };
 
+// What the command interpreter is asked to run: the user's command with
+// one file as its only argument, or, with no command, the interpreter
+// itself for the user to type into.
+struct ProgramRequest {
+  std::string command;  // as the user typed it
+  std::string file;     // a DOS path
+  // The interpreter's command tail: "/c <command> <file>", or empty.
+  std::string tail() const {
+    return command.empty() ? std::string() : "/c " + command + " " + file;
+  }
+};
+
 struct ProgramContext {
   std::string command_tail;  // the text after the program name
   std::string program_path;  // DOS form of the executable's path, e.g. "A:\PLOTKIT.EXE"
@@ -183,8 +195,8 @@ class Machine {
   DosFiles& dos() { return files; }
   const ProgramContext& program() const { return context; }
   [[noreturn]] void dos_exit(int code);
-  // Run a program through the command interpreter: `tail` is empty or "/c ...".
-  int run_program(std::string_view tail);
+  // Runs a program through the command interpreter and waits for it.
+  int run_program(const ProgramRequest& request);
 
   // ---- pauses ----
   void pause_long() { pause_ms(70); }
@@ -206,7 +218,9 @@ class Machine {
   // The pace in per cent that scales every pause ($PLOTKIT_PACE).
   void host_set_pace(int percent) { pace_percent = percent; }
   // Replaces how programs are run (tests, hosts that hand the terminal over).
-  void host_set_runner(std::function<int(std::string_view)> runner) { run = std::move(runner); }
+  void host_set_runner(std::function<int(const ProgramRequest&)> runner) {
+    run = std::move(runner);
+  }
   bool input_pending() const;
 
   TextScreen text;
@@ -231,7 +245,7 @@ class Machine {
   Host* host = nullptr;
   DosFiles files;
   ProgramContext context;
-  std::function<int(std::string_view)> run;
+  std::function<int(const ProgramRequest&)> run;
   bool palette_available = true;
   int pace_percent = 100;
   int pending_lead = -1;  // a lead byte whose trail byte has not been printed yet

@@ -2,45 +2,60 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/dos_files.h"
+#include "platform/machine.h"
 
 namespace pk {
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
+// Waits until the program has ended. Ctrl+Z in the terminal stops the
+// program and plotkit together (they share a process group) and the
+// user's shell resumes both; a program that stops on its own would wait
+// for ever, as nobody else knows of it, so it is let go on at once.
+void wait_for_child(pid_t pid) {
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (!WIFSTOPPED(status)) return;
+    ::kill(pid, SIGCONT);
+  }
+}
+
+// An interactive shell moves the terminal to a process group of its own
+// and gives it back when it ends; one that was killed does not, and
+// plotkit would stop at its next write to the terminal.
+void take_terminal_foreground() {
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTTOU, &ignore, &old);
+  ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+  ::sigaction(SIGTTOU, &old, nullptr);
 }
 
 }  // namespace
 
-ProgramCommand command_for_tail(std::string_view tail, const DosFiles& files, const char* shell) {
+ProgramCommand command_for(const ProgramRequest& request, const DosFiles& files,
+                           const char* shell) {
   ProgramCommand cmd;
-  tail = trim(tail);
-  const bool has_c = tail.size() >= 2 && tail[0] == '/' && (tail[1] == 'c' || tail[1] == 'C');
-  std::string_view rest = has_c ? trim(tail.substr(2)) : std::string_view();
-  if (rest.empty()) {
+  if (request.command.empty()) {
     cmd.argv = {shell && *shell ? shell : "/bin/sh"};
     return cmd;
   }
-  const size_t space = rest.find_last_of(" \t");
-  if (space == std::string_view::npos) {
-    cmd.argv = {"/bin/sh", "-c", std::string(rest)};
-    return cmd;
-  }
-  const std::string editor(trim(rest.substr(0, space)));
-  const std::string dos_name(rest.substr(space + 1));
+  // The file as open() finds it, whatever the case of its name's letters.
   int error = 0;
-  std::string host = files.host_path(dos_name, &error);
-  if (error || host.empty()) host = dos_name;
-  cmd.argv = {"/bin/sh", "-c", editor + " \"$1\"", "plotkit", host};
+  std::string host = files.existing_host_path(request.file, &error);
+  if (error || host.empty()) host = request.file;
+  cmd.argv = {"/bin/sh", "-c", request.command + " \"$1\"", "plotkit", host};
   return cmd;
 }
 
@@ -49,6 +64,7 @@ int run_command(const ProgramCommand& command) {
   std::vector<char*> argv;
   for (const std::string& a : command.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  const bool foreground = ::isatty(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
   // As system() does: the keyboard's signals are the program's while it runs.
   struct sigaction ignore {
   }, old_int{}, old_quit{};
@@ -58,7 +74,7 @@ int run_command(const ProgramCommand& command) {
   ::sigaction(SIGQUIT, &ignore, &old_quit);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP})
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGTTOU})
       ::signal(sig, SIG_DFL);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
@@ -67,9 +83,8 @@ int run_command(const ProgramCommand& command) {
   if (pid < 0) {
     result = 8;  // not enough memory to start it
   } else {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    wait_for_child(pid);
+    if (foreground && ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) take_terminal_foreground();
   }
   ::sigaction(SIGINT, &old_int, nullptr);
   ::sigaction(SIGQUIT, &old_quit, nullptr);

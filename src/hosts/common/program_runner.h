@@ -1,6 +1,6 @@
 // Running a program for the editor: the command interpreter's "/c <editor>
 // <file>" becomes the user's editor command with the file as its argument,
-// and an empty tail the user's shell.
+// and an empty request the user's shell.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 namespace pk {
 
 class DosFiles;
+struct ProgramRequest;
 
 struct ProgramCommand {
   // The argument vector to run; the file name is an argument of its own, never
@@ -17,9 +18,9 @@ struct ProgramCommand {
   std::vector<std::string> argv;
 };
 
-// `tail` as the editor hands it to the command interpreter; `shell` is $SHELL.
-// The file (the last word) is given as its host path.
-ProgramCommand command_for_tail(std::string_view tail, const DosFiles& files, const char* shell);
+// The command for what the editor asks the interpreter to run; `shell` is
+// $SHELL. The file is given as its host path.
+ProgramCommand command_for(const ProgramRequest& request, const DosFiles& files, const char* shell);
 
 // Runs the command with the terminal as the user's and waits for it; the
 // result is 0 once the program ran, a DOS error code when it could not start.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 namespace pk {
 
@@ -17,9 +16,11 @@ struct SessionOptions {
   int mouse = -1;  // -1 detect, 0 none, 1 present (a host with a mouse of its own ignores it)
 };
 
-// Starts a program for the command interpreter's tail and returns its DOS
-// result; the host gives its screen to the program meanwhile.
-using ProgramRunner = std::function<int(std::string_view tail)>;
+struct ProgramRequest;
+
+// Starts the program the editor asks the command interpreter for and
+// returns its DOS result; the host gives its screen to the program meanwhile.
+using ProgramRunner = std::function<int(const ProgramRequest& request)>;
 
 // Runs `body` (the editor) on `m` shown by `host`: the keys held at start
 // pressed and let go, `runner` (when given) as the machine's program

@@ -67,8 +67,8 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
   host.deliver(m, early_input);
 
   const char* shell = std::getenv("SHELL");
-  const auto run_program = [&](std::string_view tail) {
-    const ProgramCommand cmd = command_for_tail(tail, m.dos(), shell);
+  const auto run_program = [&](const ProgramRequest& request) {
+    const ProgramCommand cmd = command_for(request, m.dos(), shell);
     tty.leave();
     const int result = run_command(cmd);
     tty.reenter();

@@ -92,8 +92,8 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
   // A desktop mouse has two buttons: the reading of a Microsoft-style driver.
   m.host_mouse_present(true, 2);
   const char* shell = std::getenv("SHELL");
-  const auto run_program = [&](std::string_view tail) {
-    const ProgramCommand cmd = command_for_tail(tail, m.dos(), shell);
+  const auto run_program = [&](const ProgramRequest& request) {
+    const ProgramCommand cmd = command_for(request, m.dos(), shell);
     const int result =
         run_beside_window(host, win::in_terminal_emulator(cmd.argv, std::getenv("TERMINAL")));
     host.after_program(m);
