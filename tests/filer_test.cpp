@@ -220,21 +220,28 @@ TEST_F(FilerTest, AVeryLongNameShowsItsStartAndEndUnderTheBox) {
   EXPECT_EQ(rig.ed().files.current_name, name);
 }
 
-// A host name in UTF-8 or with a byte the console cannot show: the list
-// shows something harmless, and the choice still opens that very file.
+// Japanese names are shown as they are, long ones shortened by whole
+// characters; a byte the console would act on is shown as '?'. Each
+// choice opens that very file.
 TEST_F(FilerTest, JapaneseAndControlBytesInNamesOpenTheRealFile) {
-  const std::string kanji = "地図.txt";
   const std::string control = "bell\x07.txt";
-  Rig::write_file(rig.data_path(kanji), map_line("kanji") + "\x1a");
   Rig::write_file(rig.data_path(control), map_line("bell") + "\x1a");
+  Rig::write_file(rig.data_path("地図.txt"), map_line("kanji") + "\x1a");
+  Rig::write_file(rig.data_path("東京都の地図.txt"), map_line("tokyo") + "\x1a");
   open_filer("*.txt");
   EXPECT_EQ(entry_name(kListRow), "bell?~1 .txt");
+  EXPECT_EQ(entry_name(kListRow + 1), "地図    .txt");
+  EXPECT_EQ(entry_name(kListRow + 2), "東京都~1.txt");
+  EXPECT_EQ(rig.screen_text(15, kListCol, 16), "bell?.txt       ");
   take();
   EXPECT_EQ(loaded_line1(), padded("bell", 30));
-  open_filer("*.txt");
-  keys(kKeyDown, 1);
-  take();
-  EXPECT_EQ(loaded_line1(), padded("kanji", 30));
+  const char* lines[] = {"kanji", "tokyo"};
+  for (int i = 0; i < 2; ++i) {
+    open_filer("*.txt");
+    keys(kKeyDown, i + 1);
+    take();
+    EXPECT_EQ(loaded_line1(), padded(lines[i], 30));
+  }
 }
 
 TEST_F(FilerTest, EscGoesBackToTheNameEntryWithThePatternKept) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,14 @@ class PartsLibraryTest : public ::testing::Test {
   }
   std::string parts_file() const { return rig.program_dir() + "/plotkit.prt"; }
   std::string parts() const { return Rig::read_file(parts_file()); }
+  // The plain files in the program directory: no temporary file stays.
+  std::vector<std::string> program_files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(rig.program_dir()))
+      if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   // A right click on サブメニュー opens the half-width palette editor; a
   // click on its label ユーザーパーツ機能 on row 24 opens the menu.
@@ -205,7 +215,7 @@ TEST_F(PartsLibraryTest, DeleteKeepsTheOtherRecordsInOrder) {
   click(kChoose);
   EXPECT_EQ(parts(), r1 + r3);
   EXPECT_EQ(part_image(rig.ed().paste), before);
-  EXPECT_FALSE(Rig::file_exists(rig.program_dir() + "/plotkit.tmp"));
+  EXPECT_EQ(program_files(), std::vector<std::string>{"plotkit.prt"});
   expect_window_shows_sheet(rig);
 }
 
@@ -299,39 +309,40 @@ TEST_F(PartsLibraryTest, AWholeWindowPartLosesItsLastCell) {
 // Every failure the file services can report leaves the old parts file
 // byte for byte, removes the temporary file and tells the user.
 TEST_F(PartsLibraryTest, FailuresLeaveTheOldFileIntact) {
-  const std::string old = record_of(1, 0, 3, 2) + record_of(5, 5, 2, 2);
+  const std::string one = record_of(1, 0, 3, 2);
+  const std::string two = one + record_of(5, 5, 2, 2);
   struct Case {
     const char* what;
     DosOp op;
-    bool partial;  // the write stops part way
+    int error;  // what the call reports
+    int limit;  // the bytes a write gets to the file before it fails, or -1 for all
     Cell command;
+    const std::string* file;  // the parts file before
     const char* message;
   };
   const char* access = "アクセス・エラーです．　　　　　　マウスをクリックして下さい";
+  const char* no_room = "処理に必要なディスク容量が足りません．　マウスをクリックして下さい";
   const Case cases[] = {
-      {"add: short write", DosOp::Write, true, kAdd, access},
-      {"add: write fails", DosOp::Write, false, kAdd, access},
-      {"add: temporary file not made", DosOp::Create, false, kAdd, access},
-      {"add: flush fails", DosOp::Commit, false, kAdd, access},
-      {"add: rename fails", DosOp::Rename, false, kAdd, access},
-      {"delete: short write", DosOp::Write, true, kDelete, access},
-      {"delete: temporary file not made", DosOp::Create, false, kDelete, access},
-      {"delete: rename fails", DosOp::Rename, false, kDelete, access},
-      {"call: parts file not opened", DosOp::Open, false, kCall,
+      {"add: short write", DosOp::Write, kCriticalGeneral, 1000, kAdd, &two, access},
+      {"add: write fails", DosOp::Write, kCriticalGeneral, -1, kAdd, &two, access},
+      {"add: disk full", DosOp::Write, kDosDiskFull, 0, kAdd, &two, no_room},
+      {"add: flush fails", DosOp::Commit, kCriticalGeneral, -1, kAdd, &two, access},
+      {"add: close fails", DosOp::Close, kCriticalGeneral, -1, kAdd, &two, access},
+      {"add: rename fails", DosOp::Rename, kCriticalGeneral, -1, kAdd, &two, access},
+      {"add: write-protected", DosOp::Create, kCriticalWriteProtected, -1, kAdd, &two, access},
+      {"delete: short write", DosOp::Write, kCriticalGeneral, 1000, kDelete, &two, access},
+      {"delete: rename fails", DosOp::Rename, kCriticalGeneral, -1, kDelete, &two, access},
+      {"delete the last: not removed", DosOp::Delete, kDosAccessDenied, -1, kDelete, &one, access},
+      {"call: parts file not opened", DosOp::Open, kCriticalGeneral, -1, kCall, &two,
        "ユーザーパーツファイルが存在しません．　マウスをクリックして下さい"},
   };
   open_menu();
   for (const auto& c : cases) {
-    Rig::write_file(parts_file(), old);
+    Rig::write_file(parts_file(), *c.file);
     rig.machine().dos().fault = [&c](DosOp op, std::string_view path, int* limit) {
-      const bool parts_files = path.find("plotkit.prt") != std::string_view::npos ||
-                               path.find("plotkit.tmp") != std::string_view::npos;
-      if (op != c.op || !parts_files) return 0;
-      if (c.partial) {
-        *limit = 1000;
-        return 0;
-      }
-      return kCriticalGeneral;
+      if (op != c.op || path.find("plotkit.prt") == std::string_view::npos) return 0;
+      if (c.limit >= 0) *limit = c.limit;
+      return c.error;
     };
     click(c.command);
     if (c.command.col == kAdd.col) {
@@ -343,8 +354,8 @@ TEST_F(PartsLibraryTest, FailuresLeaveTheOldFileIntact) {
     EXPECT_EQ(message(), c.message) << c.what;
     click({10, 10});
     rig.machine().dos().fault = nullptr;
-    EXPECT_EQ(parts(), old) << c.what;
-    EXPECT_FALSE(Rig::file_exists(rig.program_dir() + "/plotkit.tmp")) << c.what;
+    EXPECT_EQ(parts(), *c.file) << c.what;
+    EXPECT_EQ(program_files(), std::vector<std::string>{"plotkit.prt"}) << c.what;
     EXPECT_TRUE(menu_open()) << c.what;
   }
 }

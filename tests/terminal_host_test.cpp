@@ -19,6 +19,7 @@
 #include "hosts/terminal/probe.h"
 #include "hosts/terminal/tty.h"
 #include "platform/machine.h"
+#include "platform/sjis.h"
 
 namespace pk::test {
 namespace {
@@ -288,6 +289,9 @@ TEST_F(TerminalRunner, RequestsBecomeCommands) {
   // The file the load opened, whatever the case of the name it was given.
   EXPECT_EQ(command_for({"emacs -nw", "A:\\MAP.TXT"}, files, nullptr).argv,
             (V{"/bin/sh", "-c", "emacs -nw \"$1\"", "plotkit", (dir / "map.txt").string()}));
+  // Typed in Shift_JIS, run as UTF-8: a script named in Japanese.
+  EXPECT_EQ(command_for({sjis("sh 編集.sh"), "A:\\MAP.TXT"}, files, nullptr).argv[2],
+            "sh 編集.sh \"$1\"");
   EXPECT_EQ(ProgramRequest({"emacs -nw", "A:\\MAP.TXT"}).tail(), "/c emacs -nw A:\\MAP.TXT");
   EXPECT_EQ(ProgramRequest().tail(), "");
 }

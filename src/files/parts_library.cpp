@@ -3,11 +3,12 @@
 // stored parts in a ring and loads the chosen one into the paste buffer,
 // 登録 appends a range of the sheet, 削除 removes the part on show.
 //
-// The parts file is never changed in place: every change writes the whole
-// new file under the temporary name and renames it over the old one only
-// once it is complete, so a full disk or a failed write leaves the old
-// file byte for byte. Bytes after the last whole record are not carried
-// into the new file, so a part added behind them is read where it stands.
+// The parts file is never appended to or cut in place: every change
+// writes the whole new file through the file services' safe writer, which
+// replaces the old one only once the new one is complete, so a full disk
+// or a failed write leaves the old file byte for byte. Bytes after the
+// last whole record are not carried into the new file, so a part added
+// behind them is read where it stands.
 #include "files/parts_library.h"
 
 #include <algorithm>
@@ -85,30 +86,21 @@ std::vector<PartImage> read_records(DosFiles& dos, int handle) {
   }
 }
 
-// The parts file made anew from `records`: written under the temporary
-// name, flushed and renamed over the parts file; with no records left it
-// is deleted. The error word of the first call that failed, else 0.
+// The parts file made anew from `records` through the one safe writer;
+// with no records left it is deleted. The error word of the write, else 0.
 int write_parts_file(Editor& ed, const std::vector<PartImage>& records) {
   DosFiles& dos = ed.pc.dos();
-  const std::string& target = ed.startup.parts_path;
-  const std::string& temp = ed.startup.temp_path;
-  if (records.empty()) return dos.remove(target);
-  int handle = -1;
-  if (int e = dos.create(temp, &handle)) return e;
-  auto fail = [&](int e, bool open) {
-    if (open) dos.close(handle);
-    dos.remove(temp);
-    return e ? e : kCriticalGeneral;
-  };
-  for (const PartImage& image : records) {
-    int wrote = 0;
-    const int e = dos.write(handle, image.data(), kPartRecordBytes, &wrote);
-    if (e || wrote != kPartRecordBytes) return fail(e, true);
-  }
-  if (int e = dos.commit(handle)) return fail(e, true);
-  if (int e = dos.close(handle)) return fail(e, false);
-  if (int e = dos.rename(temp, target)) return fail(e, false);
-  return 0;
+  if (records.empty()) return dos.remove(ed.startup.parts_path);
+  std::string bytes;
+  bytes.reserve(records.size() * kPartRecordBytes);
+  for (const PartImage& image : records)
+    bytes.append(reinterpret_cast<const char*>(image.data()), image.size());
+  return dos.save_file(ed.startup.parts_path, bytes);
+}
+
+// What the user is told when the parts file could not be written.
+std::string_view write_failure_message(int error) {
+  return error == kDosDiskFull ? kMsgNoRoom : kMsgAccessError;
 }
 
 // The parts file open for reading, closed when this goes.
@@ -334,7 +326,7 @@ void add_user_part(Editor& ed) {
     }
     records.push_back(part_image(ed.paste));
     ed.files.disk_error = write_parts_file(ed, records);
-    if (ed.files.disk_error) show_parts_message(ed, kMsgAccessError);
+    if (ed.files.disk_error) show_parts_message(ed, write_failure_message(ed.files.disk_error));
   }
   ed.pc.set_pointer_y_range(0, 399);
 }
@@ -372,7 +364,7 @@ void delete_user_part(Editor& ed) {
   }
   if (remove) {
     ed.files.disk_error = write_parts_file(ed, kept);
-    if (ed.files.disk_error) show_parts_message(ed, kMsgAccessError);
+    if (ed.files.disk_error) show_parts_message(ed, write_failure_message(ed.files.disk_error));
   }
   refresh_edit_window(ed);
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/dos_files.h"
+#include "platform/host_names.h"
 #include "platform/machine.h"
 
 namespace pk {
@@ -55,7 +56,9 @@ ProgramCommand command_for(const ProgramRequest& request, const DosFiles& files,
   int error = 0;
   std::string host = files.existing_host_path(request.file, &error);
   if (error || host.empty()) host = request.file;
-  cmd.argv = {"/bin/sh", "-c", request.command + " \"$1\"", "plotkit", host};
+  // The command was typed in Shift_JIS; the host's shell reads UTF-8.
+  const std::string command = sjis_name_to_utf8(request.command).value_or(request.command);
+  cmd.argv = {"/bin/sh", "-c", command + " \"$1\"", "plotkit", host};
   return cmd;
 }
 
