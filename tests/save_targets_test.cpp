@@ -15,6 +15,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -423,6 +425,41 @@ TEST(SaveTargets, ALaterSaveClearsWhatAnInterruptedSaveOfTheSameFileLeft) {
   EXPECT_EQ(files_in(rig.data_dir()), expected);
   EXPECT_EQ(Rig::read_file(rig.data_path("map.txt")), kNew);
   EXPECT_EQ(Rig::read_file(rig.data_path("map.txt.$$$")), "user's");
+}
+
+// The free space is that of the file system the map goes to: the
+// directory that will hold it, where a link leads.
+TEST(SaveTargets, FreeSpaceIsAskedWhereTheFileGoes) {
+  struct Case {
+    const char* typed;
+    const char* asked;  // under the data directory
+  } cases[] = {
+      {"here.txt", ""},
+      {"sub\\new.txt", "/sub"},
+      {"link.txt", "/other/deep"},
+      {"dirlink\\x.txt", "/other/deep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Rig rig;
+    rig.start();
+    ::mkdir(rig.data_path("sub").c_str(), 0755);
+    ::mkdir(rig.data_path("other").c_str(), 0755);
+    ::mkdir(rig.data_path("other/deep").c_str(), 0755);
+    ASSERT_EQ(::symlink("other/deep/x.txt", rig.data_path("link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("other/deep", rig.data_path("dirlink").c_str()), 0);
+    std::string asked;
+    rig.machine().dos().fault = [&asked](DosOp op, std::string_view path, int*) {
+      if (op == DosOp::FreeSpace) asked = std::string(path);
+      return 0;
+    };
+    EXPECT_EQ(save_named(rig, c.typed), kSaved);
+    char real[PATH_MAX];
+    ASSERT_NE(::realpath(asked.c_str(), real), nullptr) << asked;
+    char expected[PATH_MAX];
+    ASSERT_NE(::realpath((rig.data_dir() + c.asked).c_str(), expected), nullptr);
+    EXPECT_STREQ(real, expected);
+  }
 }
 
 // The settings go through the same writer at the exit: a plotkit.usr that
