@@ -2,7 +2,6 @@
 // of a Japanese name creates, trail bytes 0x5C inside names, case matching
 // that folds ASCII only and lets an exact name win, and the names a
 // directory search hands back.
-#include "core/startup.h"
 #include "platform/host_names.h"
 
 #include <dirent.h>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/startup.h"
 #include "platform/sjis.h"
 #include "text_file_support.h"
 
@@ -138,6 +138,22 @@ TEST(HostNames, CaseMatchingFoldsAsciiOnlyAndTheExactNameWins) {
     for (const auto& n : c.existing)
       if (n != c.written) EXPECT_EQ(Rig::read_file(rig.data_path(n)), "old " + n);
   }
+}
+
+// A load finds a name in another case only where it is the one match.
+TEST(HostNames, ALoadOfAnAmbiguousCaseFindsNoFile) {
+  Rig rig;
+  rig.start();
+  Rig::write_file(rig.data_path("Report.txt"), map_line("one") + "\x1a");
+  Rig::write_file(rig.data_path("report.txt"), map_line("two") + "\x1a");
+  Rig::write_file(rig.data_path("Town.txt"), map_line("town") + "\x1a");
+  click_load(rig);
+  rig.type("REPORT.TXT\r");
+  EXPECT_EQ(prompt_line(rig), "ファイルが存在しません．          マウスをクリックして下さい");
+  acknowledge(rig);
+  rig.type("TOWN.TXT\r");
+  acknowledge(rig);
+  EXPECT_EQ(rig.sheet_text(1, 0, 4), "town");
 }
 
 // A search hands back Shift_JIS names; a host name with no Shift_JIS form
