@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "hosts/common/program_runner.h"
 #include "hosts/common/session.h"
@@ -69,6 +70,17 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
     return 1;
   }
   Sdl sdl;
+  // Without any display SDL falls back to drawing into memory, which no one
+  // sees: that is no window, unless SDL_VIDEODRIVER asks for it by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+      !(asked && *asked)) {
+    std::fprintf(stderr,
+                 "plotkit: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY "
+                 "are not set)\n");
+    return 1;
+  }
   SDL_Rect usable{0, 0, kGraphicsWidthPx, kGraphicsHeightPx};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = win::initial_scale(usable.w, usable.h);
