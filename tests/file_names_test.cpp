@@ -75,6 +75,12 @@ TEST(OddFiles, AMapNameThatIsNoFileGetsTheAccessError) {
     EXPECT_EQ(rig.screen_text(18, 12, 26), "ファイル名を入力して下さい");
     rig.type("\r");
     if (fd >= 0) ::close(fd);
+    // Still what it was: nothing was made or replaced in its place.
+    struct stat st;
+    ASSERT_EQ(::lstat(rig.data_path("odd").c_str(), &st), 0);
+    const mode_t type = c.kind == Odd::Fifo ? S_IFIFO : c.kind == Odd::Socket ? S_IFSOCK : S_IFDIR;
+    EXPECT_EQ(st.st_mode & S_IFMT, type);
+    EXPECT_EQ(files_in(rig.data_dir()), std::set<std::string>{"odd"});
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -68,6 +69,7 @@ TEST(HostNames, JapaneseNamesTypedAtTheSave) {
       {"ソフト.txt", "ソフト.txt"},
       {"能力ｶﾅ.txt", "能力ｶﾅ.txt"},
   };
+  ::umask(022);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     Rig rig;
@@ -76,6 +78,9 @@ TEST(HostNames, JapaneseNamesTypedAtTheSave) {
     save_as(rig, c.typed);
     EXPECT_EQ(files_in(rig.data_dir()), std::set<std::string>{c.host});
     EXPECT_EQ(Rig::read_file(rig.data_path(c.host)), kNew);
+    struct stat st;
+    ASSERT_EQ(::stat(rig.data_path(c.host).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);  // with the umask of 022 set below
     // And it loads back under the same typed name.
     rig.set_sheet_text(1, 0, "   ");
     take_snapshot(rig.ed());
