@@ -244,6 +244,24 @@ TEST_F(FilerTest, JapaneseAndControlBytesInNamesOpenTheRealFile) {
   }
 }
 
+// In a terminal the Return that ends the name is still down, or latched,
+// when the box opens: it must not take the first file.
+TEST_F(FilerTest, TheReturnThatEndsTheNameChoosesNothing) {
+  make_file("a.txt");
+  make_file("b.txt");
+  click_load(rig);
+  rig.type("*.txt");
+  rig.key_down(kKeyReturn);
+  rig.type("\r");
+  rig.wait_ms(100);
+  rig.key_up(kKeyReturn);
+  EXPECT_EQ(bar_row(), kListRow);
+  EXPECT_EQ(rig.ed().files.current_name, "*.txt");
+  keys(kKeyDown, 1);
+  take();
+  EXPECT_EQ(loaded_line1(), padded("b.txt", 30));
+}
+
 TEST_F(FilerTest, EscGoesBackToTheNameEntryWithThePatternKept) {
   make_file("map.txt");
   rig.set_sheet_text(3, 0, "keep");

@@ -283,6 +283,13 @@ bool Filer::choose() {
   Machine& pc = ed_.pc;
   draw_filer_list();
   draw_filer_entry(true);
+  // A key already down as the box opens, above all the Return that ended
+  // the name entry, chooses nothing: it is let go first. Keys pressed
+  // after that count.
+  std::vector<KeyBit> down_at_open;
+  for (KeyBit k : {kKeyEsc, kKeyReturn, kKeyDown, kKeyUp})
+    if (pc.key_held(k)) down_at_open.push_back(k);
+  for (KeyBit k : down_at_open) wait_key_up(k);
   for (;;) {
     // Keys pressed here must not reach a later line input.
     pc.flush_type_ahead();

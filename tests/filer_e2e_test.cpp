@@ -1,0 +1,60 @@
+// The filer in the real terminal: the cursor keys and Return as the
+// terminal reports them move the bar and load the chosen map.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <utility>
+
+#include "e2e/map_files.h"
+#include "e2e/tmux_session.h"
+
+namespace pk::test {
+namespace {
+
+using e2e::map_line;
+
+TEST(FilerEndToEnd, TheCursorKeysChooseAndReturnLoads) {
+  if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  e2e::TmuxSession tmux;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"})
+    std::ofstream(tmux.dir() / name, std::ios::binary) << map_line(std::string("MAP ") + name);
+  tmux.start("");
+  ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
+  tmux.click(22, 58);
+  ASSERT_TRUE(tmux.wait_for_text("ファイル名を入力して下さい")) << tmux.screen();
+  tmux.send_bytes("*.txt\r");
+  ASSERT_TRUE(tmux.wait_for_text("ファイル選択")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_text("c       .txt")) << tmux.screen();
+  // Each key acts once it is let go; the line under the box names the file
+  // under the bar.
+  const auto bar_on = [&](const std::string& name) {
+    return tmux.wait_for([&] { return tmux.row(15).find(name) == 21; });
+  };
+  ASSERT_TRUE(bar_on("a.txt")) << tmux.screen();
+  for (const auto& [key, name] :
+       {std::pair{"Down", "b.txt"}, std::pair{"Down", "c.txt"}, std::pair{"Up", "b.txt"}}) {
+    tmux.send_key(key);
+    ASSERT_TRUE(bar_on(name)) << key << "\n" << tmux.screen();
+  }
+  tmux.send_key("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("読み込み終了")) << tmux.screen();
+  tmux.click(10, 40);
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(2).rfind("MAP b.txt", 0) == 0; }))
+      << tmux.screen();
+
+  // ESC goes back to the name entry; Return alone ends the load.
+  tmux.click(22, 58);
+  ASSERT_TRUE(tmux.wait_for_text("ファイル名を入力して下さい")) << tmux.screen();
+  tmux.send_bytes("*.txt\r");
+  ASSERT_TRUE(tmux.wait_for_text("ファイル選択")) << tmux.screen();
+  tmux.send_key("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("ファイル名を入力して下さい")) << tmux.screen();
+  tmux.send_bytes("\r");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(2).rfind("MAP b.txt", 0) == 0; }))
+      << tmux.screen();
+  tmux.click(22, 74);
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+}
+
+}  // namespace
+}  // namespace pk::test
