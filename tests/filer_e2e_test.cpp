@@ -2,6 +2,7 @@
 // terminal reports them move the bar and load the chosen map.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -54,6 +55,34 @@ TEST(FilerEndToEnd, TheCursorKeysChooseAndReturnLoads) {
       << tmux.screen();
   tmux.click(22, 74);
   ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+}
+
+// A drive letter that $PLOTKIT_DRIVES maps: the chosen name goes behind
+// the pattern's drive and directory.
+TEST(FilerEndToEnd, APatternOnAMappedDrive) {
+  if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  e2e::TmuxSession tmux;
+  std::filesystem::create_directories(tmux.dir() / "dos" / "maps");
+  std::ofstream(tmux.dir() / "dos" / "maps" / "MAP.TXT", std::ios::binary) << map_line("ON A");
+  std::ofstream(tmux.dir() / "dos" / "maps" / "ZZZ.TXT", std::ios::binary) << map_line("ZZZ");
+  tmux.start("", 80, 25, "PLOTKIT_DRIVES=A=" + e2e::shell_quote((tmux.dir() / "dos").string()));
+  ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
+  tmux.click(22, 58);
+  ASSERT_TRUE(tmux.wait_for_text("ファイル名を入力して下さい")) << tmux.screen();
+  tmux.send_bytes("a:\\maps\\*.txt\r");
+  ASSERT_TRUE(tmux.wait_for_text("MAP     .TXT")) << tmux.screen();
+  // Each key acts once let go: the line under the box follows the bar.
+  tmux.send_key("Down");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(15).find("ZZZ.TXT") == 21; })) << tmux.screen();
+  tmux.send_key("Up");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(15).find("MAP.TXT") == 21; })) << tmux.screen();
+  tmux.send_key("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("読み込み終了")) << tmux.screen();
+  tmux.click(10, 40);
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(2).rfind("ON A", 0) == 0; })) << tmux.screen();
+  // The save offers the name the filer made.
+  tmux.click(22, 66);
+  ASSERT_TRUE(tmux.wait_for_text("保存ファイル名 a:\\maps\\MAP.TXT")) << tmux.screen();
 }
 
 }  // namespace
