@@ -108,8 +108,7 @@ struct TerminalView {
   int wrong_row(const TerminalView& other) const {
     for (int r = 0; r < kScreenRows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
-        const test::ShownCell &a = tty.at(r, c), &b = other.tty.at(r, c);
-        if (a.ch != b.ch || a.fg != b.fg || a.bg != b.bg || a.blink != b.blink) return r;
+        if (!tty.at(r, c).looks_like(other.tty.at(r, c))) return r;
       }
     }
     return -1;

@@ -16,6 +16,13 @@ struct ShownCell {
   std::string ch = " ";  // empty for the right half of a wide glyph
   std::string fg, bg;    // the SGR colour text, e.g. "5;196" or "2;255;0;0"
   bool blink = false;
+
+  // What a person sees: the glyph, the colour behind it, the blink, and the
+  // glyph's colour unless the cell is a plain blank, which shows none.
+  bool looks_like(const ShownCell& o) const {
+    if (ch != o.ch || bg != o.bg || blink != o.blink) return false;
+    return fg == o.fg || (ch == " " && !blink);
+  }
 };
 
 class FakeTerminal {
