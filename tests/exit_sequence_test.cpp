@@ -21,7 +21,7 @@ struct Way {
 };
 const Way kWays[] = {
     {"ESC", [](Rig& rig) { rig.esc(); }},
-    {"end item", [](Rig& rig) { rig.click(22, 72, Btn::Left, 300); }},
+    {"end item", [](Rig& rig) { rig.click(kExitCell, Btn::Left, 300); }},
 };
 
 // A person answers a question a moment after it shows, with a click that
@@ -100,7 +100,7 @@ TEST(Exit, SheetChangedBackIsNoEdit) {
   rig.start();
   rig.set_sheet_text(57, 79, "Z");
   rig.set_sheet_text(57, 79, " ");
-  rig.click(22, 72, Btn::Left, 300);
+  rig.click(kExitCell, Btn::Left, 300);
   EXPECT_TRUE(rig.exited());
 }
 
@@ -116,7 +116,7 @@ TEST(Exit, SaveCancelledWithReturnStaysInEditor) {
   std::vector<std::string> window;
   for (int row = 2; row <= 16; ++row) window.push_back(rig.screen_row(row));
 
-  rig.click(22, 72, Btn::Left, 300);
+  rig.click(kExitCell, Btn::Left, 300);
   ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
   answer(rig, Btn::Left);
   ASSERT_FALSE(rig.exited());
@@ -131,7 +131,7 @@ TEST(Exit, SaveCancelledWithReturnStaysInEditor) {
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
 
   // The main loop runs on: the end item asks again.
-  rig.click(22, 72, Btn::Left, 300);
+  rig.click(kExitCell, Btn::Left, 300);
   ASSERT_FALSE(rig.exited());
   EXPECT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
   answer(rig, Btn::Right);
@@ -145,14 +145,15 @@ TEST(Exit, SaveCancelledFromInsideAToolReturnsToTheMainLoop) {
     const char* name;
     std::function<void(Rig&)> open_tool;
   } cases[] = {
-      {"cut tool", [](Rig& rig) { rig.click(20, 74); }},
-      {"road tool in its direction box", [](Rig& rig) { rig.click(20, 24); }},
+      {"cut tool", [](Rig& rig) { rig.click(menu_cell(MenuItem::Cut)); }},
+      {"road tool in its direction box",
+       [](Rig& rig) { rig.click(menu_cell(MenuItem::NormalRoad)); }},
       {"road tool placing pieces",
        [](Rig& rig) {
-         rig.click(20, 24);
+         rig.click(menu_cell(MenuItem::NormalRoad));
          rig.click(18, 16);  // 横
        }},
-      {"house tool", [](Rig& rig) { rig.click(20, 54); }},
+      {"house tool", [](Rig& rig) { rig.click(menu_cell(MenuItem::NormalHouse)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +165,7 @@ TEST(Exit, SaveCancelledFromInsideAToolReturnsToTheMainLoop) {
     c.open_tool(rig);
     ASSERT_NE(rig.ed().dispatch.tool_mode, ToolMode::None);
 
-    rig.click(22, 72, Btn::Left, 300);
+    rig.click(kExitCell, Btn::Left, 300);
     ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
     answer(rig, Btn::Left);
     rig.type("\r");
@@ -182,7 +183,7 @@ TEST(Exit, SaveCancelledFromInsideAToolReturnsToTheMainLoop) {
     EXPECT_EQ(rig.sheet_text(3, 10, 1), "X");
     EXPECT_EQ(rig.sheet_text(3, 0, 20), std::string(10, ' ') + "X" + std::string(9, ' '));
 
-    rig.click(22, 72, Btn::Left, 300);
+    rig.click(kExitCell, Btn::Left, 300);
     ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
     answer(rig, Btn::Right);
     expect_ended(rig);
@@ -212,7 +213,7 @@ TEST(Exit, SaveUnderTheLoadedName) {
   rig.start({"town.txt"});
   ASSERT_EQ(rig.sheet_text(1, 0, 2), "AB");
   rig.set_sheet_text(2, 0, "CD");
-  rig.click(22, 72, Btn::Left, 300);
+  rig.click(kExitCell, Btn::Left, 300);
   ASSERT_EQ(rig.screen_text(18, 12, 66), kSaveQuestion);
   answer(rig, Btn::Left);
   answer(rig, Btn::Left);  // Ok: the name offered

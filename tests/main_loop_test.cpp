@@ -305,7 +305,7 @@ TEST(MainLoop, EscDoesNothingAfterTheFirstClick) {
 TEST(MainLoop, EndItemEndsTheProgram) {
   Rig rig;
   rig.start();
-  rig.click(22, 74);
+  rig.click(kExitCell);
   ASSERT_TRUE(rig.exited());
   EXPECT_EQ(rig.exit_code(), 0);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/screen_layout.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
 
@@ -47,6 +48,7 @@ class Rig {
   void press_at(int row, int col, Btn b = Btn::Left);
   // Move, press, hold for `hold_ms`, release.
   void click(int row, int col, Btn b = Btn::Left, int hold_ms = 0);
+  void click(Cell at, Btn b = Btn::Left, int hold_ms = 0) { click(at.row, at.col, b, hold_ms); }
   void click_px(int x_px, int y_px, Btn b = Btn::Left, int hold_ms = 0);
   // Press at the first cell, move through the others `step_ms` apart, release at the last.
   void drag(const std::vector<Cell>& path, Btn b = Btn::Left, int step_ms = 40);
@@ -106,7 +108,14 @@ class Rig {
 };
 
 // Cell centre in pixels, as a host that knows only cells reports it.
-inline int cell_x(int col) { return col * 8 + 4; }
-inline int cell_y(int row) { return row * 16 + 8; }
+inline int cell_x(int col) { return col_left_px(col) + kCellWidthPx / 2; }
+inline int cell_y(int row) { return row_top_px(row) + kCellHeightPx / 2; }
+
+// Where a click takes a menu entry, and 終了: inside its label.
+inline Cell menu_cell(MenuItem item) {
+  const MenuEntry& e = menu_entry(item);
+  return {e.area.row, e.label_col + 2};
+}
+inline constexpr Cell kExitCell{kExitEntry.area.row, kExitEntry.label_col + 2};
 
 }  // namespace pk::test

@@ -22,7 +22,7 @@ TEST(EndOfSession, SaveCancelledInsideAToolThenSavedAndEnded) {
   const Store drawn = sheet_snapshot(rig);
 
   // 終　了 from inside the crossing tool: save, then Return alone.
-  rig.click(22, 74);
+  rig.click(kExitCell);
   EXPECT_EQ(rig.screen_text(18, 12, 24), "ファイルを保存しますか？");
   rig.click(18, 40);
   EXPECT_EQ(rig.screen_text(18, 12, 26), "ファイル名を入力して下さい");
@@ -37,7 +37,7 @@ TEST(EndOfSession, SaveCancelledInsideAToolThenSavedAndEnded) {
   EXPECT_EQ(rig.sheet_text(11, 40, 4), "交番");
 
   // 終　了 again, this time saved under a name.
-  rig.click(22, 74);
+  rig.click(kExitCell);
   rig.click(18, 40);
   rig.type("cross.txt\r");
   EXPECT_EQ(rig.screen_text(18, 12, 8), "保存終了");
@@ -54,7 +54,7 @@ TEST(EndOfSession, OfferedNameChangedThenCancelledAtTheExitKeepsTheEditorAndTheF
   const FrameShot frame = frame_shot(rig);
   open_cut_tool(rig);
   rig.click(2, 1);  // erases the "l" of sheet line 1
-  rig.click(22, 74);
+  rig.click(kExitCell);
   rig.click(18, 40);              // save
   rig.click(18, 40, Btn::Right);  // 変更
   rig.type("\r");                 // no name: stay
@@ -62,7 +62,7 @@ TEST(EndOfSession, OfferedNameChangedThenCancelledAtTheExitKeepsTheEditorAndTheF
   EXPECT_TRUE(at_rest(rig, frame));
   EXPECT_EQ(Rig::read_file(rig.data_path("old.txt")), map_line("old") + "\x1a");
 
-  rig.click(22, 74);
+  rig.click(kExitCell);
   rig.click(18, 40);  // save
   rig.click(18, 40);  // Ok: the offered name
   acknowledge(rig);
@@ -89,9 +89,9 @@ TEST(EndOfSession, TheDataDirectoryOutlivesTwoRunsThroughTheInfoFile) {
   EditorRun first;
   std::filesystem::create_directory(first.rig.data_path("maps"));
   first.rig.start();
-  first.rig.click(22, 66, Btn::Right);
+  first.rig.click(menu_cell(MenuItem::Save), Btn::Right);
   first.rig.type("maps\r");
-  first.rig.click(22, 74);
+  first.rig.click(kExitCell);
   ASSERT_TRUE(first.rig.exited());
   const std::string info_path = first.rig.program_dir() + "/plotkit.usr";
   ASSERT_TRUE(Rig::file_exists(info_path));
@@ -108,7 +108,7 @@ TEST(EndOfSession, TheDataDirectoryOutlivesTwoRunsThroughTheInfoFile) {
   second.rig.type("a.txt\r");
   acknowledge(second.rig);
   EXPECT_EQ(Rig::read_file(second.rig.data_path("maps/a.txt")), expected_map_file(second.rig));
-  second.rig.click(22, 74);
+  second.rig.click(kExitCell);
   ASSERT_TRUE(second.rig.exited());
   EXPECT_EQ(Rig::read_file(second.rig.program_dir() + "/plotkit.usr"), info);
 
@@ -116,7 +116,7 @@ TEST(EndOfSession, TheDataDirectoryOutlivesTwoRunsThroughTheInfoFile) {
   EditorRun third(second.rig.program_dir(), second.rig.data_dir());
   third.rig.start({"a.txt"});
   EXPECT_EQ(third.rig.sheet_text(4, 0, 2), "駅");
-  third.rig.click(22, 74);
+  third.rig.click(kExitCell);
   EXPECT_TRUE(third.rig.exited());
 }
 

@@ -132,7 +132,7 @@ TEST(Settings, InfoFileWrittenAtExit) {
     Rig rig;
     Rig::write_file(info_path(rig), c.substr(0, 51));
     rig.start();
-    rig.click(22, 72, Btn::Left, 300);
+    rig.click(kExitCell, Btn::Left, 300);
     ASSERT_TRUE(rig.exited());
     EXPECT_EQ(Rig::read_file(info_path(rig)), c.substr(0, 51) + d.substr(51));
   }
@@ -156,9 +156,9 @@ TEST(Settings, DataDirectoryKeptBetweenRuns) {
   {
     Rig rig;
     rig.start();
-    rig.click(22, 57, Btn::Right, 300);
+    rig.click(menu_cell(MenuItem::Load), Btn::Right, 300);
     rig.type("a:\\maps\r");
-    rig.click(22, 72, Btn::Left, 300);
+    rig.click(kExitCell, Btn::Left, 300);
     ASSERT_TRUE(rig.exited());
     saved = Rig::read_file(info_path(rig));
     ASSERT_EQ(saved.size(), 98u);

@@ -15,15 +15,9 @@
 
 namespace pk::test {
 
-// Where a click picks each tool: inside its menu label; {20, 5}, the menu
-// box's title, for none.
-struct MenuCell {
-  int row, col;
-};
-inline MenuCell menu_cell(MenuItem item) {
-  if (item == MenuItem::None) return {kMenuUpperRow, 5};
-  const MenuEntry& e = menu_entry(item);
-  return {e.area.row, e.label_col + 2};
+// Where a click picks each tool; {20, 5}, the menu box's title, for none.
+inline Cell tool_cell(MenuItem item) {
+  return item == MenuItem::None ? Cell{kMenuUpperRow, 5} : menu_cell(item);
 }
 
 // The column of row 18 that a click picks each direction at.
@@ -43,7 +37,7 @@ inline int direction_col(RoadDirection d) {
 }
 
 inline void pick(Rig& rig, MenuItem item) {
-  const MenuCell at = menu_cell(item);
+  const Cell at = tool_cell(item);
   rig.click(at.row, at.col);
 }
 

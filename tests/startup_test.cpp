@@ -49,7 +49,7 @@ TEST(Startup, DriverKindAndPointerShape) {
     // The reading follows the driver kind: a left click on the end item
     // ends the program when the kind matches the driver; with CTRL over the
     // NEC driver its AX word goes unread and the click is not seen.
-    rig.click(22, 72);
+    rig.click(kExitCell);
     EXPECT_EQ(rig.exited(), c.nec_reading == (c.buttons == 0));
   }
 }

@@ -249,7 +249,7 @@ TEST(MapFileFailures, AReadThatFailsKeepsWhatWasReadAndSaysSo) {
   click_save(rig);
   EXPECT_EQ(rig.screen_text(18, 12, 26), "ファイル名を入力して下さい");
   rig.type("\r");
-  rig.click(22, 74);
+  rig.click(kExitCell);
   EXPECT_EQ(rig.screen_text(18, 12, 24), "ファイルを保存しますか？");
   rig.click(18, 40, Btn::Right);
   ASSERT_TRUE(rig.exited());
