@@ -4,6 +4,8 @@
 // window's close button end the program.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "e2e/map_files.h"
 #include "e2e/x_session.h"
 #include "golden_image.h"
@@ -64,6 +66,26 @@ class WindowEndToEnd : public ::testing::Test {
     }
   }
 
+  // Waits until the window shows something other than `before` and holds
+  // it for a few screenshots; that is the new screen.
+  Image settle(PlotkitWindow& w, const Image& before) {
+    Image last, now;
+    std::string error;
+    int same = 0;
+    const std::string shot = (w.dir() / "settle.png").string();
+    e2e::poll_until([&] {
+      if (!w.screenshot(shot) || !read_png(shot, &now, &error)) return false;
+      if (!image_difference(before, now).empty() && image_difference(last, now).empty()) {
+        ++same;
+      } else {
+        same = 0;
+      }
+      last = now;
+      return same >= 3;
+    });
+    return last;
+  }
+
   void play_session(PlotkitWindow& w, const std::vector<SessionStep>& steps) {
     for (const SessionStep& step : steps) {
       SCOPED_TRACE(step.golden);
@@ -115,6 +137,39 @@ TEST_F(WindowEndToEnd, CloseButtonOffersToSaveAnEditedSheet) {
   EXPECT_EQ(w.wait_exit(300), -1) << "the save question waits";
   w.click(cell_x_px(40), cell_y_px(10), 3);  // end without saving
   EXPECT_EQ(w.wait_exit(), 0);
+}
+
+// The external editor from the window runs inside the terminal emulator
+// that $TERMINAL names, and the map is loaded again when it is done.
+TEST_F(WindowEndToEnd, ExternalEditorRunsInTheTerminalEmulator) {
+  PlotkitWindow w(server);
+  {
+    std::ofstream(w.dir() / "town.txt", std::ios::binary) << e2e::map_line("ABC");
+    // The terminal notes how it was called and runs the command after -e.
+    std::ofstream(w.dir() / "term.sh")
+        << "printf '%s\\n' \"$@\" > term_args.txt\nshift\nexec \"$@\"\n";
+    std::ofstream(w.dir() / "ed.sh") << "printf 'EDITED\\r\\n' >> \"$1\"\n";
+  }
+  std::filesystem::permissions(w.dir() / "term.sh", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  ASSERT_TRUE(w.start({"town.txt"}, {{"TERMINAL", (w.dir() / "term.sh").string()}}));
+  Image screen;
+  w.move(320, 100);
+  screen = settle(w, screen);
+  w.click(cell_x_px(75), cell_y_px(22), 3);  // 終　了, right: the external editor
+  screen = settle(w, screen);
+  w.click(cell_x_px(40), cell_y_px(10));  // yes, start it
+  screen = settle(w, screen);
+  w.type("sh ed.sh\r");
+  ASSERT_TRUE(e2e::poll_until([&] { return std::filesystem::exists(w.dir() / "term_args.txt"); }));
+  screen = settle(w, screen);
+  w.click(cell_x_px(40), cell_y_px(10));  // load it again
+  screen = settle(w, screen);
+  w.click(cell_x_px(75), cell_y_px(22));  // 終　了: nothing to save, the map is the file
+  EXPECT_EQ(w.wait_exit(), 0);
+  EXPECT_EQ(e2e::read_bytes(w.dir() / "town.txt"), e2e::map_line("ABC") + "EDITED\r\n");
+  EXPECT_EQ(e2e::read_bytes(w.dir() / "term_args.txt"),
+            "-e\n/bin/sh\n-c\nsh ed.sh \"$1\"\nplotkit\n./town.txt\n");
 }
 
 }  // namespace

@@ -132,17 +132,17 @@ class PlotkitWindow {
   const std::filesystem::path& dir() const { return dir_; }
 
   // Starts it and waits for its window; false when none came.
-  bool start(const std::vector<std::string>& args = {}) {
+  bool start(const std::vector<std::string>& args = {},
+             std::vector<std::pair<std::string, std::string>> env = {}) {
     std::vector<std::string> argv = {plotkit_binary(), "--window"};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = spawn(argv,
-                 {{"DISPLAY", server_.display()},
-                  {"WAYLAND_DISPLAY", ""},
-                  {"SDL_VIDEODRIVER", "x11"},
-                  // The X and SDL libraries keep allocations to the end.
-                  {"ASAN_OPTIONS", "detect_leaks=0"},
-                  {"PLOTKIT_HOME", (dir_ / "home").string()}},
-                 dir_.string());
+    env.insert(env.end(), {{"DISPLAY", server_.display()},
+                           {"WAYLAND_DISPLAY", ""},
+                           {"SDL_VIDEODRIVER", "x11"},
+                           // The X and SDL libraries keep allocations to the end.
+                           {"ASAN_OPTIONS", "detect_leaks=0"},
+                           {"PLOTKIT_HOME", (dir_ / "home").string()}});
+    pid_ = spawn(argv, env, dir_.string());
     return poll_until([&] {
       const std::string id = server_.x("xdotool search --name '^plotkit$'");
       if (id.empty()) return false;
@@ -157,18 +157,19 @@ class PlotkitWindow {
     });
   }
 
-  // Pointer and keys, in machine pixels of the unscaled window.
+  // Pointer and keys, in machine pixels of the unscaled window. The X
+  // server takes XTEST events in order, so no move waits for the last.
   void xdotool(const std::string& args) const { server_.x("xdotool " + args); }
   std::string at(int x_px, int y_px) const {
     return std::to_string(x_ + x_px) + " " + std::to_string(y_ + y_px);
   }
-  void move(int x_px, int y_px) const { xdotool("mousemove --sync " + at(x_px, y_px)); }
+  void move(int x_px, int y_px) const { xdotool("mousemove " + at(x_px, y_px)); }
   void click(int x_px, int y_px, int button = 1) const {
-    xdotool("mousemove --sync " + at(x_px, y_px) + " click " + std::to_string(button));
+    xdotool("mousemove " + at(x_px, y_px) + " click " + std::to_string(button));
   }
   void drag(int x1, int y1, int x2, int y2) const {
-    xdotool("mousemove --sync " + at(x1, y1) + " mousedown 1 mousemove --sync " +
-            at((x1 + x2) / 2, (y1 + y2) / 2) + " mousemove --sync " + at(x2, y2) + " mouseup 1");
+    xdotool("mousemove " + at(x1, y1) + " mousedown 1 mousemove " +
+            at((x1 + x2) / 2, (y1 + y2) / 2) + " mousemove " + at(x2, y2) + " mouseup 1");
   }
   // UTF-8 text; "\r" is the Return key.
   void type(const std::string& text) const {
