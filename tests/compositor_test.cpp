@@ -206,6 +206,10 @@ TEST(Compositor, MissingFontsShowPlaceholders) {
   Machine m;
   m.print_text("\x1b[>5h");
   m.print_text(sjis("Aあ"));
+  EXPECT_EQ(GlyphFont().missing_notice(), "");
+  EXPECT_EQ(GlyphFont("/nonexistent").missing_notice(),
+            "the Shinonome fonts (shnm8x16r.pcf.gz, shnmk16.pcf.gz) are not in /nonexistent; "
+            "install the Debian package xfonts-shinonome. Characters show as boxes.");
   Compositor c(std::make_shared<GlyphFont>("/nonexistent"));
   c.compose(m, true);
   const auto a = cell_picture(c.image(), 0, 0, 0xFFFFFF, 0);

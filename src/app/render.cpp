@@ -38,6 +38,8 @@ bool render_map(const std::string& map_path, Image* image, std::string* error) {
                                 s.bytes[SettingsBlock::kBackRed],
                                 s.bytes[SettingsBlock::kBackBlue]};
   Compositor compositor;
+  if (const std::string notice = compositor.font().missing_notice(); !notice.empty())
+    std::fprintf(stderr, "plotkit: %s\n", notice.c_str());
   *image = compositor.compose_text_page(sheet.edit_data.data(), sheet.attr_data.data(), kSheetLines,
                                         background);
   return true;

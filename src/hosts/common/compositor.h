@@ -41,6 +41,7 @@ class Compositor {
   // Brings the image up to the machine; returns the area drawn again.
   PixelRect compose(const Machine& m, bool blink_shown);
   const Image& image() const { return image_; }
+  const GlyphFont& font() const { return *font_; }
   // The next compose draws everything.
   void invalidate() { valid_ = false; }
   // Cells drawn by the last compose.

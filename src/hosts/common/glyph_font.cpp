@@ -22,7 +22,8 @@ struct GlyphFont::Face {
   int ascent = 14;  // the baseline's distance from the top of the cell
 };
 
-GlyphFont::GlyphFont(const std::string& dir) : full_state_(kJisCodes, 0), full_rows_(kJisCodes) {
+GlyphFont::GlyphFont(const std::string& dir)
+    : dir_(dir), full_state_(kJisCodes, 0), full_rows_(kJisCodes) {
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) != 0) return;
   library_ = lib;
@@ -41,6 +42,13 @@ GlyphFont::GlyphFont(const std::string& dir) : full_state_(kJisCodes, 0), full_r
   };
   half_ = open(kShinonomeHalf);
   full_ = open(kShinonomeFull);
+}
+
+std::string GlyphFont::missing_notice() const {
+  if (half_ && full_) return {};
+  return std::string("the Shinonome fonts (") + (half_ ? "" : kShinonomeHalf) +
+         (!half_ && !full_ ? ", " : "") + (full_ ? "" : kShinonomeFull) + ") are not in " + dir_ +
+         "; install the Debian package xfonts-shinonome. Characters show as boxes.";
 }
 
 GlyphFont::~GlyphFont() {

@@ -23,6 +23,10 @@ class GlyphFont {
   GlyphFont(const GlyphFont&) = delete;
   GlyphFont& operator=(const GlyphFont&) = delete;
 
+  // What to tell the user when a face is missing (characters then show as
+  // boxes); empty when both were read.
+  std::string missing_notice() const;
+
   bool has_half_face() const { return half_ != nullptr; }
   bool has_full_face() const { return full_ != nullptr; }
   // 16 rows of 8 pixels, bit 7 leftmost; nullptr when the face has none.
@@ -36,6 +40,7 @@ class GlyphFont {
   bool render(Face* face, unsigned code, int width, uint16_t rows[16]);
 
   void* library_ = nullptr;  // FT_Library
+  std::string dir_;
   std::unique_ptr<Face> half_, full_;
   std::array<uint8_t, 256> half_state_{};  // 0 not looked up, 1 none, 2 present
   std::array<std::array<uint8_t, 16>, 256> half_rows_{};

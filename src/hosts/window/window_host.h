@@ -35,6 +35,7 @@ class WindowHost : public Host {
 
   // Events that came while a program ran are dropped, and the window drawn again.
   void after_program(Machine& m);
+  const GlyphFont& font() const { return compositor_.font(); }
   // Draws the window while something else waits (a program running in a
   // terminal emulator): exposes and resizes only, input is dropped.
   void keep_window_alive(int timeout_ms);

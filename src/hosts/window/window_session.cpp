@@ -101,6 +101,8 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
   SDL_StartTextInput();
 
   win::WindowHost host(sdl.window, sdl.renderer, sdl.texture);
+  if (const std::string notice = host.font().missing_notice(); !notice.empty())
+    std::fprintf(stderr, "plotkit: %s\n", notice.c_str());
   // A desktop mouse has two buttons: the reading of a Microsoft-style driver.
   m.host_mouse_present(true, 2);
   const char* shell = std::getenv("SHELL");
