@@ -73,9 +73,11 @@ std::string describe(const std::vector<TermInput>& events) {
 
 // Feeds `bytes` in reads of `chunk` bytes (0: one read), then lets the ESC
 // timeout pass.
-std::string decode(const std::string& bytes, size_t chunk = 0, bool key_events = false) {
+std::string decode(const std::string& bytes, size_t chunk = 0, bool key_events = false,
+                   term::Charset charset = term::Charset::Utf8) {
   InputDecoder d;
   d.set_key_events(key_events);
+  d.set_charset(charset);
   std::vector<TermInput> out;
   if (chunk == 0) chunk = bytes.size() ? bytes.size() : 1;
   for (size_t i = 0; i < bytes.size(); i += chunk) d.feed(bytes.substr(i, chunk), 0, out);
@@ -99,25 +101,42 @@ const std::vector<Case>& cases() {
       {"sgr wheel", "\x1b[<64;3;3M", "move:2,2"},
       {"sgr middle", "\x1b[<1;3;3M", "move:2,2"},
       {"sgr modifiers", "\x1b[<16;4;4M", "move:3,3 down:L"},
-      {"sgr bad", "\x1b[<0;0;5M\x1b[<0;5M", ""},
+      {"sgr too few numbers", "\x1b[<0;5M", ""},
+      // Past the window's edge in a drag: the release still counts, at the edge.
+      {"sgr release at 0", "\x1b[<0;5;5M\x1b[<0;0;0m", "move:4,4 down:L move:0,0 up:L"},
+      {"sgr negative", "\x1b[<2;-3;7M\x1b[<34;12;-1M\x1b[<2;-20;-4m",
+       "move:0,6 down:R move:11,0 move:0,0 up:R"},
+      // Motion that says no button is down: the release was lost.
+      {"motion with no button", "\x1b[<0;5;5M\x1b[<35;6;5M\x1b[<35;7;5M",
+       "move:4,4 down:L move:5,4 up:L move:6,4"},
       {"x10 click",
        std::string("\x1b[M") + char(32) + char(42) + char(37) + "\x1b[M" + char(35) + char(42) +
            char(37),
        "move:9,4 down:L move:9,4 up:L"},
       {"decimal click", "\x1b[34;10;5M\x1b[35;10;5M", "move:9,4 down:R move:9,4 up:R"},
-      {"arrows", "\x1b[A\x1bOB\x1b[1;5A", "tap:UP tap:DOWN tap:UP"},
+      // Keys without a character type a zero byte, ESC its code: "press any key".
+      {"arrows", "\x1b[A\x1bOB\x1b[1;5A", "tap:UP text:00 tap:DOWN text:00 tap:UP text:00"},
+      {"function and editing keys", "\x1bOP\x1b[15~\x1b[3~\x1b[H\x1b[D\x1b[1;2P",
+       "text:00 text:00 text:00 text:00 text:00 text:00"},
       {"return and backspace", "\r\x7f\x08\n", "tap:RET text:0d text:08 text:08 tap:RET text:0d"},
-      {"esc then text", "\x1bx", "tap:ESC text:78"},
-      {"double esc", "\x1b\x1b", "tap:ESC tap:ESC"},
-      {"kitty esc", "\x1b[27u\x1b[27;1:3u", "tap:ESC release:ESC"},
-      {"kitty arrow", "\x1b[1;1:1A\x1b[1;1:3A", "press:UP release:UP"},
-      {"kitty enter", "\x1b[13u\x1b[13;1:3u", "tap:RET text:0d release:RET"},
+      {"esc then text", "\x1bx", "tap:ESC text:1b text:78"},
+      {"double esc", "\x1b\x1b", "tap:ESC text:1b tap:ESC text:1b"},
+      // Kitty forms from a terminal that did not agree to the protocol
+      // (tmux passes them on): taps, and no release is waited for.
+      {"kitty esc unasked", "\x1b[27;1:1u\x1b[27;1:3u", "tap:ESC text:1b"},
+      {"kitty arrow unasked", "\x1b[1;1:1A\x1b[1;1:3A", "tap:UP text:00"},
+      {"kitty enter unasked", "\x1b[13u\x1b[13;1:3u", "tap:RET text:0d"},
       {"kitty ctrl", "\x1b[99;5u\x1b[122;5u\x1b[121;5u\x1b[122;6u", "interrupt undo redo redo"},
       {"kitty ctrl+z let go", "\x1b[122;5:3u", ""},
       {"ctrl+z and ctrl+y bytes",
        "\x1a\x19"
        "q",
        "undo redo text:71"},
+      {"kitty text", "\x1b[97;;97u\x1b[97;1:3u\x1b[97;2;65u\x1b[12354;;12354u",
+       "text:61 text:41 text:82a0"},
+      {"kitty text without its field", "\x1b[98u\x1b[97:65;2u", "text:62 text:41"},
+      {"kitty modifier alone", "\x1b[57441;2u\x1b[57441;2:3u", ""},
+      {"kitty functional key", "\x1b[57376u", "text:00"},
       {"ascii", "Ab~", "text:41 text:62 text:7e"},
       {"kana and kanji", "あ漢ｱ", "text:82a0 text:8abf text:b1"},
       {"no shift_jis form", "é😀x", "text:78"},
@@ -128,11 +147,10 @@ const std::vector<Case>& cases() {
       {"kitty flags", "\x1b[?0u", "kitty:0"},
       {"device attributes", "\x1b[?62;22c", "da"},
       {"cursor report", "\x1b[1;3R\x1b[0;3R", "at:1,3"},
-      {"unknown csi", "\x1b[200~\x1b[99X\x1b[1;2Pq", "text:71"},
-      {"unknown ss3", "\x1bOPq", "text:71"},
-      {"csi broken by a byte", "\x1b[12\x01q", "text:71"},
-      {"controls", "\x01\x02\t", ""},
-      {"lone esc", "\x1b", "tap:ESC"},
+      {"paste marks and unknown csi", "\x1b[200~\x1b[99X\x1b[201~q", "text:71"},
+      {"csi broken by a byte", "\x1b[12\x01q", "text:01 text:71"},
+      {"controls", "\x01\x02\t", "text:01 text:02 text:09"},
+      {"lone esc", "\x1b", "tap:ESC text:1b"},
       {"cut-off sgr", "\x1b[<0;10", ""},
       {"cut-off utf8", "\xe6\xbc", ""},
   };
@@ -174,10 +192,10 @@ TEST(TerminalDecoder, EscWaitsForTheTimeoutBeforeItCounts) {
   EXPECT_EQ(describe(out), "");
   EXPECT_TRUE(d.pending());
   d.feed("[A", 110, out);  // the rest came in time: a sequence, not ESC
-  EXPECT_EQ(describe(out), "tap:UP");
+  EXPECT_EQ(describe(out), "tap:UP text:00");
   d.feed("\x1b", 200, out);
   d.expire(200 + InputDecoder::kEscTimeoutMs, out);
-  EXPECT_EQ(describe(out), "tap:UP tap:ESC");
+  EXPECT_EQ(describe(out), "tap:UP text:00 tap:ESC text:1b");
   EXPECT_FALSE(d.pending());
 }
 
@@ -200,14 +218,45 @@ TEST(TerminalDecoder, EndlessSequenceIsDroppedAtItsLimit) {
 }
 
 TEST(TerminalDecoder, WithKittyEventsKeysArePresses) {
-  EXPECT_EQ(decode("\x1b[27u\x1b[27;1:3u\x1b[A", 0, true), "press:ESC release:ESC press:UP");
+  EXPECT_EQ(decode("\x1b[27u\x1b[27;1:2u\x1b[27;1:3u\x1b[A", 0, true),
+            "press:ESC text:1b press:ESC text:1b release:ESC press:UP text:00");
+}
+
+// kitty 0.26 and foot 1.13 under the flags asked for (every key an event,
+// with its text): one Backspace, one Return and one letter, each pressed,
+// held long enough to repeat once, and let go, type once per press or repeat.
+TEST(TerminalDecoder, WithKittyEventsEachKeyTypesOncePerPress) {
+  EXPECT_EQ(decode("\x1b[127u\x1b[127;1:2u\x1b[127;1:3u", 0, true), "text:08 text:08");
+  EXPECT_EQ(decode("\x1b[13u\x1b[13;1:3u", 0, true), "press:RET text:0d release:RET");
+  EXPECT_EQ(decode("\x1b[97;;97u\x1b[97;1:3u", 0, true), "text:61");
+  EXPECT_EQ(decode("\x1b[9u\x1b[9;1:3u", 0, true), "text:09");
 }
 
 // Return keeps its old form under the kitty flags and its release is never
 // reported: taken as a press it would stay held for good.
 TEST(TerminalDecoder, WithKittyEventsKeysInTheirOldFormAreTaps) {
   EXPECT_EQ(decode("\r\n\x1bOM\x1bOA\x1b", 0, true),
-            "tap:RET text:0d tap:RET text:0d tap:RET text:0d tap:UP tap:ESC");
+            "tap:RET text:0d tap:RET text:0d tap:RET text:0d tap:UP text:00 tap:ESC text:1b");
+}
+
+// A terminal in a Japanese locale that is not UTF-8 types in its own set.
+TEST(TerminalDecoder, TextInTheLocalesJapaneseSet) {
+  struct SetCase {
+    term::Charset charset;
+    std::string bytes;
+    const char* events;
+  };
+  const SetCase cases[] = {
+      {term::Charset::EucJp, "a\xa4\xa2\xb4\xc1\x8e\xb1", "text:61 text:82a0 text:8abf text:b1"},
+      {term::Charset::EucJp, "\x8f\xb0\xa1x", "text:78"},  // JIS X 0212: no Shift_JIS form
+      {term::Charset::EucJp, "\xa4z", "text:7a"},          // a broken pair is dropped
+      {term::Charset::ShiftJis, "a\x82\xa0\x8a\xbf\xb1", "text:61 text:82a0 text:8abf text:b1"},
+      {term::Charset::ShiftJis, "\x82 ", "text:20"},  // no trail byte: the lead is dropped
+  };
+  for (const SetCase& c : cases) {
+    EXPECT_EQ(decode(c.bytes, 0, false, c.charset), c.events) << c.bytes;
+    EXPECT_EQ(decode(c.bytes, 1, false, c.charset), c.events) << c.bytes << " byte by byte";
+  }
 }
 
 TEST(TerminalDecoder, ReleaseWithoutButtonLetsGoOfWhatIsHeld) {

@@ -1,17 +1,23 @@
 #include "hosts/terminal/terminal_host.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "hosts/common/program_runner.h"
 #include "hosts/common/session.h"
@@ -91,7 +97,7 @@ TEST(TerminalInput, RealPressAndReleaseNeedNoWindow) {
   Machine m;
   InputSink sink;
   sink.apply(m, key_event(TermInput::KeyDown, kKeyDown), 0);
-  sink.release_expired(m, 10'000);
+  sink.release_expired(m, InputSink::kLostReleaseMs - 1);
   EXPECT_TRUE(m.key_held(kKeyDown));
   sink.apply(m, key_event(TermInput::KeyUp, kKeyDown), 10'001);
   EXPECT_FALSE(m.key_held(kKeyDown));
@@ -100,6 +106,84 @@ TEST(TerminalInput, RealPressAndReleaseNeedNoWindow) {
   sink.apply(m, key_event(TermInput::KeyUp, kKeyUp), 0);
   EXPECT_TRUE(m.key_held(kKeyUp));
   EXPECT_FALSE(m.key_held(kKeyUp));
+}
+
+// A release the terminal never sends (it went to another window) must not
+// keep a key down for good: the help viewer would wait for ever.
+TEST(TerminalInput, AKeyWhoseReleaseNeverComesIsLetGo) {
+  Machine m;
+  InputSink sink;
+  sink.apply(m, key_event(TermInput::KeyDown, kKeyEsc), 0);
+  sink.apply(m, key_event(TermInput::KeyDown, kKeyEsc), 1500);  // a repeat: still held
+  sink.release_expired(m, InputSink::kLostReleaseMs);
+  EXPECT_TRUE(m.key_held(kKeyEsc));
+  sink.release_expired(m, 1500 + InputSink::kLostReleaseMs);
+  EXPECT_FALSE(m.key_held(kKeyEsc));
+  EXPECT_FALSE(sink.keys_held());
+}
+
+// A press let go before anyone looked is reported by the next key sense
+// only within its window; minutes later it would close the next help page
+// or end the program at the next click.
+TEST(TerminalInput, APressIsReportedOnlyWithinItsWindow) {
+  struct Case {
+    const char* name;
+    bool real;  // press and release events, else a tap
+    int sense_at_ms;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"tap, looked at in time", false, 50, true},
+      {"tap, looked at later", false, InputSink::kKeyHoldMs + 5'000, false},
+      {"press and release, looked at in time", true, 50, true},
+      {"press and release, looked at later", true, 60'000, false},
+  };
+  for (const Case& c : cases) {
+    Machine m;
+    InputSink sink;
+    sink.apply(m, key_event(c.real ? TermInput::KeyDown : TermInput::KeyTap, kKeyEsc), 0);
+    if (c.real) sink.apply(m, key_event(TermInput::KeyUp, kKeyEsc), 10);
+    m.mouse_read();  // a wait for a click takes the key events in meanwhile
+    sink.release_expired(m, c.sense_at_ms);
+    m.flush_type_ahead();
+    EXPECT_EQ(m.key_held(kKeyEsc), c.seen) << c.name;
+  }
+}
+
+// The drag's release and the next click arrive in one read: the click must
+// land where it was, not in the pointer range the drag had.
+TEST(TerminalInput, AClickAfterADragsReleaseIsNotHeldInTheDragsRange) {
+  Machine m;
+  m.set_pointer_y_range(32, 264);  // rows 2 to 16, as a drag sets it
+  InputSink sink;
+  TermInput down{TermInput::Button}, up{TermInput::Button};
+  down.down = true;
+  for (const TermInput& e : {move_to(5, 5), down, up, move_to(60, 22), down, up})
+    sink.apply(m, e, 0);
+  EXPECT_EQ(m.mouse_read().bx & 1, 1);
+  EXPECT_EQ(m.mouse_read().bx & 1, 0);
+  m.set_pointer_y_range(0, 399);  // the drag is over
+  const MouseRegisters click = m.mouse_read();
+  EXPECT_EQ(click.bx & 1, 1);
+  EXPECT_EQ(click.y_px, 16 * 22 + 8);
+}
+
+// A larger terminal: a press beside the 80 x 25 screen is on nothing; a
+// drag that ends there is still let go.
+TEST(TerminalInput, PressesBesideTheScreenDoNothingButReleasesCount) {
+  Machine m;
+  InputSink sink;
+  TermInput down{TermInput::Button}, up{TermInput::Button};
+  down.down = true;
+  for (const TermInput& e : {move_to(100, 5), down}) sink.apply(m, e, 0);
+  EXPECT_EQ(m.mouse_read().bx & 1, 0);
+  for (const TermInput& e : {up, move_to(10, 30), down}) sink.apply(m, e, 0);
+  EXPECT_EQ(m.mouse_read().bx & 1, 0) << "below the screen";
+  for (const TermInput& e : {up, move_to(10, 5), down, move_to(90, 5), up}) sink.apply(m, e, 0);
+  EXPECT_EQ(m.mouse_read().bx & 1, 1);
+  const MouseRegisters r = m.mouse_read();
+  EXPECT_EQ(r.bx & 1, 0);
+  EXPECT_EQ(r.x_px, 8 * 79 + 4);
 }
 
 TEST(TerminalInput, KeysHeldAtStartAreSeenByTheFirstKeySenseOnly) {
@@ -151,6 +235,26 @@ TEST(TerminalProbe, MouseAnswersUnlessTheTerminalCannotReportIt) {
   for (const Case& c : cases)
     EXPECT_EQ(term::mouse_answers(c.forced, c.term, c.decrqm), c.answers)
         << c.term << " " << c.decrqm;
+}
+
+// xterm with mouse operations disallowed says the modes can be set, then
+// leaves them off: asked again once they are on, it counts as no mouse.
+TEST(TerminalProbe, TheMouseIsAskedForAgainOnceReportingIsOn) {
+  EXPECT_TRUE(term::mouse_needs_recheck(-1, 2));
+  EXPECT_TRUE(term::mouse_needs_recheck(-1, 1));
+  EXPECT_FALSE(term::mouse_needs_recheck(-1, -1)) << "no answer (tmux): nothing to ask";
+  EXPECT_FALSE(term::mouse_needs_recheck(1, 2)) << "--mouse";
+  struct Case {
+    int tracking, sgr;
+    bool off;
+  };
+  for (const Case& c : {Case{1, 1, false}, Case{2, 2, true}, Case{1, 2, true}, Case{2, 1, true},
+                        Case{-1, -1, false}, Case{4, 4, true}}) {
+    term::TerminalAnswers a;
+    a.mouse_tracking_mode = c.tracking;
+    a.sgr_mouse_mode = c.sgr;
+    EXPECT_EQ(term::mouse_still_off(a), c.off) << c.tracking << " " << c.sgr;
+  }
 }
 
 TEST(TerminalProbe, TruecolorOnlyWhereColortermSaysSo) {
@@ -231,6 +335,64 @@ TEST_F(TerminalIdle, WaitsOnTheTerminalOnlyWhenTwoPollsFoundNothingAndNothingIsH
   EXPECT_FALSE(host->waits_for_input(m));
 }
 
+void set_size(int fd, int cols, int rows) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ::ioctl(fd, TIOCSWINSZ, &ws);
+}
+
+// Everything the other end of the pty has received, for at most `wait_ms`
+// after the last byte.
+std::string drain(int master, int wait_ms = 100) {
+  std::string sent;
+  char buf[4096];
+  for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, wait_ms) > 0;) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    sent.append(buf, static_cast<size_t>(n));
+  }
+  return sent;
+}
+
+// The terminal was too small when the button was let go: the release must
+// survive the notice, or the button stays down and a drag never ends.
+TEST_F(TerminalIdle, AReleaseWhileTheTerminalIsTooSmallIsKept) {
+  set_size(master, 80, 25);
+  type("\x1b[<0;5;5M");
+  settle();
+  host->pump(m, true);
+  ASSERT_EQ(m.mouse_read().bx & 1, 1);
+
+  set_size(master, 60, 20);
+  m.print_text("x");
+  std::atomic<bool> drawn{false};
+  std::thread person([&] {
+    std::string seen;
+    char buf[4096];
+    while (!drawn) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      const bool first = seen.find("Make it larger") == std::string::npos;
+      seen.append(buf, static_cast<size_t>(n));
+      if (first && seen.find("Make it larger") != std::string::npos) {
+        type("\x1b[<0;5;5m\x1b[<0;5;5M\x1bx");  // let go, press again, a key: only the release
+                                                // counts
+        set_size(master, 80, 25);
+        type("\x1b[<35;6;5M");  // a move wakes the notice up
+      }
+    }
+  });
+  host->present(m);
+  drawn = true;
+  person.join();
+  host->pump(m, true);
+  EXPECT_EQ(m.mouse_read().bx & 1, 0) << "the button stayed down";
+  EXPECT_TRUE(m.keys.type_ahead.empty());
+}
+
 // The session on a pseudo-terminal, its handlers put back afterwards: what
 // it writes on the way out is what the terminal gets back.
 TEST(TerminalSession, AWayOutWhileTheTerminalIsQueriedBringsTheScreenBack) {
@@ -263,6 +425,54 @@ TEST(TerminalSession, AWayOutWhileTheTerminalIsQueriedBringsTheScreenBack) {
   ASSERT_NE(entered, std::string::npos);
   EXPECT_TRUE(left != std::string::npos && left > entered) << "still on the alternate screen";
   EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+// A crash gives the terminal back too, and still ends the program as the
+// crash would have.
+TEST(TerminalSession, ACrashGivesTheTerminalBack) {
+  struct Case {
+    const char* name;
+    void (*crash)();
+  };
+  const Case cases[] = {
+      {"abort", [] { std::abort(); }},
+      {"segmentation fault",
+       [] {
+         // A page that may not be touched: a real fault, not one a sanitizer sees coming.
+         void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+         *static_cast<volatile int*>(page) = 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ::tcgetattr(slave, &before);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDERR_FILENO);  // the crash report is not this test's output
+      term::TtySession tty(slave, slave);
+      if (!tty.enter_raw()) ::_exit(3);
+      tty.enter_screen(false);
+      c.crash();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);  // what it wrote is waiting in the pty
+    const std::string sent = drain(master, 50);
+    termios after{};
+    ::tcgetattr(slave, &after);
+    ::close(master);
+    ::close(slave);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": the crash went on";
+    const size_t entered = sent.find("\x1b[?1049h"), left = sent.rfind("\x1b[?1049l");
+    ASSERT_NE(entered, std::string::npos) << c.name;
+    EXPECT_TRUE(left != std::string::npos && left > entered) << c.name << ": alternate screen";
+    EXPECT_NE(sent.find("\x1b[?1000l"), std::string::npos) << c.name << ": mouse reporting";
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << c.name;
+  }
 }
 
 class TerminalRunner : public ::testing::Test {

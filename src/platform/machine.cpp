@@ -418,6 +418,8 @@ void Machine::host_edit_key(EditKey key) {
 
 void Machine::host_key(KeyBit key, bool down) { keys.queue.push_back({key, down}); }
 
+void Machine::host_key_window_over(KeyBit key) { keys.queue.push_back({key, false, true}); }
+
 void Machine::host_type(std::string_view sjis_bytes) {
   for (char c : sjis_bytes) keys.type_ahead.push_back(static_cast<uint8_t>(c));
 }
@@ -435,12 +437,14 @@ uint8_t Machine::key_sense(uint8_t group) {
 
 // Key-state changes are taken in wherever input is read, so that no wait
 // spins on events it would never read; a press stays latched until a sense
-// of its group reports it.
+// of its group reports it or the host says its window is over.
 void Machine::apply_key_events() {
   for (const KeyEvent& e : keys.queue) {
     uint8_t& g = keys.held[e.key.group & 15];
     const auto mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
-    if (e.down) {
+    if (e.forget) {
+      keys.latched[e.key.group & 15] &= static_cast<uint8_t>(~mask);
+    } else if (e.down) {
       g |= mask;
       keys.latched[e.key.group & 15] |= mask;
     } else {

@@ -121,6 +121,7 @@ struct MouseRegisters {
 struct KeyEvent {
   KeyBit key;
   bool down;
+  bool forget = false;  // the press has had its window: no later sense reports it
 };
 
 struct KeyboardState {
@@ -212,6 +213,9 @@ class Machine {
   // Ctrl+Z (Undo), Ctrl+Y or Ctrl+Shift+Z (Redo): queued behind the mouse
   // events already pushed; a read hands over at most one.
   void host_edit_key(EditKey key);
+  // A press let go before any key sense is reported held by the next sense
+  // only within its window; the host says when that window has passed.
+  void host_key_window_over(KeyBit key);
   void host_type(std::string_view sjis);
   void host_set_context(ProgramContext ctx) { context = std::move(ctx); }
   void host_set_palette_available(bool available) { palette_available = available; }

@@ -24,7 +24,10 @@ std::string iconv_convert(const char* to, const char* from, std::string_view in)
   return out;
 }
 
-// Decodes one UTF-8 character at s[i]; advances i. Returns 0xFFFD for bad bytes.
+std::mutex cache_mutex;
+
+}  // namespace
+
 char32_t next_utf8(std::string_view s, size_t& i) {
   uint8_t b = static_cast<uint8_t>(s[i++]);
   if (b < 0x80) return b;
@@ -37,10 +40,6 @@ char32_t next_utf8(std::string_view s, size_t& i) {
   }
   return ch;
 }
-
-std::mutex cache_mutex;
-
-}  // namespace
 
 std::string encode_utf8(char32_t ch) {
   std::string out;

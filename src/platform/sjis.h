@@ -10,6 +10,9 @@
 
 namespace pk {
 
+// One UTF-8 character at s[i] (U+FFFD for bad bytes); advances i.
+char32_t next_utf8(std::string_view s, size_t& i);
+
 // UTF-8 text to Shift_JIS bytes; characters without a Shift_JIS form are
 // left out. Used for the editor's own texts, so results are cached.
 std::string sjis(std::string_view utf8);

@@ -1,7 +1,8 @@
 // The input decoder: the bytes a terminal sends, as events of the machine's
 // mouse and keyboard. It keeps a sequence cut off at the end of a read until
 // the rest arrives, and tells the ESC key from the start of a sequence by a
-// short timeout.
+// short timeout. Typed text arrives in the terminal's character set (UTF-8,
+// EUC-JP or Shift_JIS) and leaves as Shift_JIS.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/terminal/charset.h"
 #include "platform/machine.h"
 
 namespace pk::term {
@@ -20,7 +22,8 @@ struct TermInput {
     KeyTap,   // a key arrived; the terminal will not say when it is let go
     KeyDown,  // real press and release events (kitty keyboard protocol)
     KeyUp,
-    Text,              // typed text as Shift_JIS bytes (Backspace 0x08, Return 0x0D)
+    Text,              // typed bytes in Shift_JIS (Backspace 0x08, Return 0x0D, ESC 0x1B,
+                       // a key without a character 0x00)
     ModeReport,        // DECRQM answer: mode and value
     KittyFlags,        // answer to the kitty keyboard query
     DeviceAttributes,  // answer to the primary device attributes query
@@ -49,8 +52,10 @@ class InputDecoder {
   void expire(int64_t now_ms, std::vector<TermInput>& out);
   bool pending() const { return !buf_.empty(); }
   int64_t deadline_ms() const { return since_ms_ + kEscTimeoutMs; }
-  // With the kitty protocol on, key sequences without an event type are presses.
+  // With the kitty protocol agreed, key sequences are presses and releases;
+  // without it every key is only a tap and a release report is ignored.
   void set_key_events(bool on) { key_events_ = on; }
+  void set_charset(Charset c) { charset_ = c; }
 
  private:
   // Decodes one item at the start of `s`; returns the bytes used, 0 when
@@ -58,18 +63,21 @@ class InputDecoder {
   size_t decode_one(std::string_view s, bool final, std::vector<TermInput>& out);
   size_t decode_csi(std::string_view s, bool final, std::vector<TermInput>& out);
   size_t decode_utf8(std::string_view s, bool final, std::vector<TermInput>& out);
+  size_t decode_euc(std::string_view s, bool final, std::vector<TermInput>& out);
+  size_t decode_sjis(std::string_view s, bool final, std::vector<TermInput>& out);
   void csi_mouse(int code, int x, int y, bool release, std::vector<TermInput>& out);
   void csi_key(std::string_view params, char final_byte, std::vector<TermInput>& out);
-  void key(KeyBit k, int event, std::vector<TermInput>& out);
+  void kitty_key(std::string_view params, std::vector<TermInput>& out);
+  // A key's event (press, repeat, release) and the byte it types; a key
+  // without a KeyBit of its own (`k` null) only types.
+  void key(const KeyBit* k, int event, const std::string& typed, std::vector<TermInput>& out);
   void drain(bool final, std::vector<TermInput>& out);
 
   std::string buf_;
   int64_t since_ms_ = 0;
   bool key_events_ = false;
+  Charset charset_ = Charset::Utf8;
   bool held_[2] = {false, false};  // buttons pressed, for reports that do not say which was let go
 };
-
-// Splits "a;b;c" into numbers (sub-fields after ':' go to `sub` of each).
-std::vector<int> csi_numbers(std::string_view params, std::vector<int>* sub = nullptr);
 
 }  // namespace pk::term

@@ -19,9 +19,9 @@ int64_t now_ms() {
 }  // namespace
 
 TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int timeout_ms,
-                               std::vector<TermInput>* other) {
+                               std::vector<TermInput>* other, std::string_view queries) {
   TerminalAnswers answers;
-  tty.write_all(kProbeQueries);
+  tty.write_all(queries);
   const int64_t end = now_ms() + timeout_ms;
   std::vector<TermInput> events;
   bool done = false;
@@ -38,6 +38,8 @@ TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int
     for (const TermInput& e : events) {
       if (e.kind == TermInput::ModeReport && e.mode == 1006) {
         answers.sgr_mouse_mode = e.value;
+      } else if (e.kind == TermInput::ModeReport && e.mode == 1000) {
+        answers.mouse_tracking_mode = e.value;
       } else if (e.kind == TermInput::KittyFlags) {
         answers.kitty_keys = true;
       } else if (e.kind == TermInput::CursorReport) {
@@ -57,6 +59,16 @@ bool mouse_answers(int forced, const std::string& term, int sgr_mouse_mode) {
   if (forced == 1) return true;
   if (term == "dumb" || term == "linux" || term.rfind("linux-", 0) == 0) return false;
   return sgr_mouse_mode != 0 && sgr_mouse_mode != 4;
+}
+
+bool mouse_needs_recheck(int forced, int sgr_mouse_mode) {
+  return forced < 0 && (sgr_mouse_mode == 1 || sgr_mouse_mode == 2 || sgr_mouse_mode == 3);
+}
+
+// 2 reset, 4 permanently reset: the set was refused.
+bool mouse_still_off(const TerminalAnswers& recheck) {
+  auto off = [](int v) { return v == 2 || v == 4; };
+  return off(recheck.sgr_mouse_mode) || off(recheck.mouse_tracking_mode);
 }
 
 bool wants_truecolor(const char* colorterm) {

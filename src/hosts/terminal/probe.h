@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/terminal/input_decoder.h"
@@ -12,7 +13,8 @@ namespace pk::term {
 class TtySession;
 
 struct TerminalAnswers {
-  int sgr_mouse_mode = -1;  // the DECRQM value for mode 1006; -1 when not answered
+  int sgr_mouse_mode = -1;       // the DECRQM value for mode 1006; -1 when not answered
+  int mouse_tracking_mode = -1;  // the same for mode 1000 (presses and releases)
   bool kitty_keys = false;
   int unsure_glyph_cells = 0;  // cells an ambiguous-width glyph took; 0 when not answered
 };
@@ -24,15 +26,27 @@ struct TerminalAnswers {
 inline constexpr const char* kProbeQueries =
     "\x1b[?1006$p\x1b[?u\x1b[H\xe2\x96\xa0\x1b[6n\x1b[H\x1b[2K\x1b[c";
 
-// Sends the queries and reads the answers for at most `timeout_ms`; other
+// Asked again once mouse reporting is on: a terminal whose user disallowed
+// mouse operations (xterm's allowMouseOps) says the modes can be set and
+// then leaves them off.
+inline constexpr const char* kMouseRecheck = "\x1b[?1000$p\x1b[?1006$p\x1b[c";
+
+// Sends `queries` and reads the answers for at most `timeout_ms`; other
 // input that arrives meanwhile is kept in `other`.
 TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int timeout_ms,
-                               std::vector<TermInput>* other);
+                               std::vector<TermInput>* other,
+                               std::string_view queries = kProbeQueries);
 
 // Whether the mouse driver answers: forced by `forced` (0 no, 1 yes), else
 // yes unless TERM is "dumb" or the Linux console, or the terminal said it
 // does not know the SGR mouse mode (DECRQM 0) or can never set it (4).
 bool mouse_answers(int forced, const std::string& term, int sgr_mouse_mode);
+
+// Whether the first answer calls for asking again after mouse reporting is
+// turned on (the terminal said it knows the SGR mode), and whether the
+// second answer shows reporting still off.
+bool mouse_needs_recheck(int forced, int sgr_mouse_mode);
+bool mouse_still_off(const TerminalAnswers& recheck);
 
 // 24-bit colour where COLORTERM says so.
 bool wants_truecolor(const char* colorterm);

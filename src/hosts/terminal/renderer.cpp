@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdlib>
 
+#include "hosts/terminal/charset.h"
+#include "platform/sjis.h"
+
 namespace pk::term {
 namespace {
 
@@ -26,34 +29,9 @@ int number_width(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 // An ASCII stand-in for a one-cell line piece in a terminal that draws line
 // pieces two cells wide.
 char fallback(const TermCell& cell) {
-  const auto* p = reinterpret_cast<const unsigned char*>(cell.utf8);
-  if (cell.len != 3 || p[0] != 0xE2 || (p[1] != 0x94 && p[1] != 0x95)) return '?';
-  const int ch = (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-  const int box = ch - 0x2500;
-  switch (box) {
-    case 0x00:
-    case 0x01:
-    case 0x04:
-    case 0x05:
-    case 0x08:
-    case 0x09:
-    case 0x4C:
-    case 0x4D:
-    case 0x50:
-      return '-';
-    case 0x02:
-    case 0x03:
-    case 0x06:
-    case 0x07:
-    case 0x0A:
-    case 0x0B:
-    case 0x4E:
-    case 0x4F:
-    case 0x51:
-      return '|';
-    default:
-      return '+';
-  }
+  size_t i = 0;
+  const char32_t ch = next_utf8(std::string_view(cell.utf8, cell.len), i);
+  return ch >= 0x2500 && ch <= 0x257F ? box_stand_in(ch) : '?';
 }
 
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "hosts/common/screen_dump.h"
 #include "hosts/terminal/tty.h"
 #include "platform/machine.h"
 
@@ -22,6 +23,24 @@ TerminalHost::TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, 
     : tty_(tty), renderer_(depth) {
   decoder_.set_key_events(kitty_keys);
   renderer_.set_unsure_width(unsure);
+}
+
+std::string screen_lines(const Machine& m, const char* eol) {
+  int last = -1;
+  std::string rows[kScreenRows];
+  for (int r = 0; r < kScreenRows; ++r) {
+    rows[r] = screen_row_utf8(m, r);
+    while (!rows[r].empty() && rows[r].back() == ' ') rows[r].pop_back();
+    if (!rows[r].empty()) last = r;
+  }
+  std::string out;
+  for (int r = 0; r <= last; ++r) out += rows[r] + eol;
+  return out;
+}
+
+void TerminalHost::set_charset(Charset charset, Transcoder* out) {
+  decoder_.set_charset(charset);
+  transcoder_ = out && out->target() != Charset::Utf8 ? out : nullptr;
 }
 
 void TerminalHost::deliver(Machine& m, const std::vector<TermInput>& events) {
@@ -80,8 +99,9 @@ bool TerminalHost::size_ok() {
 }
 
 // The screen does not fit: say so and wait for a resize. Input meanwhile
-// would land on cells nobody can see, so it is dropped.
-void TerminalHost::wait_for_size() {
+// would land on cells nobody can see, so it is dropped, all but the
+// releases: a button or key let go during the notice is up after it.
+void TerminalHost::wait_for_size(Machine& m) {
   int cols = 0, rows = 0;
   tty_.size(&cols, &rows);
   std::string notice = "\x1b[0m\x1b[H\x1b[2J";
@@ -95,7 +115,13 @@ void TerminalHost::wait_for_size() {
     if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;  // the terminal is gone
     if (p[0].revents & POLLIN) {
       char buf[256];
-      if (::read(tty_.in_fd(), buf, sizeof buf) <= 0) break;
+      const ssize_t n = ::read(tty_.in_fd(), buf, sizeof buf);
+      if (n <= 0) break;
+      events_.clear();
+      decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), steady_ms(), events_);
+      for (const TermInput& e : events_)
+        if ((e.kind == TermInput::Button && !e.down) || e.kind == TermInput::KeyUp)
+          sink_.apply(m, e, steady_ms());
     }
     tty_.drain_wake();
     if (tty_.take_resized()) {
@@ -106,14 +132,21 @@ void TerminalHost::wait_for_size() {
       if (!size_ok()) tty_.write_all(again);
     }
   }
+  events_.clear();
+  sink_.release_expired(m, steady_ms());
   renderer_.invalidate();
 }
 
 void TerminalHost::draw(Machine& m) {
-  if (!size_ok()) wait_for_size();
+  if (!size_ok()) wait_for_size(m);
   const RowMask rows = painter_.paint(m, frame_);
   out_.clear();
   renderer_.render(frame_, FramePainter::cursor(m), out_, &rows);
+  if (transcoder_ && !out_.empty()) {
+    converted_.clear();
+    transcoder_->convert(out_, converted_);
+    out_.swap(converted_);
+  }
   if (!out_.empty()) tty_.write_all(out_);  // one write per frame
   text_gen_ = m.text.generation;
   graphics_gen_ = m.graphics.generation;
@@ -123,8 +156,22 @@ void TerminalHost::draw(Machine& m) {
   repaint_ = false;
 }
 
+void TerminalHost::print_plain(Machine& m) {
+  if (!repaint_ && text_gen_ == m.text.generation) return;
+  std::string lines = "\r\n" + screen_lines(m, "\r\n");
+  if (transcoder_) {
+    converted_.clear();
+    transcoder_->convert(lines, converted_);
+    lines.swap(converted_);
+  }
+  tty_.write_all(lines);
+  text_gen_ = m.text.generation;
+  repaint_ = false;
+}
+
 void TerminalHost::present(Machine& m) {
   handle_signals();
+  if (plain_) return;  // printed only when the editor waits
   const CursorState c = FramePainter::cursor(m);
   const bool changed = repaint_ || text_gen_ != m.text.generation ||
                        graphics_gen_ != m.graphics.generation || c.visible != cursor_.visible ||
@@ -142,7 +189,9 @@ bool TerminalHost::idle(const Machine& m) const { return idle_.waiting(m, sink_.
 // Nothing is held and the editor found nothing new: it cannot change until
 // input arrives, so wait on the terminal instead of spinning.
 void TerminalHost::block_for_input(Machine& m, int timeout_ms) {
-  if (frame_pending_) {
+  if (plain_) {
+    print_plain(m);
+  } else if (frame_pending_) {
     const int64_t left = last_frame_ms_ + kFrameMs - steady_ms();
     if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
     draw(m);

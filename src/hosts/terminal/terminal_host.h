@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/charset.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/input_sink.h"
@@ -40,6 +41,12 @@ class TerminalHost : public Host {
     repaint_ = true;
   }
   const RenderStats& stats() const { return renderer_.stats(); }
+  // Typed text arrives in `charset`; what is drawn goes out through `out`
+  // (kept by the caller) unless the terminal speaks UTF-8.
+  void set_charset(Charset charset, Transcoder* out);
+  // A terminal that takes no escape sequence: the text screen is printed as
+  // lines whenever the editor waits for a person and it has changed.
+  void set_plain(bool plain) { plain_ = plain; }
   // True when the next wait would sleep on the terminal until input comes.
   bool waits_for_input(const Machine& m) const { return idle(m); }
 
@@ -49,7 +56,8 @@ class TerminalHost : public Host {
   bool idle(const Machine& m) const;
   void draw(Machine& m);
   bool size_ok();
-  void wait_for_size();
+  void wait_for_size(Machine& m);
+  void print_plain(Machine& m);
   void block_for_input(Machine& m, int timeout_ms);
 
   TtySession& tty_;
@@ -58,7 +66,9 @@ class TerminalHost : public Host {
   FramePainter painter_;
   Renderer renderer_;
   TermFrame frame_{};
-  std::string out_;
+  std::string out_, converted_;
+  Transcoder* transcoder_ = nullptr;
+  bool plain_ = false;
   std::vector<TermInput> events_;
   size_t delivered_ = 0;       // events handed to the machine so far
   IdleWatch idle_;
@@ -70,6 +80,11 @@ class TerminalHost : public Host {
 };
 
 int64_t steady_ms();
+
+// The rows of the text screen up to the last one that holds anything,
+// without their trailing blanks, each ended by `eol`, as the DOS screen
+// shows them once the program has ended.
+std::string screen_lines(const Machine& m, const char* eol);
 
 }  // namespace term
 }  // namespace pk

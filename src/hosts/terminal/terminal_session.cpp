@@ -1,6 +1,7 @@
-// One run of the editor in the terminal: ask the terminal what it can do,
-// take it, run the editor with this host, give the terminal back, and leave
-// the last text screen in the shell so its farewell stays readable.
+// One run of the editor in the terminal: check that the terminal's
+// character set can show the editor, ask the terminal what it can do, take
+// it, run the editor with this host, give the terminal back, and leave the
+// last text screen in the shell so its farewell stays readable.
 #include "hosts/terminal/terminal_session.h"
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "hosts/common/program_runner.h"
 #include "hosts/common/screen_dump.h"
 #include "hosts/common/session.h"
+#include "hosts/terminal/charset.h"
 #include "hosts/terminal/probe.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty.h"
@@ -21,23 +23,28 @@ namespace {
 
 constexpr int kProbeTimeoutMs = 300;
 
-// The rows of the text screen up to the last one that holds anything,
-// without their trailing blanks, as the DOS screen shows them.
-void print_final_screen(const Machine& m) {
-  int last = -1;
-  std::string rows[kScreenRows];
-  for (int r = 0; r < kScreenRows; ++r) {
-    rows[r] = screen_row_utf8(m, r);
-    while (!rows[r].empty() && rows[r].back() == ' ') rows[r].pop_back();
-    if (!rows[r].empty()) last = r;
-  }
-  for (int r = 0; r <= last; ++r) std::printf("%s\n", rows[r].c_str());
-  std::fflush(stdout);
+// Why the editor found no mouse, for the line that says how to force it.
+std::string no_mouse_reason(int forced, const std::string& term, bool refused) {
+  if (forced == 0) return "started with --no-mouse";
+  if (term == "dumb" || term == "linux" || term.rfind("linux-", 0) == 0)
+    return "TERM=" + term + " reports no mouse";
+  if (refused) return "the terminal refused mouse reporting (are mouse operations disallowed?)";
+  return "the terminal cannot report the mouse";
 }
 
 }  // namespace
 
 int run_in_terminal(Machine& m, const SessionOptions& options, const std::function<int()>& body) {
+  std::string codeset;
+  const term::Charset charset = term::charset_from_environment(&codeset);
+  if (charset == term::Charset::Unsupported) {
+    std::fprintf(stderr,
+                 "plotkit: the locale's character set (%s) cannot show Japanese text; run it "
+                 "with a UTF-8 locale (for example LANG=C.UTF-8), ja_JP.eucJP or ja_JP.SJIS\n",
+                 codeset.c_str());
+    return 1;
+  }
+  term::Transcoder transcoder(charset);
   term::TtySession tty(STDIN_FILENO, STDOUT_FILENO);
   const char* term_env = std::getenv("TERM");
   const std::string term_name = term_env ? term_env : "";
@@ -45,25 +52,43 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
     std::fprintf(stderr, "plotkit: the terminal host needs a terminal on its input and output\n");
     return 1;
   }
+  // A dumb terminal takes no escape sequence: no queries, no screen of its
+  // own, the text screen printed as lines.
+  const bool plain = term_name == "dumb";
   term::InputDecoder early;
+  early.set_charset(charset);
   std::vector<term::TermInput> early_input;
   term::TerminalAnswers answers;
-  if (term_name != "dumb") {
+  if (!plain) {
     tty.enter_alternate();  // the queries draw: not on the user's screen
-    answers = term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input);
+    std::string queries;
+    transcoder.convert(term::kProbeQueries, queries);
+    answers = term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input, queries);
   }
-  const bool mouse = term::mouse_answers(options.mouse, term_name, answers.sgr_mouse_mode);
-  // A terminal mouse has two buttons: the reading of a Microsoft-style driver.
-  m.host_mouse_present(mouse, 2);
-
+  bool mouse = term::mouse_answers(options.mouse, term_name, answers.sgr_mouse_mode);
   const auto depth = term::wants_truecolor(std::getenv("COLORTERM"))
                          ? term::ColourDepth::Truecolor
                          : term::ColourDepth::Indexed256;
-  tty.enter_screen(answers.kitty_keys);
-  const auto unsure = answers.unsure_glyph_cells == 1   ? term::UnsureWidth::Narrow
-                      : answers.unsure_glyph_cells == 2 ? term::UnsureWidth::Wide
-                                                        : term::UnsureWidth::Unknown;
+  bool refused = false;
+  if (!plain) {
+    tty.enter_screen(answers.kitty_keys);
+    if (mouse && term::mouse_needs_recheck(options.mouse, answers.sgr_mouse_mode)) {
+      refused = term::mouse_still_off(
+          term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input, term::kMouseRecheck));
+      mouse = !refused;
+    }
+  }
+  // A terminal mouse has two buttons: the reading of a Microsoft-style driver.
+  m.host_mouse_present(mouse, 2);
+
+  // Double-byte characters take two cells in the Japanese sets.
+  auto unsure = answers.unsure_glyph_cells == 1   ? term::UnsureWidth::Narrow
+                : answers.unsure_glyph_cells == 2 ? term::UnsureWidth::Wide
+                                                  : term::UnsureWidth::Unknown;
+  if (charset != term::Charset::Utf8) unsure = term::UnsureWidth::Wide;
   term::TerminalHost host(tty, depth, answers.kitty_keys, unsure);
+  host.set_charset(charset, &transcoder);
+  host.set_plain(plain);
   host.deliver(m, early_input);
 
   const char* shell = std::getenv("SHELL");
@@ -76,7 +101,14 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
     return result;
   };
   const int code = run_session(m, host, options, run_program, body, [&] { tty.leave(); });
-  print_final_screen(m);
+  std::string last;
+  transcoder.convert(term::screen_lines(m, "\n"), last);
+  std::fputs(last.c_str(), stdout);
+  std::fflush(stdout);
+  if (!mouse) {
+    std::fprintf(stderr, "plotkit: no mouse: %s; start it with --mouse to use the mouse anyway\n",
+                 no_mouse_reason(options.mouse, term_name, refused).c_str());
+  }
   return code;
 }
 

@@ -26,6 +26,9 @@ struct SessionState {
 };
 
 SessionState g_session;
+// The handlers a crash found in place (a sanitizer's report, the default
+// core dump), run once the terminal is given back.
+struct sigaction g_crash_saved[32];
 volatile sig_atomic_t g_active = 0;  // the terminal is ours: raw and on the alternate screen
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
@@ -76,6 +79,18 @@ void on_fatal(int sig) {
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
+
+// A crash: the terminal comes back first, then the crash goes on as it
+// would have without us. A fault the processor raised happens again on
+// return, now with the handler that was there before; one sent by kill is
+// sent again.
+void on_crash(int sig, siginfo_t* info, void*) {
+  give_back();
+  ::sigaction(sig, &g_crash_saved[sig], nullptr);
+  if (!info || info->si_code <= 0) ::raise(sig);
+}
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 void on_stop(int) {
   const int saved_errno = errno;
@@ -161,6 +176,15 @@ bool TtySession::enter_raw() {
   g_session.raw = raw;
   // Every way out gives the terminal back.
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, on_fatal);
+  for (int sig : kCrashSignals) {
+    struct sigaction sa {};
+    sa.sa_sigaction = on_crash;
+    sigemptyset(&sa.sa_mask);
+    // On an alternate stack where one is set (a sanitizer's), so that a
+    // stack overflow still gives the terminal back.
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    ::sigaction(sig, &sa, &g_crash_saved[sig]);
+  }
   install(SIGTSTP, on_stop);
   install(SIGCONT, on_cont);
   install(SIGWINCH, on_winch);
@@ -190,8 +214,10 @@ void TtySession::enter_screen(bool kitty) {
   append(g_session.enter, &g_session.enter_len,
          "\x1b[?1049h\x1b[?25l");  // alternate screen, no cursor
   append(g_session.enter, &g_session.enter_len, kMouseOn);
-  if (kitty)
-    append(g_session.enter, &g_session.enter_len, "\x1b[>3u");  // key press and release events
+  // Kitty keys: every key as an event with its press and release, and the
+  // text it types (1 disambiguate, 2 event types, 8 all keys, 16 text), so
+  // that no key sends its old byte on release as well.
+  if (kitty) append(g_session.enter, &g_session.enter_len, "\x1b[>27u");
   g_session.restore_len = 0;
   if (kitty)
     append(g_session.restore, &g_session.restore_len, "\x1b[<u");  // the terminal's own key flags
