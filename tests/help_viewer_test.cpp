@@ -176,16 +176,19 @@ TEST(HelpViewer, TheOpeningClickNeverTurnsAPage) {
   EXPECT_EQ(rig.ed().help.page, 13);
 }
 
-TEST(HelpViewer, AHeldButtonTurnsOnePagePerLongPause) {
-  Rig rig;
-  rig.start();
-  open_help(rig);
-  rig.click(9, 40, Btn::Left, 10 * 71);
-  // One page per turn of pause_long and a poll, give or take the turn in
-  // which the press arrives.
-  const int turned = rig.ed().help.page - 1;  // page 3 is passed over
-  EXPECT_GE(turned, 9);
-  EXPECT_LE(turned, 11);
+// A click of 120 ms used to turn two pages (page 2 was passed over).
+TEST(HelpViewer, OneClickTurnsOnePageHoweverLongItIsHeld) {
+  for (int hold_ms : {0, 120, 200, 2000}) {
+    Rig rig;
+    rig.start();
+    open_help(rig);
+    rig.click(9, 40, Btn::Left, hold_ms);
+    EXPECT_EQ(rig.ed().help.page, 1) << hold_ms << " ms";
+    rig.click(9, 40, Btn::Left, hold_ms);
+    EXPECT_EQ(rig.ed().help.page, 2) << hold_ms << " ms";
+    rig.click(9, 40, Btn::Right, hold_ms);
+    EXPECT_EQ(rig.ed().help.page, 1) << hold_ms << " ms, back";
+  }
 }
 
 TEST(HelpViewer, EscLeavesWithTheWindowRedrawnAndEveryHighlightRemoved) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/dispatch.h"
 #include "core/mouse_poll.h"
 #include "core/sheet.h"
@@ -16,7 +18,8 @@ TEST(PollMouse, PixelsToCells) {
     int col, row;
   };
   const Case cases[] = {
-      {7, 0, 0, 0}, {8, 0, 1, 0}, {0, 15, 0, 0}, {0, 16, 0, 1}, {639, 399, 79, 24}, {320, 200, 40, 12},
+      {7, 0, 0, 0},  {8, 0, 1, 0},       {0, 15, 0, 0},
+      {0, 16, 0, 1}, {639, 399, 79, 24}, {320, 200, 40, 12},
   };
   Rig rig;
   rig.start();
@@ -138,6 +141,35 @@ TEST(Scrolling, ArrowsStopAtLinesOneAndFortyThree) {
   for (int i = 0; i < 42; ++i) rig.click(0, 0);
   EXPECT_EQ(rig.ed().sheet.top_line, 1);
   EXPECT_EQ(rig.screen_text(2, 0, 5), "first");
+}
+
+// The main loop takes a held arrow again after every short pause; the
+// scroll's own long pause sets the pace: an ordinary click used to move
+// seven lines.
+TEST(Scrolling, AShortClickMovesOneLineAndAHeldArrowKeepsScrolling) {
+  struct Case {
+    int row, hold_ms;
+    int min_lines, max_lines;
+  };
+  const Case cases[] = {
+      {18, 0, 1, 1},
+      {18, 60, 1, 1},
+      {18, 1000, 10, 14},  // one line per long pause and a loop turn
+      {0, 60, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.start();
+    if (c.row == 0) {
+      rig.ed().sheet.top_line = 20;
+    }
+    const int before = rig.ed().sheet.top_line;
+    rig.click(c.row, 0, Btn::Left, c.hold_ms);
+    rig.wait_ms(200);
+    const int moved = std::abs(rig.ed().sheet.top_line - before);
+    EXPECT_GE(moved, c.min_lines) << c.row << " held " << c.hold_ms;
+    EXPECT_LE(moved, c.max_lines) << c.row << " held " << c.hold_ms;
+  }
 }
 
 TEST(Scrolling, OperationsKeepTheirBoundsAndStillPause) {

@@ -156,17 +156,38 @@ TEST_F(TerminalEndToEnd, SmallTerminalWaitsForAResize) {
   EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(22).find("終　了") != std::string::npos; }));
 }
 
+// Any key goes on from the first page, ESC, the arrows and the function
+// keys included; the shell then says how to force the mouse.
 TEST_F(TerminalEndToEnd, WithoutAMouseTheMessageStaysInTheShell) {
-  tmux.start("--no-mouse");
-  // The first page waits for a key; the second stays in the shell.
-  ASSERT_TRUE(tmux.wait_for_text("何かキーを押して下さい！")) << tmux.screen();
-  EXPECT_NE(tmux.screen().find("マウスが使用出来ません！！！"), std::string::npos) << tmux.screen();
-  tmux.send_key("Space");
-  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
-  EXPECT_NE(tmux.screen().find("マイクロソフト・マウスドライバ"), std::string::npos)
+  for (const char* key : {"Space", "Escape", "Up", "F5"}) {
+    TmuxSession session;
+    session.start("--no-mouse");
+    // The first page waits for a key; the second stays in the shell.
+    ASSERT_TRUE(session.wait_for_text("何かキーを押して下さい！")) << key << session.screen();
+    EXPECT_NE(session.screen().find("マウスが使用出来ません！！！"), std::string::npos)
+        << session.screen();
+    session.send_key(key);
+    ASSERT_TRUE(session.wait_for_text("EXIT=")) << key << "\n" << session.screen();
+    const std::string screen = session.screen();
+    EXPECT_NE(screen.find("マイクロソフト・マウスドライバ"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("start it with --mouse"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << key;
+    EXPECT_NE(screen.find("TTY-RESTORED"), std::string::npos) << key;
+  }
+}
+
+// tmux passes on a key in the kitty form without ever having agreed to the
+// protocol, and sends no release: ESC must still close the help page.
+TEST_F(TerminalEndToEnd, AKittyFormKeyFromTmuxIsATap) {
+  ASSERT_TRUE(start()) << tmux.screen();
+  tmux.click(0, 8);
+  ASSERT_TRUE(tmux.wait_for_text("ＨＥＬＰ！")) << tmux.screen();
+  tmux.send_bytes("\x1b[27;1:1u");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("ＨＥＬＰ！") == std::string::npos; }))
       << tmux.screen();
-  EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos);
-  EXPECT_NE(tmux.screen().find("TTY-RESTORED"), std::string::npos);
+  tmux.click(22, 72);
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos) << tmux.screen();
 }
 
 }  // namespace

@@ -27,18 +27,16 @@ void classify_click(Editor& ed) {
     d.menu_item = menu_item_at(cell.row, cell.col);
     return;
   }
-  if (kScrollUpArea.contains(cell)) {
-    if (ed.sheet.top_line != 1) {
-      --ed.sheet.top_line;
-      refresh_edit_window(ed);
+  // The arrows step through the scroll helpers, whose pause sets the pace
+  // while an arrow stays held: a short click moves one line.
+  if (kScrollUpArea.contains(cell) || kScrollDownArea.contains(cell)) {
+    const int before = ed.sheet.top_line;
+    if (kScrollUpArea.contains(cell)) {
+      scroll_up_one(ed);
+    } else {
+      scroll_down_one(ed);
     }
-    return;
-  }
-  if (kScrollDownArea.contains(cell)) {
-    if (ed.sheet.top_line != kTopLineMax) {
-      ++ed.sheet.top_line;
-      refresh_edit_window(ed);
-    }
+    if (ed.sheet.top_line != before) refresh_edit_window(ed);
     return;
   }
   if (d.tool_active == 0 && in_edit_window(cell.row)) character_input(ed);

@@ -27,26 +27,19 @@ void show_help(Editor& ed) {
   int page = mode < kHelpPageCount ? mode : 0;
   show_page(ed, page);
 
-  // The click that opened the viewer, however long it is held, only shows
-  // the page of what runs; pages turn from the next press on, one per pause
-  // while a button stays down.
-  bool opening_click_held = true;
+  // A page turns on a press: one click, however long it is held, turns
+  // one page; the click that opened the viewer only shows the page of
+  // what runs.
+  bool held = true;
   for (;;) {
     ed.pc.flush_type_ahead();
     if (ed.pc.key_held(kKeyEsc)) break;
     ed.pc.pause_long();
     poll_mouse(ed);
-    if (opening_click_held) {
-      opening_click_held = ed.mouse.left || ed.mouse.right;
-      continue;
-    }
-    if (ed.mouse.left) {
-      page = next_help_page(page);
-    } else if (ed.mouse.right) {
-      page = previous_help_page(page);
-    } else {
-      continue;
-    }
+    const bool pressed = !held && (ed.mouse.left || ed.mouse.right);
+    held = ed.mouse.left || ed.mouse.right;
+    if (!pressed) continue;
+    page = ed.mouse.left ? next_help_page(page) : previous_help_page(page);
     show_page(ed, page);
   }
   // The ESC that closed the page is let go first: still held, it would
