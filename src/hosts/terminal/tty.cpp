@@ -183,7 +183,12 @@ bool TtySession::enter_raw() {
     // On an alternate stack where one is set (a sanitizer's), so that a
     // stack overflow still gives the terminal back.
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    ::sigaction(sig, &sa, &g_crash_saved[sig]);
+    struct sigaction before {};
+    ::sigaction(sig, &sa, &before);
+    // A second session keeps the handler the first one found: its own would
+    // hand the crash back to itself for ever.
+    if (!((before.sa_flags & SA_SIGINFO) && before.sa_sigaction == on_crash))
+      g_crash_saved[sig] = before;
   }
   install(SIGTSTP, on_stop);
   install(SIGCONT, on_cont);
