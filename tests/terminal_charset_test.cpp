@@ -200,6 +200,7 @@ FakeTerminal drawn_in(const Machine& m, Charset set, const char* iconv_name) {
     term::Transcoder out(set);
     term::TerminalHost host(tty, term::ColourDepth::Indexed256, false, term::UnsureWidth::Wide);
     host.set_charset(set, &out);
+    host.pump(const_cast<Machine&>(m), true);
     host.present(const_cast<Machine&>(m));
   }
   done = true;

@@ -393,6 +393,27 @@ TEST_F(TerminalIdle, AReleaseWhileTheTerminalIsTooSmallIsKept) {
   EXPECT_TRUE(m.keys.type_ahead.empty());
 }
 
+// Start-up's first present shows a blank screen; the frame drawn right
+// after it must not wait a frame interval: the first screen goes out at
+// once. Once the editor reads input, frames are paced again.
+TEST_F(TerminalIdle, TheFirstScreenGoesOutAtOnceAndLaterFramesArePaced) {
+  m.print_text("\x1b[2J");
+  host->present(m);
+  drain(master, 50);
+  m.print_text("first");
+  host->present(m);
+  EXPECT_NE(drain(master, 50).find("first"), std::string::npos) << "held for the frame interval";
+  host->pump(m, true);
+  host->present(m);  // the editor reads input: from now on frames are paced
+  drain(master, 50);
+  m.print_text("again");
+  host->present(m);
+  m.print_text("x");
+  host->present(m);
+  const std::string paced = drain(master, 50);
+  EXPECT_EQ(paced.find("x"), std::string::npos) << "two frames within one interval";
+}
+
 // The session on a pseudo-terminal, its handlers put back afterwards: what
 // it writes on the way out is what the terminal gets back.
 TEST(TerminalSession, AWayOutWhileTheTerminalIsQueriedBringsTheScreenBack) {

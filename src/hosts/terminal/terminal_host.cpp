@@ -87,6 +87,7 @@ void TerminalHost::handle_signals() {
 
 void TerminalHost::pump(Machine& m, bool wants_input) {
   handle_signals();
+  if (wants_input) asked_for_input_ = true;
   const size_t before = delivered_;
   read_input(m);
   idle_.note_pump(m, wants_input, delivered_ != before);
@@ -177,7 +178,9 @@ void TerminalHost::present(Machine& m) {
                        graphics_gen_ != m.graphics.generation || c.visible != cursor_.visible ||
                        c.row != cursor_.row || c.col != cursor_.col;
   if (!changed) return;
-  if (steady_ms() - last_frame_ms_ < kFrameMs) {
+  // Until the editor first asks for input it is drawing its first screen:
+  // that goes out at once, not a frame interval after the blank one before.
+  if (asked_for_input_ && steady_ms() - last_frame_ms_ < kFrameMs) {
     frame_pending_ = true;  // drawn when its slot comes, at the latest before an idle wait
     return;
   }
@@ -211,7 +214,11 @@ void TerminalHost::wait(Machine& m, int ms) {
     block_for_input(m, timeout);
     return;
   }
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  // While the editor draws its first screen, a glance at the mouse or the
+  // keys (a wait of one millisecond) does not sleep: nobody can have
+  // answered yet, and the screen goes out as soon as it is drawn.
+  if (ms > 1 || (ms == 1 && asked_for_input_))
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   if (frame_pending_ && steady_ms() - last_frame_ms_ >= kFrameMs) draw(m);
 }
 

@@ -70,9 +70,10 @@ class TerminalHost : public Host {
   Transcoder* transcoder_ = nullptr;
   bool plain_ = false;
   std::vector<TermInput> events_;
-  size_t delivered_ = 0;       // events handed to the machine so far
+  size_t delivered_ = 0;  // events handed to the machine so far
   IdleWatch idle_;
   bool frame_pending_ = false;
+  bool asked_for_input_ = false;  // frames are paced from the editor's first read of input on
   int64_t last_frame_ms_ = -kFrameMs;
   uint64_t text_gen_ = ~0ull, graphics_gen_ = ~0ull;
   CursorState cursor_{};

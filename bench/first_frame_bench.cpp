@@ -1,0 +1,140 @@
+// How soon the first frame shows: the real plotkit started in a
+// pseudo-terminal, against a minimal ncursesw program (ncurses_frame.cpp)
+// that paints a frame of the same labels in the same pseudo-terminal. This program plays the
+// terminal: it answers the queries a terminal answers (device attributes,
+// the cursor position, DECRQM) at once and notes when the menu's last
+// label arrives. Reported: the median over --runs=N starts of each, and
+// their ratio (goal: within 1.5).
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The label the editor draws last in its menu, and where.
+constexpr const char* kLastLabel = "終　了";
+
+double now_ms() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// One start of `argv` in a fresh 80 x 25 pseudo-terminal; the time until
+// the last label arrived, or -1.
+struct Start {
+  double first_byte_ms = -1;  // the program is loaded and writes
+  double frame_ms = -1;       // the last label has arrived
+};
+
+Start first_frame(const std::vector<std::string>& argv, const std::string& home,
+                  bool trace = false) {
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  int master = -1;
+  const double start = now_ms();
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) return {};
+  if (pid == 0) {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("PLOTKIT_HOME", home.c_str(), 1);
+    ::unsetenv("COLORTERM");
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  std::string seen;
+  double shown = -1, first_byte = -1;
+  int sgr_asked = 0;
+  while (shown < 0 && now_ms() - start < 5000) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char buf[8192];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    const size_t from = seen.size() > 16 ? seen.size() - 16 : 0;
+    seen.append(buf, static_cast<size_t>(n));
+    if (trace) std::printf("  %7.2f ms: %zd bytes\n", now_ms() - start, n);
+    if (first_byte < 0) first_byte = now_ms() - start;
+    // Answer what a fast xterm answers, as soon as it is asked.
+    std::string reply;
+    for (size_t at = seen.find("\x1b[", from); at != std::string::npos;
+         at = seen.find("\x1b[", at + 2)) {
+      const std::string_view rest = std::string_view(seen).substr(at);
+      if (rest.rfind("\x1b[c", 0) == 0) reply += "\x1b[?62;22c";
+      if (rest.rfind("\x1b[6n", 0) == 0) reply += "\x1b[1;2R";
+      if (rest.rfind("\x1b[?1006$p", 0) == 0)
+        reply += sgr_asked++ ? "\x1b[?1006;1$y" : "\x1b[?1006;2$y";
+      if (rest.rfind("\x1b[?1000$p", 0) == 0) reply += "\x1b[?1000;1$y";
+    }
+    if (!reply.empty()) [[maybe_unused]]
+      ssize_t w = ::write(master, reply.data(), reply.size());
+    if (seen.find(kLastLabel) != std::string::npos) shown = now_ms() - start;
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  return {first_byte, shown};
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 21;
+  bool trace = false;  // --trace: when each read of the first start arrived
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+    if (std::strcmp(argv[i], "--trace") == 0) trace = true;
+  }
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string plotkit = (self.parent_path().parent_path() / "plotkit").string();
+  const std::string ncurses = (self.parent_path() / "ncurses_frame").string();
+  const auto home =
+      std::filesystem::temp_directory_path() / ("plotkit_first_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+
+  std::vector<double> ours, theirs, ours_loaded, theirs_loaded;
+  for (int i = 0; i < runs; ++i) {
+    // Taken in turns, so that a busy moment of the machine falls on both.
+    const Start t = first_frame({ncurses}, home.string());
+    const Start o = first_frame({plotkit}, home.string(), trace && i == 0);
+    if (t.frame_ms < 0 || o.frame_ms < 0) {
+      std::printf("first frame not seen (build the plotkit and ncurses_frame targets too)\n");
+      return 1;
+    }
+    theirs.push_back(t.frame_ms);
+    ours.push_back(o.frame_ms);
+    theirs_loaded.push_back(t.first_byte_ms);
+    ours_loaded.push_back(o.first_byte_ms);
+  }
+  std::filesystem::remove_all(home, ec);
+  const double a = median(ours), b = median(theirs);
+  std::printf("first frame in a pseudo-terminal, median of %d starts:\n", runs);
+  std::printf("  %-9s %9s %12s\n", "", "frame", "first byte");
+  std::printf("  %-9s %6.2f ms %9.2f ms\n", "plotkit", a, median(ours_loaded));
+  std::printf("  %-9s %6.2f ms %9.2f ms\n", "ncursesw", b, median(theirs_loaded));
+  std::printf("  ratio %.2f (goal: within 1.5)\n", a / b);
+  return 0;
+}
