@@ -1,8 +1,15 @@
 // The real plotkit in tmux, driven with the bytes a terminal sends: these
 // prove that the terminal host works end to end.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 #include "rig.h"
@@ -188,6 +195,68 @@ TEST_F(TerminalEndToEnd, AKittyFormKeyFromTmuxIsATap) {
   tmux.click(22, 72);
   ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos) << tmux.screen();
+}
+
+// The real plotkit in a bare pseudo-terminal, for what tmux would hide: the
+// bytes it sends and its exit status.
+struct PtyRun {
+  std::string output;
+  int status = -1;
+};
+
+PtyRun run_in_pty(const std::vector<std::pair<const char*, const char*>>& env,
+                  const std::string& keys_after, const std::string& wait_for) {
+  PtyRun run;
+  const auto home =
+      std::filesystem::temp_directory_path() / ("plotkit_pty_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  int master = -1;
+  const std::string bin = e2e::plotkit_binary();
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    ::setenv("PLOTKIT_HOME", home.c_str(), 1);
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) ::unsetenv(var);
+    for (const auto& [var, value] : env) ::setenv(var, value, 1);
+    ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  bool sent = false;
+  char buf[4096];
+  for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 10'000) > 0;) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;  // the program has ended
+    run.output.append(buf, static_cast<size_t>(n));
+    if (!sent && !wait_for.empty() && run.output.find(wait_for) != std::string::npos) {
+      [[maybe_unused]] ssize_t w = ::write(master, keys_after.data(), keys_after.size());
+      sent = true;
+    }
+  }
+  ::waitpid(pid, &run.status, 0);
+  ::close(master);
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+  return run;
+}
+
+TEST(TerminalPlain, TermDumbGetsNoEscapeSequence) {
+  const PtyRun run =
+      run_in_pty({{"TERM", "dumb"}, {"LC_ALL", "C.UTF-8"}}, " ", "何かキーを押して下さい！");
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("マイクロソフト・マウスドライバ"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("start it with --mouse"), std::string::npos) << run.output;
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+}
+
+TEST(TerminalPlain, ALocaleThatCannotShowJapaneseIsRefused) {
+  for (const char* locale : {"C", "POSIX"}) {
+    const PtyRun run = run_in_pty({{"TERM", "xterm-256color"}, {"LC_ALL", locale}}, "", "");
+    EXPECT_NE(run.output.find("cannot show Japanese"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\x1b[?1049h"), std::string::npos) << "the screen was taken";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << locale;
+  }
 }
 
 }  // namespace
