@@ -74,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pk::Editor ed(machine);
   machine.dos().map_drive('P', parts_dir());
   ed.startup.parts_path = "P:\\plotkit.prt";
-  ed.startup.temp_path = "P:\\plotkit.tmp";
   ClickHost host;
   machine.attach(&host);
   for (int i = 0; i < data[0] % 4; ++i) host.click(24, 30);  // 次パーツ

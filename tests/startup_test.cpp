@@ -77,7 +77,6 @@ TEST(Startup, SupportFilesBesideTheProgram) {
   rig.start();
   EXPECT_EQ(rig.ed().startup.info_path, "P:\\plotkit.usr");
   EXPECT_EQ(rig.ed().startup.parts_path, "P:\\plotkit.prt");
-  EXPECT_EQ(rig.ed().startup.temp_path, "P:\\plotkit.tmp");
   EXPECT_EQ(rig.ed().startup.program_drive, 'P' - 0x40);
 }
 

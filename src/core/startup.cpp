@@ -101,7 +101,6 @@ void find_support_files(Editor& ed) {
   const std::string prefix = program_prefix(path);
   s.info_path = prefix + "plotkit.usr";
   s.parts_path = prefix + "plotkit.prt";
-  s.temp_path = prefix + "plotkit.tmp";
 }
 
 // The command tail, character by character: "/M" or "/m" inverts the

@@ -16,7 +16,7 @@ struct StartupState {
   uint8_t shift_held = 0, grph_held = 0, ctrl_held = 0;  // 0 or 0xFF, read once at start
   uint8_t palette_flag = 0;                              // 1 when the analog palette is not used
   int program_drive = 0;                                 // A = 1
-  std::string info_path, parts_path, temp_path;          // the support files
+  std::string info_path, parts_path;                     // the support files
 };
 
 }  // namespace pk

@@ -3,9 +3,10 @@
 // stored parts in a ring and loads the chosen one into the paste buffer,
 // 登録 appends a range of the sheet, 削除 removes the part on show.
 //
-// The parts file is never appended to or cut in place: every change
-// writes the whole new file through the file services' safe writer, which
-// replaces the old one only once the new one is complete, so a full disk
+// The parts file is never appended to or cut in place: every change hands
+// the whole new file to the file services' safe writer, which puts it in
+// the old one's place only once it is complete (or, where it cannot,
+// writes in place behind a copy it puts back on failure), so a full disk
 // or a failed write leaves the old file byte for byte. Bytes after the
 // last whole record are not carried into the new file, so a part added
 // behind them is read where it stands.
