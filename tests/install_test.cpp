@@ -49,8 +49,9 @@ TEST(Install, ManPageRendersAndNamesEveryOptionAndVariable) {
     options.insert(it->str());
   ASSERT_GE(options.size(), 10u);
   for (const auto& o : options) EXPECT_NE(text.find(o), std::string::npos) << o;
-  for (const char* name : {"PLOTKIT_HOME", "PLOTKIT_DRIVES", "PLOTKIT_PACE", "COLORTERM",
-                           "plotkit.usr", "plotkit.prt"})
+  for (const char* name :
+       {"PLOTKIT_HOME", "PLOTKIT_DRIVES", "PLOTKIT_PACE", "COLORTERM", "SHELL", "TERMINAL",
+        "plotkit.usr", "plotkit.prt", "recovery/", "Ctrl+Z", "Ctrl+Y"})
     EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 
@@ -63,6 +64,10 @@ TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
               fs::exists(prefix.path / "share/man/man1/plotkit.1"))
       << out;
   EXPECT_TRUE(fs::exists(prefix.path / "share/doc/plotkit/copyright"));
+  for (const auto& e : fs::directory_iterator(source_dir() / "data"))
+    if (e.path().extension() == ".desktop")
+      EXPECT_TRUE(fs::exists(prefix.path / "share/applications" / e.path().filename()))
+          << e.path().filename();
   // The desktop's menu starts the window.
   const std::string entry =
       run("cat " + shell_quote((prefix.path / "share/applications/plotkit.desktop").string()));

@@ -73,6 +73,10 @@ void Rig::start(const std::vector<std::string>& args) {
   session.shift_held = opts.shift;
   session.grph_held = opts.grph;
   session.ctrl_held = opts.ctrl;
+  if (opts.keep_recovery) {
+    session.recovery_home = program;
+    session.recovery_clock = [this] { return headless->now_ms(); };
+  }
   headless->start(
       *pc, [this] { return run_plotkit(*editor); }, session);
   if (!headless->failure().empty()) ADD_FAILURE() << "editor failed: " << headless->failure();

@@ -29,6 +29,7 @@ struct RigOptions {
   int mouse_buttons = 2;                           // 0: the NEC driver
   bool shift = false, grph = false, ctrl = false;  // held at start
   bool palette_available = true;
+  bool keep_recovery = false;  // a recovery keeper in front of the host, on virtual time
 };
 
 class Rig {

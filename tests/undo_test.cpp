@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "cut_support.h"
+#include "palette_support.h"
 #include "session_support.h"
 #include "stamping_support.h"
 #include "text_file_support.h"
@@ -90,6 +91,24 @@ const ChangeCase kChanges[] = {
        rig.click(12, 70, Btn::Right);
      },
      [](Rig& rig) { rig.click(11, 50, Btn::Right); }},
+    {"point-drawing drag", nullptr,
+     [](Rig& rig) {
+       open_sub_menu(rig);
+       choose_entry(rig, 4);
+       rig.drag({{7, 10}, {7, 11}, {7, 12}, {8, 12}, {9, 13}});
+     }},
+    {"line",
+     [](Rig& rig) {
+       open_sub_menu(rig);
+       rig.click(kLineLabel.row, kLineLabel.col);
+       choose_entry(rig, 4);
+     },
+     [](Rig& rig) {
+       rig.click(5, 10);
+       rig.click(9, 14);
+       rig.click(12, 60);  // the commit
+     }},
+    {"shift", [](Rig& rig) { open_sub_menu(rig); }, [](Rig& rig) { rig.click(24, 33); }},
     {"typed line", nullptr,
      [](Rig& rig) {
        rig.click(6, 30);

@@ -15,6 +15,7 @@
 #include "core/editor.h"
 #include "core/startup.h"
 #include "hosts/common/host_setup.h"
+#include "hosts/common/recovery.h"
 #include "hosts/terminal/terminal_session.h"
 #include "hosts/window/window_session.h"
 #include "platform/machine.h"
@@ -134,10 +135,16 @@ int main(int argc, char** argv) {
 
   pk::Machine machine;
   std::string error;
-  if (!pk::configure_machine(machine, pk::host_environment_from_process(), tail, &error)) {
+  const pk::HostEnvironment env = pk::host_environment_from_process();
+  if (!pk::configure_machine(machine, env, tail, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  // Said on the normal screen, before the editor takes the terminal.
+  for (const std::string& copy : pk::kept_recovery_copies(env.home))
+    std::printf("%s\n", pk::recovery_notice(copy).c_str());
+  std::fflush(stdout);
+  options.recovery_home = env.home;
   pk::Editor editor(machine);
   try {
     const auto body = [&] { return pk::run_plotkit(editor); };

@@ -12,6 +12,7 @@ void poll_mouse(Editor& ed) {
   MouseState& ms = ed.mouse;
   // The buttons read as up while the machine waits for input, and the cell
   // stays the last poll's for a caller looking on; then every field is set.
+  note_sheet_changes(ed);
   ms.left = ms.right = 0;
   const MouseRegisters r = ed.pc.mouse_read();
   if (ms.driver_kind == 0) {
@@ -24,7 +25,7 @@ void poll_mouse(Editor& ed) {
   ms.cell.col = static_cast<uint8_t>(col_of_px(r.x_px));
   const uint8_t row = static_cast<uint8_t>(row_of_px(r.y_px));
   ms.cell.row = row;
-  keep_sheet_history(ed, r.edit_key);
+  take_history_key(ed, r.edit_key);
 
   if (ms.left || ms.right) {
     if (on_help_box(ms.cell)) {

@@ -9,6 +9,7 @@ namespace pk {
 
 void take_snapshot(Editor& ed) {
   std::copy_n(ed.sheet.edit_data.begin(), kSheetCells, ed.startup.snapshot.begin());
+  ++ed.startup.snapshots_taken;
 }
 
 // Only the 57 lines count: attributes and the overflow lines are no edit.

@@ -7,6 +7,7 @@
 #include "core/screen_layout.h"
 #include "core/waits.h"
 #include "files/editor_launch.h"
+#include "files/map_format.h"
 #include "files/text_file.h"
 #include "stamping/stamping.h"
 #include "tools/cut.h"
@@ -106,6 +107,8 @@ void right_click_dispatch(Editor& ed) {
 void load_start_file(Editor& ed) { load_text_file(ed, LoadSource::CommandLine); }
 
 void save_at_exit(Editor& ed) { save_text_file(ed); }
+
+std::string sheet_as_map_file(const Editor& ed) { return map_file_bytes(ed.sheet); }
 
 void background_on(Editor& ed) { redraw_background(ed); }
 

@@ -4,6 +4,8 @@
 // core file includes a tool's header.
 #pragma once
 
+#include <string>
+
 #include "core/dispatch_state.h"
 
 namespace pk {
@@ -26,6 +28,8 @@ void right_click_dispatch(Editor& ed);
 void load_start_file(Editor& ed);
 // The save offered at the exit; SaveCancelled tells whether it was given up.
 void save_at_exit(Editor& ed);
+// The sheet as the save writes it, for the copy kept of unsaved edits.
+std::string sheet_as_map_file(const Editor& ed);
 // The graphics background as start-up draws it, and taken away at the exit.
 void background_on(Editor& ed);
 void background_off(Editor& ed);

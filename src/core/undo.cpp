@@ -4,6 +4,7 @@
 
 #include "core/editor.h"
 #include "core/sheet.h"
+#include "core/tool_table.h"
 
 namespace pk {
 namespace {
@@ -70,15 +71,36 @@ bool history_keys_act(const Editor& ed) {
          ed.dispatch.help_guard != 0xFF && waits_on_the_sheet(ed.dispatch.tool_mode);
 }
 
-void keep_sheet_history(Editor& ed, EditKey key) {
-  if (ed.mouse.left || ed.mouse.right) return;  // inside a click or a drag
+// The machine gets the sheet as a map file whenever a step or a save or
+// load changed what is unsaved, for the host to keep through a crash.
+void hand_over_recovery_copy(Editor& ed) {
+  UndoState& u = ed.undo;
+  if (u.copied_changes == u.changes && u.copied_snapshots == ed.startup.snapshots_taken) return;
+  u.copied_changes = u.changes;
+  u.copied_snapshots = ed.startup.snapshots_taken;
+  const bool unsaved = !std::equal(ed.startup.snapshot.begin(), ed.startup.snapshot.end(),
+                                   ed.sheet.edit_data.begin());
+  ed.pc.keep_recovery_copy(unsaved, unsaved ? sheet_as_map_file(ed) : std::string(),
+                           ed.files.current_name);
+}
+
+void note_sheet_changes(Editor& ed) {
+  // Inside a click or a drag the change is not whole yet. The buttons as
+  // the machine has them now: a line input takes in the release of the
+  // click that opened it without a poll.
+  if (ed.pc.mouse.left || ed.pc.mouse.right) return;
   record(ed);
+  hand_over_recovery_copy(ed);
+}
+
+void take_history_key(Editor& ed, EditKey key) {
   if (key == EditKey::None || !history_keys_act(ed)) return;
   if (key == EditKey::Undo) {
     undo_step(ed);
   } else {
     redo_step(ed);
   }
+  hand_over_recovery_copy(ed);
 }
 
 bool undo_step(Editor& ed) { return step_through(ed, ed.undo.undo, ed.undo.redo, false); }

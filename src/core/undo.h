@@ -11,10 +11,14 @@ namespace pk {
 
 struct Editor;
 
-// Called by poll_mouse once the buttons are read: records a step when the
-// sheet changed since the last poll with no button held, then undoes or
-// redoes one step for `key` if the editor waits for a click now.
-void keep_sheet_history(Editor& ed, EditKey key);
+// Called by poll_mouse before it reads the mouse: with no button held,
+// records a step for whatever the sheet gained since, and
+// hands the machine the recovery copy (so it is there before the host
+// sleeps waiting for input).
+void note_sheet_changes(Editor& ed);
+// Called by poll_mouse once the buttons are read: undoes or redoes one step
+// for `key` if the editor waits for a click now.
+void take_history_key(Editor& ed, EditKey key);
 
 // Whether an undo or redo key may act now: no button held, no question or
 // message waiting for its answer, and the main loop or a drawing tool

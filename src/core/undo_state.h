@@ -29,6 +29,9 @@ struct UndoState {
   std::deque<UndoStep> redo;                     // the next redo last
   uint8_t asking = 0;                            // questions open (nested), no undo then
   uint64_t changes = 0;                          // bumped at every step taken or stepped through
+  // What the recovery copy last handed to the machine was made from.
+  uint64_t copied_changes = 0;
+  uint32_t copied_snapshots = 0;
 };
 
 }  // namespace pk

@@ -38,6 +38,13 @@ void Machine::pause_ms(int ms) {
   host->wait(*this, std::max(0, ms * pace_percent / 100));
 }
 
+void Machine::keep_recovery_copy(bool unsaved, std::string map_bytes, std::string map_name) {
+  recovery.unsaved = unsaved;
+  recovery.map_bytes = std::move(map_bytes);
+  recovery.map_name = std::move(map_name);
+  ++recovery.generation;
+}
+
 // What a waiting read can still take. Key transitions are not: only a key
 // sense applies them, and a wait for a click or a typed byte never senses,
 // so counting them would keep such a wait from ever handing back.

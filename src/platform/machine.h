@@ -143,6 +143,15 @@ struct ProgramRequest {
   }
 };
 
+// The sheet's unsaved edits as a map file, which the editor hands over
+// whenever they change, so that a host can keep a copy that survives it.
+struct RecoveryCopy {
+  bool unsaved = false;     // the sheet differs from what was last saved or loaded
+  std::string map_bytes;    // the sheet as the save would write it
+  std::string map_name;     // the current file name (Shift_JIS), empty if none
+  uint64_t generation = 0;  // bumped at every hand-over
+};
+
 struct ProgramContext {
   std::string command_tail;  // the text after the program name
   std::string program_path;  // DOS form of the executable's path, e.g. "A:\PLOTKIT.EXE"
@@ -206,6 +215,10 @@ class Machine {
 
   // ---- host entry points ----
   void attach(Host* h) { host = h; }
+  Host* attached() const { return host; }
+  // The editor's unsaved edits for the host to keep (see RecoveryCopy).
+  void keep_recovery_copy(bool unsaved, std::string map_bytes, std::string map_name);
+  const RecoveryCopy& recovery_copy() const { return recovery; }
   void host_mouse_present(bool present, int buttons);
   void host_mouse_move(int x_px, int y_px);
   void host_mouse_button(int button, bool down);
@@ -247,6 +260,7 @@ class Machine {
   void apply_key_events();
 
   Host* host = nullptr;
+  RecoveryCopy recovery;
   DosFiles files;
   ProgramContext context;
   std::function<int(const ProgramRequest&)> run;

@@ -94,6 +94,11 @@ class TmuxSession {
     tmux("send-keys -t e2e -H " + hex);
   }
   void send_key(const std::string& name) { tmux("send-keys -t e2e " + name); }
+  // Closes the terminal the session runs in, as closing its window does.
+  void close_terminal() {
+    tmux("kill-session -t e2e");
+    wait_for([&] { return display("#{session_name}").empty(); });
+  }
   // Sends a signal to the plotkit of this session only.
   void signal_program(int sig) {
     if (const int pid = std::atoi(plotkit_pid().c_str()); pid > 0) ::kill(pid, sig);

@@ -1,10 +1,21 @@
 #include "hosts/common/session.h"
 
+#include <chrono>
 #include <utility>
 
+#include "hosts/common/recovery.h"
 #include "platform/machine.h"
 
 namespace pk {
+namespace {
+
+int64_t steady_now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
 
 void hold_start_keys(Machine& m, const SessionOptions& options) {
   const std::pair<bool, KeyBit> keys[] = {{options.shift_held, kKeyShift},
@@ -31,7 +42,14 @@ int run_session(Machine& m, Host& host, const SessionOptions& options, ProgramRu
   };
   int code = 0;
   try {
-    code = body();
+    if (options.recovery_home.empty()) {
+      code = body();
+    } else {
+      const bool real_clock = !options.recovery_clock;
+      code = run_keeping_recovery(m, options.recovery_home,
+                                  real_clock ? steady_now_ms : options.recovery_clock, real_clock,
+                                  body);
+    }
   } catch (...) {
     end();
     throw;

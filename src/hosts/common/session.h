@@ -3,7 +3,9 @@
 // again on every way out.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace pk {
 
@@ -14,6 +16,12 @@ class Machine;
 struct SessionOptions {
   bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
   int mouse = -1;  // -1 detect, 0 none, 1 present (a host with a mouse of its own ignores it)
+  // The program directory, whose recovery/ keeps copies of unsaved edits;
+  // empty keeps none.
+  std::string recovery_home;
+  // The clock of those copies. Empty: the real one, with a thread that keeps
+  // time while the host sleeps, and a copy written at once on signals.
+  std::function<int64_t()> recovery_clock;
 };
 
 struct ProgramRequest;
@@ -25,8 +33,9 @@ using ProgramRunner = std::function<int(const ProgramRequest& request)>;
 // Runs `body` (the editor) on `m` shown by `host`: the keys held at start
 // pressed and let go, `runner` (when given) as the machine's program
 // runner. On every way out `leave` runs first (the host gives its screen
-// back), then the machine lets go of the host and the runner. Returns what
-// `body` returns.
+// back), then the machine lets go of the host and the runner. With a
+// recovery home, a keeper of unsaved edits stands in front of the host.
+// Returns what `body` returns.
 int run_session(Machine& m, Host& host, const SessionOptions& options, ProgramRunner runner,
                 const std::function<int()>& body, const std::function<void()>& leave = {});
 

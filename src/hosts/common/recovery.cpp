@@ -1,0 +1,311 @@
+#include "hosts/common/recovery.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+
+#include "platform/machine.h"
+
+namespace pk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- what a signal handler may use: fixed buffers, no locks ----
+
+constexpr size_t kMaxMapBytes = 57 * 80 + 1;
+// The ends a user did not choose, a crash of the program included.
+constexpr int kKeptSignals[] = {SIGHUP, SIGTERM, SIGQUIT, SIGINT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+
+struct SignalCopy {
+  char bytes[kMaxMapBytes];
+  size_t size;
+  bool unsaved;
+  char path[2048];
+  char temp[2100];
+};
+
+// Two copies, so that a handler always finds a whole one: the editor fills
+// the one not in use and then switches.
+SignalCopy g_copies[2];
+volatile sig_atomic_t g_copy = -1;
+struct sigaction g_before[NSIG];
+
+void write_fully(int fd, const char* p, size_t n) {
+  while (n) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// The same way as the safe writer: a new file beside the copy, flushed,
+// renamed over it, with calls a handler may make.
+void keep_copy_from_handler() {
+  const int k = g_copy;
+  if (k < 0) return;
+  const SignalCopy& c = g_copies[k];
+  if (!c.unsaved || c.size == 0) return;
+  const int fd = ::open(c.temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  write_fully(fd, c.bytes, c.size);
+  ::fsync(fd);
+  ::close(fd);
+  ::rename(c.temp, c.path);
+}
+
+void on_signal(int sig) {
+  const int saved_errno = errno;
+  keep_copy_from_handler();
+  // Then what the signal did before: the terminal given back, the end.
+  ::sigaction(sig, &g_before[sig], nullptr);
+  ::raise(sig);
+  errno = saved_errno;
+}
+
+void copy_text(char* to, size_t room, const std::string& from) {
+  const size_t n = std::min(room - 1, from.size());
+  std::memcpy(to, from.data(), n);
+  to[n] = '\0';
+}
+
+// The base of a map's name as a file name part: ASCII letters, digits, '-'
+// and '_' only, so the copy's name needs no quoting in a shell.
+std::string base_of(const std::string& map_name) {
+  std::string base = map_name;
+  const size_t cut = base.find_last_of("\\/:");
+  if (cut != std::string::npos) base.erase(0, cut + 1);
+  if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.erase(dot);
+  for (char& ch : base)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_') ch = '_';
+  if (base.size() > 24) base.resize(24);
+  return base.empty() ? "untitled" : base;
+}
+
+// A run that has ended but not been waited for yet has ended all the same.
+bool process_alive(long pid) {
+  if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return true;
+  char state = 0;
+  const int got = std::fscanf(f, "%*d (%*[^)]) %c", &state);
+  std::fclose(f);
+  return got != 1 || state != 'Z';
+}
+
+}  // namespace
+
+RecoveryKeeper::RecoveryKeeper(Machine& m, const std::string& program_dir, Clock now_ms)
+    : machine_(m),
+      inner_(m.attached()),
+      now_(std::move(now_ms)),
+      dir_(program_dir + "/" + kFolder) {
+  char when[32];
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
+  stamp_ = std::string(when) + "-" + std::to_string(::getpid());
+  files_.map_drive('P', dir_);
+  seen_generation_ = m.recovery_copy().generation;
+  m.attach(this);
+}
+
+RecoveryKeeper::~RecoveryKeeper() {
+  {
+    std::lock_guard lock(mu_);
+    stopping_ = true;
+  }
+  stop_cv_.notify_all();
+  if (ticker_.joinable()) ticker_.join();
+  if (signals_) {
+    g_copy = -1;
+    for (int sig : kKeptSignals) ::sigaction(sig, &g_before[sig], nullptr);
+  }
+  machine_.attach(inner_);
+}
+
+void RecoveryKeeper::pump(Machine& m, bool wants_input) {
+  take(m);
+  tick();
+  if (inner_) inner_->pump(m, wants_input);
+}
+
+void RecoveryKeeper::present(Machine& m) {
+  if (inner_) inner_->present(m);
+}
+
+void RecoveryKeeper::wait(Machine& m, int ms) {
+  if (inner_) inner_->wait(m, ms);
+}
+
+std::string RecoveryKeeper::name_for(const std::string& map_name) const {
+  return base_of(map_name) + "-" + stamp_;
+}
+
+void RecoveryKeeper::take(Machine& m) {
+  const RecoveryCopy& c = m.recovery_copy();
+  if (c.generation == seen_generation_) return;
+  seen_generation_ = c.generation;
+  std::lock_guard lock(mu_);
+  unsaved_ = c.unsaved;
+  if (!unsaved_) {
+    remove_locked();
+    bytes_.clear();
+    publish_for_signals();
+    return;
+  }
+  bytes_ = c.map_bytes;
+  // A name of our own that no file has: a copy never goes over a map, nor
+  // over an older copy the user opened.
+  const std::string base = name_for(c.map_name);
+  if (name_.rfind(base, 0) != 0) {
+    std::string candidate = base + ".txt";
+    for (int k = 2; candidate != on_disk_ && fs::exists(dir_ + "/" + candidate); ++k)
+      candidate = base + "-" + std::to_string(k) + ".txt";
+    name_ = candidate;
+  }
+  ++generation_;
+  last_change_ms_ = now_();
+  if (first_unwritten_ms_ < 0) first_unwritten_ms_ = last_change_ms_;
+  publish_for_signals();
+}
+
+void RecoveryKeeper::tick() {
+  std::unique_lock lock(mu_);
+  if (!unsaved_ || written_generation_ == generation_) return;
+  const int64_t now = now_();
+  if (now - last_change_ms_ >= kQuietMs || now - first_unwritten_ms_ >= kLongestMs)
+    write_locked(lock);
+}
+
+void RecoveryKeeper::keep_now() {
+  std::unique_lock lock(mu_);
+  if (unsaved_ && written_generation_ != generation_) write_locked(lock);
+}
+
+void RecoveryKeeper::finish() {
+  std::lock_guard lock(mu_);
+  unsaved_ = false;
+  bytes_.clear();
+  remove_locked();
+  publish_for_signals();
+}
+
+void RecoveryKeeper::write_locked(std::unique_lock<std::mutex>&) {
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  if (!on_disk_.empty() && on_disk_ != name_) remove_locked();
+  if (files_.save_file("P:\\" + name_, bytes_) != 0) return;  // tried again at the next change
+  on_disk_ = name_;
+  written_generation_ = generation_;
+  first_unwritten_ms_ = -1;
+}
+
+void RecoveryKeeper::remove_locked() {
+  if (on_disk_.empty()) return;
+  std::error_code ec;
+  fs::remove(dir_ + "/" + on_disk_, ec);
+  on_disk_.clear();
+  written_generation_ = 0;
+  first_unwritten_ms_ = -1;
+}
+
+std::string RecoveryKeeper::path() const {
+  std::lock_guard lock(mu_);
+  return on_disk_.empty() ? std::string() : dir_ + "/" + on_disk_;
+}
+
+void RecoveryKeeper::start_ticker() {
+  ticker_ = std::thread([this] {
+    // Signals are for the editor's thread, where the copy is handed over.
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::unique_lock lock(mu_);
+    while (!stopping_) {
+      stop_cv_.wait_for(lock, std::chrono::milliseconds(200));
+      if (stopping_) break;
+      lock.unlock();
+      tick();
+      lock.lock();
+    }
+  });
+}
+
+void RecoveryKeeper::keep_on_signals() {
+  std::lock_guard lock(mu_);
+  signals_ = true;
+  publish_for_signals();
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kKeptSignals) ::sigaction(sig, &sa, &g_before[sig]);
+}
+
+void RecoveryKeeper::publish_for_signals() {
+  if (!signals_) return;
+  const int k = g_copy == 0 ? 1 : 0;
+  SignalCopy& c = g_copies[k];
+  c.unsaved = unsaved_ && !bytes_.empty() && bytes_.size() <= kMaxMapBytes;
+  c.size = c.unsaved ? bytes_.size() : 0;
+  if (c.unsaved) std::memcpy(c.bytes, bytes_.data(), c.size);
+  copy_text(c.path, sizeof c.path, dir_ + "/" + name_);
+  copy_text(c.temp, sizeof c.temp, dir_ + "/." + name_ + ".signal");
+  if (c.unsaved) {
+    std::error_code ec;
+    fs::create_directories(dir_, ec);  // the handler only writes the file
+  }
+  g_copy = k;
+}
+
+std::vector<std::string> kept_recovery_copies(const std::string& program_dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  const std::regex ours(R"(.+-\d{8}-\d{6}-(\d+)(-\d+)?\.txt)");
+  for (const auto& e : fs::directory_iterator(program_dir + "/" + RecoveryKeeper::kFolder, ec)) {
+    const std::string name = e.path().filename().string();
+    std::smatch m;
+    if (!e.is_regular_file(ec) || !std::regex_match(name, m, ours)) continue;
+    if (process_alive(std::stol(m[1].str()))) continue;  // a run still going keeps it up to date
+    out.push_back(e.path().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string recovery_notice(const std::string& copy_path) {
+  return "plotkit: unsaved edits of an earlier run are kept in " + copy_path +
+         " (open it with: plotkit " + copy_path + ")";
+}
+
+int run_keeping_recovery(Machine& m, const std::string& program_dir, RecoveryKeeper::Clock clock,
+                         bool real_host, const std::function<int()>& body) {
+  RecoveryKeeper keeper(m, program_dir, std::move(clock));
+  if (real_host) {
+    keeper.keep_on_signals();
+    keeper.start_ticker();
+  }
+  int code = 0;
+  try {
+    code = body();
+  } catch (...) {
+    keeper.keep_now();
+    throw;
+  }
+  keeper.finish();
+  return code;
+}
+
+}  // namespace pk

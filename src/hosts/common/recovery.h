@@ -1,0 +1,106 @@
+// Copies of unsaved edits, so that a crash, a signal or a terminal that goes
+// away loses nothing. The editor hands the machine its sheet as a map file
+// whenever what is unsaved changes; the keeper stands in front of the host,
+// takes each hand-over as the host pumps, and keeps it as an ordinary map
+// file in recovery/ of the program directory:
+//   - 2 s after the last change, and never more than 30 s after a change
+//     while changes go on;
+//   - at once on SIGHUP, SIGTERM, SIGQUIT and SIGINT (a closed terminal
+//     arrives as SIGHUP), on a crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) and
+//     on an exception out of the editor or the host;
+//   - removed as soon as the sheet is saved (or back to what was saved), and
+//     when plotkit ends normally.
+// Each run writes a file of its own name and never one that is there
+// already, so no copy is written over a map, not even an older copy opened.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/host.h"
+
+namespace pk {
+
+class Machine;
+
+class RecoveryKeeper : public Host {
+ public:
+  using Clock = std::function<int64_t()>;
+  static constexpr int64_t kQuietMs = 2000;
+  static constexpr int64_t kLongestMs = 30000;
+  static constexpr const char* kFolder = "recovery";
+
+  // Stands in front of the host attached to `m` until destroyed.
+  RecoveryKeeper(Machine& m, const std::string& program_dir, Clock now_ms);
+  ~RecoveryKeeper() override;
+  RecoveryKeeper(const RecoveryKeeper&) = delete;
+  RecoveryKeeper& operator=(const RecoveryKeeper&) = delete;
+
+  void pump(Machine& m, bool wants_input) override;
+  void present(Machine& m) override;
+  void wait(Machine& m, int ms) override;
+
+  // Writes the copy if one is due.
+  void tick();
+  // Writes the copy at once, if the sheet holds unsaved edits.
+  void keep_now();
+  // A normal end: the copy goes.
+  void finish();
+  // Real hosts sleep while nothing happens: a thread ticks meanwhile.
+  void start_ticker();
+  // Those signals write the copy at once, then do what they did before.
+  // One keeper a process.
+  void keep_on_signals();
+  // The host path of the copy on disk, empty when there is none.
+  std::string path() const;
+
+ private:
+  void take(Machine& m);
+  void write_locked(std::unique_lock<std::mutex>& lock);
+  void remove_locked();
+  std::string name_for(const std::string& map_name) const;
+  void publish_for_signals();
+
+  Machine& machine_;
+  Host* inner_;
+  Clock now_;
+  std::string dir_;
+  std::string stamp_;  // the run's start time and process, in every name
+  DosFiles files_;     // the keeper's own, used from its thread too
+
+  mutable std::mutex mu_;
+  uint64_t seen_generation_ = 0;
+  bool unsaved_ = false;
+  std::string bytes_;
+  std::string name_;                 // the file name the copy gets
+  uint64_t generation_ = 0;          // of the bytes above
+  uint64_t written_generation_ = 0;  // on disk
+  int64_t last_change_ms_ = 0;
+  int64_t first_unwritten_ms_ = -1;
+  std::string on_disk_;                   // file name of the copy written, empty if none
+  std::vector<std::string> taken_names_;  // names found taken by other files
+
+  std::thread ticker_;
+  std::condition_variable stop_cv_;
+  bool stopping_ = false;
+  bool signals_ = false;
+};
+
+// The copies other runs left behind (their runs have ended), as host paths.
+std::vector<std::string> kept_recovery_copies(const std::string& program_dir);
+// The line that names a kept copy and how to open it.
+std::string recovery_notice(const std::string& copy_path);
+
+// Runs `body` (the editor) with a keeper in front of the machine's host:
+// a normal end removes the copy, an exception keeps it and goes on out.
+// `real_host`: tick from a thread and keep the copy on signals.
+int run_keeping_recovery(Machine& m, const std::string& program_dir, RecoveryKeeper::Clock clock,
+                         bool real_host, const std::function<int()>& body);
+
+}  // namespace pk
