@@ -64,6 +64,23 @@ TEST_F(StampingEngine, ReleaseInAScrollZoneWritesNothing) {
   EXPECT_TRUE(piece_on_sheet(rig, small_house, 10 + 14 - 2, 20));
 }
 
+// The release is the first poll that sees the pointer where no piece may
+// go: the preview of the pass before must not stay on the screen.
+TEST_F(StampingEngine, AReleaseThatWritesNothingTakesThePreviewOff) {
+  pick(rig, MenuItem::SmallHouse);
+  scroll_to(rig, 10);
+  const Cell kNowhere[] = {{5, 76}, {1, 10}, {16, 10}};  // past C, above, below the window
+  for (const Cell at : kNowhere) {
+    SCOPED_TRACE(::testing::Message() << at.row << "," << at.col);
+    rig.press_at(5, 10);
+    rig.wait_ms(50);
+    ASSERT_EQ(rig.screen_text(5, 10, 5), "+---+");
+    move_and_release(rig, at.row, at.col);
+    EXPECT_TRUE(sheet_all(rig, 1, 57));
+    EXPECT_TRUE(window_shows_sheet(rig));
+  }
+}
+
 TEST_F(StampingEngine, HoldingAScrollZoneScrollsOneLinePerPassToTheSheetsEnds) {
   pick(rig, MenuItem::SmallHouse);
   scroll_to(rig, 20);

@@ -32,12 +32,12 @@ bool anchor_allowed(const Editor& ed, const PartSpec& piece) {
 enum class Next { Waiting, Dragging };
 
 // Writes the piece where the anchor allows it; the continuous flag decides
-// whether the drag goes on.
+// whether the drag goes on. The window is redrawn either way: a release seen
+// first past C or in a scroll zone must not leave the last pass's preview
+// standing on a sheet that never received it.
 Next put(Editor& ed, const PartSpec& piece) {
-  if (anchor_allowed(ed, piece)) {
-    write_piece_to_sheet(ed, piece);
-    refresh_edit_window(ed);
-  }
+  if (anchor_allowed(ed, piece)) write_piece_to_sheet(ed, piece);
+  refresh_edit_window(ed);
   return ed.stamping.continuous ? Next::Dragging : Next::Waiting;
 }
 
