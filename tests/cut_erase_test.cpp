@@ -1,6 +1,8 @@
 // The cut tool's single-cell erase, 全消去 and the way the tool ends.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/sheet.h"
 #include "cut_support.h"
 
@@ -28,7 +30,9 @@ const EraseCase kEraseCases[] = {
     {"LeftHalfAfterRightHalf", 1, 3, 10, "ああ", 4, 12, Sheet::cell_index(3, 12),
      Sheet::cell_index(3, 13)},
     {"SheetFirstCellLeftHalf", 1, 1, 0, "あい", 2, 0, 0, 1},
-    {"SheetFirstCellRightHalf", 1, 1, 0, "", 2, 0, 0, 1, true},
+    // A lone right half at the sheet's first cell goes alone: the right
+    // half after it belongs to no character of its own either.
+    {"SheetFirstCellRightHalf", 1, 1, 0, "", 2, 0, 0, 0, true},
     {"RightHalfAcrossLineEnd", 1, 4, 78, "xあ", 6, 0, Sheet::cell_index(4, 79),
      Sheet::cell_index(5, 0)},
     {"SheetLastCellLeftHalf", 43, 57, 77, "xyあ", 16, 79, kSheetCells - 1, kSheetCells - 1},
@@ -43,7 +47,6 @@ TEST_P(SingleCellErase, BlanksTheWholeCharacterAndNothingElse) {
   rig.start();
   rig.set_sheet_text(c.line, c.col, c.text);
   if (c.lone_right_halves) {
-    // The sheet's first cell has no cell before it and counts as a left half.
     rig.ed().sheet.edit_data[0] = full_width("あ").right;
     rig.ed().sheet.edit_data[1] = full_width("い").right;
     rig.ed().sheet.edit_data[2] = 'Z';
@@ -70,6 +73,41 @@ TEST_P(SingleCellErase, BlanksTheWholeCharacterAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Cut, SingleCellErase, ::testing::ValuesIn(kEraseCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
+
+// Halves that a range edge or a damaged file left without their partner:
+// erasing one of them blanks that cell alone, never a neighbour's half.
+TEST(CutErase, ABrokenCharacterIsErasedOneCellAtATime) {
+  const CellPair a = full_width("あ"), i = full_width("い");
+  const CellPair ka = full_width("ア");  // the same JIS column as あ, another row
+  struct Case {
+    const char* name;
+    std::array<TextCode, 3> cells;  // sheet line 4, columns 10 to 12
+    int click_col;
+    int first_blank, last_blank;  // columns
+  };
+  const Case cases[] = {
+      {"LoneLeftHalfBeforeHalfWidth", {a.left, 'X', 'Y'}, 10, 10, 10},
+      {"LoneRightHalfBeforeCharacter", {i.right, a.left, a.right}, 10, 10, 10},
+      {"WholeCharacterAfterLoneRightHalf", {i.right, a.left, a.right}, 12, 11, 12},
+      {"LeftHalfOfOneRightHalfOfAnother", {a.left, ka.right, 'X'}, 10, 10, 10},
+      {"RightHalfOfOneAfterLeftHalfOfAnother", {a.left, ka.right, 'X'}, 11, 11, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.start();
+    rig.set_sheet_text(4, 9, "[   ]");
+    for (int k = 0; k < 3; ++k) rig.ed().sheet.at(4, 10 + k) = c.cells[k];
+    refresh_edit_window(rig.ed());
+    open_cut_tool(rig);
+    rig.click(5, c.click_col);
+    for (int col = 9; col <= 13; ++col) {
+      const bool blank = col >= c.first_blank && col <= c.last_blank;
+      const TextCode was = col == 9 ? '[' : col == 13 ? ']' : c.cells[col - 10];
+      EXPECT_EQ(rig.sheet_code(4, col), blank ? kBlankCell : was) << "col " << col;
+    }
+  }
+}
 
 TEST(CutErase, HeldButtonErasesEveryCellItPasses) {
   Rig rig;

@@ -62,4 +62,10 @@ constexpr CellKind cell_kind(TextCode code) {
   return high < 0x80 ? CellKind::Left : CellKind::Right;
 }
 
+// True when the two cells are the left and right half of one character (the
+// right half is the left one with 0x80 added to its high byte).
+constexpr bool forms_pair(TextCode left, TextCode right) {
+  return cell_kind(left) == CellKind::Left && right == static_cast<TextCode>(left + 0x8000);
+}
+
 }  // namespace pk

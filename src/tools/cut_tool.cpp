@@ -11,6 +11,7 @@
 #include "core/sheet.h"
 #include "core/tool_scope.h"
 #include "core/waits.h"
+#include "platform/text_code.h"
 #include "tools/cut.h"
 #include "tools/paste_state.h"
 
@@ -83,20 +84,17 @@ void cut_tool(Editor& ed) {
 void erase_cell(Editor& ed) {
   auto& data = ed.sheet.edit_data;
   const int at = cell_data_offset(ed);
-  const TextCode cell = data[at];
-  if (cell_kind(cell) == CellKind::Half) {
-    data[at] = kBlankCell;
-    return;
+  // A pair is erased only when its two cells really are one character: a
+  // lone half left by a range edge goes alone and keeps its neighbours. The
+  // left half stands just before the right one in reading order (the line
+  // above for column 0).
+  int first = at, last = at;
+  if (at > 0 && forms_pair(data[at - 1], data[at])) {
+    first = at - 1;
+  } else if (at + 1 < kSheetCells && forms_pair(data[at], data[at + 1])) {
+    last = at + 1;
   }
-  // A right half carries its left half's high byte plus 0x80, and the left
-  // half stands just before it in reading order (the line above for column 0).
-  int first = at;
-  if (at > 0) {
-    const unsigned before = data[at - 1] >> 8;
-    if (before < 0x80 && before + 0x80 == static_cast<unsigned>(cell >> 8)) first = at - 1;
-  }
-  data[first] = kBlankCell;
-  if (first + 1 < kSheetCells) data[first + 1] = kBlankCell;
+  for (int i = first; i <= last; ++i) data[i] = kBlankCell;
 }
 
 void erase_all_cells(Editor& ed, bool ask) {
