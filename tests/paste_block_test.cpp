@@ -2,6 +2,7 @@
 // buffer's block and writes it where the button comes up.
 #include <gtest/gtest.h>
 
+#include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "cut_support.h"
 
@@ -186,6 +187,36 @@ TEST(Paste, ReleaseOutsideTheWindowWritesNothing) {
     const Store before = sheet_snapshot(rig);
     rig.drag({{5, 30}, at}, Btn::Right, 50);
     EXPECT_EQ(sheet_snapshot(rig), before) << "released at row " << at.row;
+    expect_window_shows_sheet(rig);
+  }
+}
+
+// The drag scrolls up while it is over the status bar; the Help and lock
+// boxes there stay shut, and the block is still put where it comes back.
+TEST(Paste, DraggingOverTheStatusBarOpensNeitherBox) {
+  for (const int box_col : {kHelpBox.first_col + 1, kLockBox.first_col + 3}) {
+    SCOPED_TRACE(box_col);
+    Rig rig;
+    rig.start();
+    fill_pattern(rig);
+    rig.ed().sheet.top_line = 20;
+    refresh_edit_window(rig.ed());
+    set_block(rig, {"#$%"});
+    const std::string boxes =
+        rig.screen_text(0, kHelpBox.first_col, kLockBox.last_col + 1 - kHelpBox.first_col);
+
+    press_and_hold(rig, 5, 30);
+    rig.move(0, box_col);
+    rig.wait_ms(100);
+    rig.move(7, 30);
+    const int top = rig.ed().sheet.top_line;
+    rig.release(Btn::Right);
+    EXPECT_EQ(rig.ed().lock.mode, kLockFree);
+    EXPECT_EQ(rig.ed().dispatch.help_guard, 0);
+    EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::None);
+    EXPECT_EQ(rig.sheet_text(top + 5, 30, 3), "#$%");
+    EXPECT_EQ(rig.screen_text(0, kHelpBox.first_col, kLockBox.last_col + 1 - kHelpBox.first_col),
+              boxes);
     expect_window_shows_sheet(rig);
   }
 }

@@ -27,7 +27,7 @@ void poll_mouse(Editor& ed) {
   ms.cell.row = row;
   take_history_key(ed, r.edit_key);
 
-  if (ms.left || ms.right) {
+  if ((ms.left || ms.right) && !ed.dispatch.boxes_shut) {
     if (on_help_box(ms.cell)) {
       if (ed.dispatch.help_guard != 0xFF) show_help(ed);
     } else if (on_lock_box(ms.cell)) {

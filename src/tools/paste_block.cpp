@@ -76,6 +76,14 @@ void paste_block(Editor& ed) {
     return;
   }
   MouseState& ms = ed.mouse;
+  // The held button passes over the status bar on its way to scroll up: a
+  // paste in hand must not open help or the lock selection, whose own right
+  // click would then put the block down.
+  struct ShutBoxes {
+    explicit ShutBoxes(DispatchState& d) : d(d) { d.boxes_shut = 1; }
+    ~ShutBoxes() { d.boxes_shut = 0; }
+    DispatchState& d;
+  } shut(ed.dispatch);
   for (;;) {
     ed.pc.pause_short();
     poll_mouse(ed);
