@@ -19,6 +19,7 @@
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty.h"
 #include "platform/sjis.h"
+#include "platform/text_code.h"
 #include "rig.h"
 #include "terminal_support.h"
 
@@ -212,19 +213,23 @@ FakeTerminal drawn_in(const Machine& m, Charset set, const char* iconv_name) {
   return shown;
 }
 
-// A row as such a terminal must show it: line pieces as their ASCII
-// stand-ins (one cell has no room for a wide one).
+// A row as such a terminal must show it: each two-cell line piece as its
+// one box glyph, drawn two cells wide there; the one-cell pieces as their
+// ASCII stand-ins (one cell has no room for a wide one).
 std::string expected_row(const Machine& m, int row) {
-  const std::string utf8 = screen_row_utf8(m, row);
+  const uint16_t* codes = m.text.codes.data() + row * kScreenCols;
   std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const size_t at = i;
-    const char32_t ch = next_utf8(utf8, i);
+  for (int col = 0; col < kScreenCols; ++col) {
+    const bool pair = col + 1 < kScreenCols && forms_pair(codes[col], codes[col + 1]);
+    const std::string utf8 = cells_to_utf8(codes + col, pair ? 2 : 1);
+    size_t used = 0;
+    const char32_t ch = next_utf8(utf8, used);
     if (ch >= 0x2500 && ch <= 0x257F) {
-      out += term::box_stand_in(ch);
+      out += pair ? utf8.substr(0, used) : std::string(1, term::box_stand_in(ch));
     } else {
-      out += utf8.substr(at, i - at);
+      out += utf8;
     }
+    if (pair) ++col;
   }
   return out;
 }

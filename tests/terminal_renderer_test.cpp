@@ -108,36 +108,67 @@ TEST(TerminalRenderer, OverwritingHalfAWideGlyphRedrawsTheRow) {
 }
 
 // Every ruled-line code and graphic-mode line piece, as a terminal that
-// draws line pieces one cell wide shows it.
+// draws line pieces one cell wide shows it, and as one that draws them two
+// cells wide does: there each two-cell piece is one glyph, and only the
+// one-cell pieces, which have no room for such a glyph, fall back to ASCII.
 TEST(TerminalRenderer, LineGlyphsFillTheirCells) {
   struct Case {
     const char* bytes;
-    const char* shown;
+    const char* narrow;
+    const char* wide;
   };
   const Case cases[] = {
-      {"\x86\xa2", "──"},
-      {"\x86\xa3", "━━"},
-      {"\x86\xa4", "│ "},
-      {"\x86\xae", "┌─"},
-      {"\x86\xb2", "┐ "},
-      {"\x86\xb6", "└─"},
-      {"\x86\xba", "┘ "},
-      {"\x86\xbe", "├─"},
-      {"\x86\xc6", "┤ "},
-      {"\x86\xce", "┬─"},
-      {"\x86\xd6", "┴─"},
-      {"\x86\xde", "┼─"},
-      {"\x1b)3\x95\x96\x9c\x9d\x9e\x9f\x1b)0", "─│┌┐└┘"},
+      {"\x86\xa2", "──", "─"},
+      {"\x86\xa3", "━━", "━"},
+      {"\x86\xa4", "│ ", "│"},
+      {"\x86\xae", "┌─", "┌"},
+      {"\x86\xb2", "┐ ", "┐"},
+      {"\x86\xb6", "└─", "└"},
+      {"\x86\xba", "┘ ", "┘"},
+      {"\x86\xbe", "├─", "├"},
+      {"\x86\xc6", "┤ ", "┤"},
+      {"\x86\xce", "┬─", "┬"},
+      {"\x86\xd6", "┴─", "┴"},
+      {"\x86\xde", "┼─", "┼"},
+      {"\x1b)3\x95\x96\x9c\x9d\x9e\x9f\x1b)0", "─│┌┐└┘", "-|++++"},
   };
-  for (const Case& c : cases) {
-    Screen s(false, ColourDepth::Indexed256, term::UnsureWidth::Narrow);
-    s.m.move_cursor(9, 20);
-    s.m.print_text(std::string(c.bytes) + "X");
-    s.draw();
-    const std::string shown = s.tty.row_text(9, 20, 7);
-    EXPECT_EQ(shown.substr(0, shown.find('X')), c.shown) << c.shown;
-    EXPECT_NE(shown.find('X'), std::string::npos) << c.shown;
+  for (const bool wide : {false, true}) {
+    for (const Case& c : cases) {
+      Screen s(wide, ColourDepth::Indexed256,
+               wide ? term::UnsureWidth::Wide : term::UnsureWidth::Narrow);
+      s.m.move_cursor(9, 20);
+      s.m.print_text(std::string(c.bytes) + "X");
+      s.draw();
+      const std::string shown = s.tty.row_text(9, 20, 7);
+      const char* expected = wide ? c.wide : c.narrow;
+      EXPECT_EQ(shown.substr(0, shown.find('X')), expected) << expected;
+      EXPECT_EQ(s.tty.at(9, 20 + (c.bytes[0] == '\x1b' ? 6 : 2)).ch, "X") << expected;
+    }
   }
+}
+
+// The cut box's frame, redrawn in pieces as the tools change it, stays
+// whole in a terminal that draws line pieces two cells wide.
+TEST(TerminalRenderer, TwoCellLinePiecesChangeInPlaceInAWideTerminal) {
+  Screen s(true, ColourDepth::Indexed256, term::UnsureWidth::Wide);
+  s.m.move_cursor(17, 10);
+  s.m.print_text(
+      "\x86\xae\x86\xa2\x86\xa2\x86\xb2"
+      "ab");
+  s.draw();
+  EXPECT_EQ(s.tty.row_text(17, 10, 10), "┌──┐ab");
+  s.m.move_cursor(17, 12);
+  s.m.print_text("\x86\xce");  // one piece becomes a junction
+  s.m.set_text_code(17 * 80 + 19, 'c');
+  s.draw();
+  EXPECT_EQ(s.tty.row_text(17, 10, 10), "┌┬─┐ac");
+  s.m.set_text_code(17 * 80 + 15, 'Z');  // a half-width character over a piece's second cell
+  s.draw();
+  EXPECT_EQ(s.tty.row_text(17, 10, 10), "┌┬?Z┐ac");
+  Screen fresh(true, ColourDepth::Indexed256, term::UnsureWidth::Wide);
+  fresh.m.text = s.m.text;
+  fresh.draw();
+  EXPECT_EQ(s.tty.row_text(17), fresh.tty.row_text(17));
 }
 
 TEST(TerminalRenderer, LoneHalvesShowPlaceholdersWithoutShiftingTheRow) {
@@ -185,6 +216,29 @@ TEST(TerminalRenderer, GlyphsOfUnsureWidthKeepTheRestOfTheRowInPlace) {
     if (!(wide && told == UnsureWidth::Unknown)) {
       EXPECT_EQ(s.tty.row_text(5, 10, 3), told == UnsureWidth::Wide ? "-|+" : "─│┌") << wide;
     }
+  }
+}
+
+// A range highlight that ends on the left half of ○ (a character some
+// terminals draw one cell wide): the blank after the glyph is the right
+// half, and keeps the right half's colours.
+TEST(TerminalRenderer, AHighlightEndingOnALeftHalfStopsThere) {
+  using term::UnsureWidth;
+  for (const UnsureWidth told : {UnsureWidth::Narrow, UnsureWidth::Unknown}) {
+    SCOPED_TRACE(static_cast<int>(told));
+    Screen s(false, ColourDepth::Truecolor, told);
+    s.print_at(4, 10, "○○X");
+    for (int col = 8; col <= 10; ++col) s.m.set_text_attr(4 * 80 + col, 0xE5);
+    s.draw();
+    EXPECT_EQ(s.tty.at(4, 10).ch, "○");
+    EXPECT_EQ(s.tty.at(4, 10).bg, "2;255;255;255");
+    EXPECT_EQ(s.tty.at(4, 11).bg, "2;0;0;0");
+    EXPECT_EQ(s.tty.at(4, 12).bg, "2;0;0;0");
+    // The highlight taken back from the right half alone is seen too.
+    s.m.set_text_attr(4 * 80 + 11, 0xE5);
+    s.draw();
+    EXPECT_EQ(s.tty.at(4, 11).bg, "2;255;255;255");
+    EXPECT_EQ(s.tty.at(4, 12).bg, "2;0;0;0");
   }
 }
 
@@ -251,6 +305,48 @@ TEST(TerminalRenderer, TextCursorFollowsTheConsole) {
   s.m.print_text("\x1b[>5h");
   s.draw();
   EXPECT_FALSE(s.tty.cursor_visible());
+}
+
+// The screen printed after the exit: every character stays in its column,
+// whichever width the terminal gives the ambiguous ones, and whether or not
+// that width is known.
+TEST(TerminalRenderer, ThePlainScreenKeepsEveryCharacterInItsColumn) {
+  Machine m;
+  m.move_cursor(0, 0);
+  m.print_text(sjis("○A※B　C漢D→E"));
+  m.move_cursor(1, 0);
+  m.print_text("\x86\xae\x86\xa2\x86\xb2X\x1b)3\x95\x1b)0Y");
+  m.move_cursor(2, 76);
+  m.print_text(sjis("ab○"));
+  m.graphics_show();
+  m.plane_write(kPlaneRed, 3 * 16 * 80 + 5, 0xFF);  // the graphics stay out of it
+  term::FramePainter painter;
+  term::TermFrame frame{};
+  painter.paint(m, frame, false);
+  using term::UnsureWidth;
+  for (auto [wide, told] :
+       {std::pair{false, UnsureWidth::Narrow}, std::pair{true, UnsureWidth::Wide},
+        std::pair{false, UnsureWidth::Unknown}, std::pair{true, UnsureWidth::Unknown}}) {
+    SCOPED_TRACE(::testing::Message() << "wide " << wide << " told " << static_cast<int>(told));
+    FakeTerminal tty(wide);
+    for (int r = 0; r < 4; ++r) tty.feed(term::plain_row(frame, r, told) + "\r\n");
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < kScreenCols; ++c) {
+        const uint16_t code = m.text.codes[r * 80 + c];
+        if (code > 0x20 && code < 0x7F) {
+          EXPECT_EQ(tty.at(r, c).ch, std::string(1, static_cast<char>(code))) << r << "," << c;
+        }
+      }
+    EXPECT_EQ(tty.at(0, 0).ch, "○");
+    EXPECT_EQ(tty.at(0, 9).ch, "漢");
+    EXPECT_EQ(tty.at(2, 78).ch, "○");
+    EXPECT_EQ(tty.row_text(3), std::string(80, ' '));
+    if (told == UnsureWidth::Wide) {
+      EXPECT_EQ(tty.row_text(1, 0, 8), "┌─┐X-");
+    } else if (told == UnsureWidth::Narrow) {
+      EXPECT_EQ(tty.row_text(1, 0, 8), "┌───┐ X─");
+    }
+  }
 }
 
 TEST(TerminalRenderer, NearestOf256Colours) {

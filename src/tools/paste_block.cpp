@@ -80,7 +80,7 @@ void paste_block(Editor& ed) {
   // paste in hand must not open help or the lock selection, whose own right
   // click would then put the block down.
   struct ShutBoxes {
-    explicit ShutBoxes(DispatchState& d) : d(d) { d.boxes_shut = 1; }
+    explicit ShutBoxes(DispatchState& dispatch) : d(dispatch) { d.boxes_shut = 1; }
     ~ShutBoxes() { d.boxes_shut = 0; }
     DispatchState& d;
   } shut(ed.dispatch);

@@ -40,6 +40,16 @@ uint32_t palette_colour(const PaletteEntry& e) {
   return rgb(e.red * 17, e.green * 17, e.blue * 17);
 }
 
+// The colours and blink of a text attribute over `background`.
+void set_colours(TermCell& cell, uint16_t attr, uint32_t background) {
+  const bool visible = attr & 0x01;
+  const bool reverse = visible && (attr & 0x04);
+  const uint32_t colour = text_colour(attr);
+  cell.fg = reverse ? background : colour;
+  cell.bg = reverse ? colour : background;
+  cell.flags = visible && (attr & 0x02) ? kBlink : 0;
+}
+
 void encode_braille(uint8_t dots, char* out) {
   char32_t ch = 0x2800 + dots;
   out[0] = static_cast<char>(0xE0 | ch >> 12);
@@ -102,7 +112,7 @@ void FramePainter::pair_glyph(uint16_t left, Glyph* first, Glyph* second, bool* 
       set_utf8(p.a.utf8, &p.a.len, u.substr(0, used));
       set_utf8(p.b.utf8, &p.b.len, u.substr(used));
       size_t used_b = 0;
-      if (is_unsure_width(ch)) p.a.flags = kUnsure;
+      if (is_unsure_width(ch)) p.a.flags = kUnsure | kLinePair;
       if (is_unsure_width(first_char(u.substr(used), &used_b))) p.b.flags = kUnsure;
     } else {
       p.two = false;
@@ -183,8 +193,8 @@ CursorState FramePainter::cursor(const Machine& m) {
   return c;
 }
 
-RowMask FramePainter::paint(const Machine& m, TermFrame& out) {
-  const bool graphics = m.graphics.shown;
+RowMask FramePainter::paint(const Machine& m, TermFrame& out, bool with_graphics) {
+  const bool graphics = with_graphics && m.graphics.shown;
   if (graphics) refresh_graphics(m);
   RowMask changed{};
   const bool all =
@@ -208,10 +218,7 @@ RowMask FramePainter::paint(const Machine& m, TermFrame& out) {
       TermCell& cell = out[i];
       const bool visible = attr & 0x01;
       const bool reverse = visible && (attr & 0x04);
-      const uint32_t colour = text_colour(attr);
-      cell.fg = reverse ? background : colour;
-      cell.bg = reverse ? colour : background;
-      cell.flags = visible && (attr & 0x02) ? kBlink : 0;
+      set_colours(cell, attr, background);
 
       Glyph g;
       int extra = 0;  // a second cell filled here
@@ -251,26 +258,22 @@ RowMask FramePainter::paint(const Machine& m, TermFrame& out) {
       }
       cell.len = g.len;
       std::memcpy(cell.utf8, g.utf8, g.len);
-      cell.flags |= g.flags & kUnsure;
+      cell.flags |= g.flags & (kUnsure | kLinePair);
       if (!extra) continue;
-      // The right half takes its own attribute only for two one-cell glyphs.
+      // The right half keeps its own attribute: a one-cell glyph shows it,
+      // and so does the blank after a glyph that a terminal draws one cell
+      // wide. Only a glyph drawn two cells wide covers it.
       TermCell& next = out[i + 1];
+      const uint16_t attr2 = attrs[i + 1];
+      set_colours(next, attr2, background);
       if (two) {
-        const uint16_t attr2 = attrs[i + 1];
-        const bool vis2 = attr2 & 0x01, rev2 = vis2 && (attr2 & 0x04);
-        const uint32_t colour2 = text_colour(attr2);
-        next.fg = rev2 ? background : colour2;
-        next.bg = rev2 ? colour2 : background;
-        next.flags = vis2 && (attr2 & 0x02) ? kBlink : 0;
-        const Glyph& s = vis2 ? second : half_glyph(' ');
+        const Glyph& s = attr2 & 0x01 ? second : half_glyph(' ');
         next.len = s.len;
         std::memcpy(next.utf8, s.utf8, s.len);
         next.flags |= s.flags & kUnsure;
       } else {
         cell.flags |= g.flags & kWideLead;
-        next.fg = cell.fg;
-        next.bg = cell.bg;
-        next.flags = kWideTail;
+        next.flags |= kWideTail;
         next.len = 0;
       }
       ++col;

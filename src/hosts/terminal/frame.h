@@ -17,6 +17,10 @@ enum CellFlags : uint8_t {
   kWideLead = 2,  // a full-width glyph covering this cell and the next
   kWideTail = 4,  // covered by the glyph on its left; nothing is sent for it
   kUnsure = 8,    // a glyph whose width terminals disagree on
+  // The first cell of a two-cell line piece shown as two one-cell glyphs; a
+  // terminal that draws line pieces two cells wide shows its glyph alone
+  // across both cells.
+  kLinePair = 16,
 };
 
 struct TermCell {
@@ -50,8 +54,9 @@ struct CursorState {
 class FramePainter {
  public:
   FramePainter();
-  // Brings `out`, the frame this painter filled last time, up to the machine.
-  RowMask paint(const Machine& m, TermFrame& out);
+  // Brings `out`, the frame this painter filled last time, up to the machine;
+  // without `graphics` only the text screen shows.
+  RowMask paint(const Machine& m, TermFrame& out, bool graphics = true);
   static CursorState cursor(const Machine& m);
 
  private:

@@ -26,6 +26,13 @@ void put_number(int n, std::string& out) {
 
 int number_width(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
+// The column move to `col` (0-based) on the cursor's row.
+void put_column(int col, std::string& out) {
+  out += "\x1b[";
+  put_number(col + 1, out);
+  out += 'G';
+}
+
 // An ASCII stand-in for a one-cell line piece in a terminal that draws line
 // pieces two cells wide.
 char fallback(const TermCell& cell) {
@@ -57,6 +64,45 @@ int nearest_256(uint32_t colour) {
   const int gray_dist = (gv - r) * (gv - r) + (gv - g) * (gv - g) + (gv - b) * (gv - b);
   if (gray_dist < cube_dist) return 232 + gray;
   return 16 + 36 * ri + 6 * gi + bi;
+}
+
+std::string plain_row(const TermFrame& frame, int row, UnsureWidth unsure) {
+  std::string out;
+  for (int col = 0; col < kScreenCols; ++col) {
+    const TermCell& cell = frame[row * kScreenCols + col];
+    if (cell.flags & kWideTail) continue;
+    const int width = cell.flags & kWideLead ? 2 : 1;
+    const std::string_view glyph(cell.utf8, cell.len);
+    if (!(cell.flags & kUnsure)) {
+      out += glyph;
+    } else if (unsure == UnsureWidth::Narrow) {
+      out += glyph;
+      if (width == 2) out += ' ';
+    } else if (unsure == UnsureWidth::Wide) {
+      if (cell.flags & kLinePair) {
+        out += glyph;  // one glyph across both cells of the piece
+        ++col;
+      } else if (width == 2) {
+        out += glyph;
+      } else {
+        out += fallback(cell);
+      }
+    } else {
+      // Blank both cells first, so nothing from before shows through a
+      // glyph drawn one cell wide.
+      if (width == 2) {
+        out += "  ";
+        put_column(col, out);
+      }
+      out += glyph;
+      if (col + width < kScreenCols) put_column(col + width, out);
+    }
+  }
+  return out;
+}
+
+bool Renderer::joins_next(const TermCell& cell) const {
+  return (cell.flags & kWideLead) || (unsure_ == UnsureWidth::Wide && (cell.flags & kLinePair));
 }
 
 void Renderer::put_colour(bool foreground, uint32_t colour, std::string& out) {
@@ -118,8 +164,10 @@ void Renderer::move_to(int row, int col, const TermFrame& frame, std::string& ou
     if (gap < move_cost && pen_known_) {
       bool ok = true;
       for (int c = cur_col_; c < col && ok; ++c) {
-        const TermCell& t = frame[row * kScreenCols + c];
+        const int at = row * kScreenCols + c;
+        const TermCell& t = frame[at];
         ok = t.len == 1 && !(t.flags & (kWideLead | kWideTail | kUnsure)) &&
+             !(c > 0 && (joins_next(frame[at - 1]) || joins_next(shown_[at - 1]))) &&
              (t.fg == pen_fg_ || t.is_blank()) && t.bg == pen_bg_ &&
              ((t.flags & kBlink) != 0) == pen_blink_;
       }
@@ -164,25 +212,34 @@ void Renderer::put_cell(int index, const TermFrame& frame, std::string& out) {
   const int row = index / kScreenCols, col = index % kScreenCols;
   move_to(row, col, frame, out);
   set_pen(cell, out);
-  const int width = cell.flags & kWideLead ? 2 : 1;
+  const bool line_pair = unsure_ == UnsureWidth::Wide && (cell.flags & kLinePair);
+  const int width = cell.flags & kWideLead || line_pair ? 2 : 1;
   const bool unsure = cell.flags & kUnsure;
+  // The blank after a glyph drawn one cell wide shows the right half's own
+  // colours (a highlight that ends on the left half stops there).
+  const TermCell* tail = width == 2 ? &frame[index + 1] : nullptr;
   if (unsure && unsure_ == UnsureWidth::Unknown && width == 2) {
     // A glyph some terminals draw one cell wide and some two: blank both
     // cells, step back and draw it; where the cursor ends is then unknown.
-    out += "  ";
+    out += ' ';
+    set_pen(*tail, out);
+    out += ' ';
+    set_pen(cell, out);
     if (col + 2 < kScreenCols) {
       out += "\b\b";
     } else {
       // From the margin a backspace counts from the last column: go there directly.
-      out += "\x1b[";
-      put_number(col + 1, out);
-      out += 'G';
+      put_column(col, out);
     }
     out.append(cell.utf8, cell.len);
     cursor_known_ = false;
   } else if (unsure && unsure_ == UnsureWidth::Narrow && width == 2) {
     out.append(cell.utf8, cell.len);
+    set_pen(*tail, out);
     out += ' ';  // the glyph takes one cell: the pair's second is blank
+    cur_col_ += 2;
+  } else if (line_pair) {
+    out.append(cell.utf8, cell.len);  // one glyph across both cells of the piece
     cur_col_ += 2;
   } else if (unsure && unsure_ == UnsureWidth::Wide && width == 1) {
     out += fallback(cell);  // one cell has no room for it here
@@ -298,10 +355,9 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
     dirty[i] = true;
     any = true;
     const int col = i % kScreenCols;
-    // Overwriting either half of a full-width glyph redraws the glyph.
-    if (col > 0 && ((frame[i].flags & kWideTail) || (shown_[i].flags & kWideTail)))
-      dirty[i - 1] = true;
-    if (col + 1 < kScreenCols && (shown_[i].flags & kWideLead)) dirty[i + 1] = true;
+    // Overwriting either cell of a glyph two cells wide redraws the glyph.
+    if (col > 0 && (joins_next(frame[i - 1]) || joins_next(shown_[i - 1]))) dirty[i - 1] = true;
+    if (col + 1 < kScreenCols && joins_next(shown_[i])) dirty[i + 1] = true;
   }
   if (any) {
     if (cursor_shown_ || !cursor_shown_known_) {
@@ -311,7 +367,7 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
     }
     for (int i = 0; i < kScreenCells; ++i) {
       if (!dirty[i]) continue;
-      if (frame[i].flags & kWideTail) continue;  // sent with its lead
+      if (i % kScreenCols > 0 && joins_next(frame[i - 1])) continue;  // sent with its lead
       put_cell(i, frame, out);
     }
     if (rows) {

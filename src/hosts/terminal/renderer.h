@@ -46,6 +46,8 @@ class Renderer {
   void set_pen(const TermCell& cell, std::string& out);
   void put_colour(bool foreground, uint32_t colour, std::string& out);
   void put_cell(int index, const TermFrame& frame, std::string& out);
+  // True where the cell's glyph also covers the cell after it here.
+  bool joins_next(const TermCell& cell) const;
   bool scroll_rows(const TermFrame& frame, std::string& out);
   bool row_matches(const TermFrame& frame, int new_row, int old_row) const;
 
@@ -66,5 +68,11 @@ class Renderer {
 
 // The nearest entry of the 256-colour palette (the 6 x 6 x 6 cube or the grays).
 int nearest_256(uint32_t colour);
+
+// One row of `frame` as plain text that takes exactly the row's 80 cells in
+// a terminal that draws ambiguous characters as `unsure` says (the screen
+// left in the shell after the exit). Where the width is unknown, a column
+// move follows each glyph whose width terminals disagree on.
+std::string plain_row(const TermFrame& frame, int row, UnsureWidth unsure);
 
 }  // namespace pk::term

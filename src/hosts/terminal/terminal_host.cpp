@@ -8,7 +8,6 @@
 #include <chrono>
 #include <thread>
 
-#include "hosts/common/screen_dump.h"
 #include "hosts/terminal/tty.h"
 #include "platform/machine.h"
 
@@ -25,11 +24,14 @@ TerminalHost::TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, 
   renderer_.set_unsure_width(unsure);
 }
 
-std::string screen_lines(const Machine& m, const char* eol) {
+std::string screen_lines(const Machine& m, const char* eol, UnsureWidth unsure) {
+  FramePainter painter;
+  TermFrame frame{};
+  painter.paint(m, frame, false);
   int last = -1;
   std::string rows[kScreenRows];
   for (int r = 0; r < kScreenRows; ++r) {
-    rows[r] = screen_row_utf8(m, r);
+    rows[r] = plain_row(frame, r, unsure);
     while (!rows[r].empty() && rows[r].back() == ' ') rows[r].pop_back();
     if (!rows[r].empty()) last = r;
   }
@@ -159,7 +161,8 @@ void TerminalHost::draw(Machine& m) {
 
 void TerminalHost::print_plain(Machine& m) {
   if (!repaint_ && text_gen_ == m.text.generation) return;
-  std::string lines = "\r\n" + screen_lines(m, "\r\n");
+  // A dumb terminal takes no column moves: most draw ambiguous characters narrow.
+  std::string lines = "\r\n" + screen_lines(m, "\r\n", UnsureWidth::Narrow);
   if (transcoder_) {
     converted_.clear();
     transcoder_->convert(lines, converted_);

@@ -84,8 +84,10 @@ int64_t steady_ms();
 
 // The rows of the text screen up to the last one that holds anything,
 // without their trailing blanks, each ended by `eol`, as the DOS screen
-// shows them once the program has ended.
-std::string screen_lines(const Machine& m, const char* eol);
+// shows them once the program has ended. Each row is laid out by the cells
+// its characters take in a terminal of that ambiguous width, so nothing after
+// a character of ambiguous width moves by a cell.
+std::string screen_lines(const Machine& m, const char* eol, UnsureWidth unsure);
 
 }  // namespace term
 }  // namespace pk

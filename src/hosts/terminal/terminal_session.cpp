@@ -102,7 +102,8 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
   };
   const int code = run_session(m, host, options, run_program, body, [&] { tty.leave(); });
   std::string last;
-  transcoder.convert(term::screen_lines(m, "\n"), last);
+  // A dumb terminal gets no column moves: most draw ambiguous characters narrow.
+  transcoder.convert(term::screen_lines(m, "\n", plain ? term::UnsureWidth::Narrow : unsure), last);
   std::fputs(last.c_str(), stdout);
   std::fflush(stdout);
   if (!mouse) {
