@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pk::Machine m;
   pk::term::InputDecoder decoder;
   decoder.set_key_events(chunk % 2 == 0);
+  // Every character set a terminal may type in.
+  decoder.set_charset(chunk % 3 == 0   ? pk::term::Charset::EucJp
+                      : chunk % 3 == 1 ? pk::term::Charset::ShiftJis
+                                       : pk::term::Charset::Utf8);
   pk::term::InputSink sink;
   std::vector<pk::term::TermInput> events;
   int64_t now = 0;

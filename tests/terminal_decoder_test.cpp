@@ -134,6 +134,7 @@ const std::vector<Case>& cases() {
        "undo redo text:71"},
       {"kitty text", "\x1b[97;;97u\x1b[97;1:3u\x1b[97;2;65u\x1b[12354;;12354u",
        "text:61 text:41 text:82a0"},
+      {"kitty text of two characters", "\x1b[97;;97:12354u", "text:61 text:82a0"},
       {"kitty text without its field", "\x1b[98u\x1b[97:65;2u", "text:62 text:41"},
       {"kitty modifier alone", "\x1b[57441;2u\x1b[57441;2:3u", ""},
       {"kitty functional key", "\x1b[57376u", "text:00"},

@@ -416,9 +416,12 @@ void InputDecoder::kitty_key(std::string_view params, std::vector<TermInput>& ou
   }
   std::string typed;
   if (n.size() >= 3 && field(n, 2) > 0) {
+    // One typed character after another, as if each had come alone.
     for (int cp : n[2])
       if (cp > 0)
-        if (auto bytes = unicode_to_sjis(static_cast<char32_t>(cp))) typed += *bytes;
+        if (auto bytes = unicode_to_sjis(static_cast<char32_t>(cp)))
+          key(nullptr, event, *bytes, out);
+    return;
   } else if (code >= kKittyFunctionalFirst && code <= kKittyFunctionalLast) {
     typed = kNoCharByte;
   } else if (!(mods & (2 | 8))) {
