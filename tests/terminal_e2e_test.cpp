@@ -176,7 +176,11 @@ TEST_F(TerminalEndToEnd, WithoutAMouseTheMessageStaysInTheShell) {
     session.send_key(key);
     ASSERT_TRUE(session.wait_for_text("EXIT=")) << key << "\n" << session.screen();
     const std::string screen = session.screen();
-    EXPECT_NE(screen.find("マイクロソフト・マウスドライバ"), std::string::npos) << screen;
+    // tmux draws ● and ※ one cell wide: the blank after each keeps the rest
+    // of the row in the columns the editor gave it.
+    EXPECT_NE(screen.find("　　● マイクロソフト・マウスドライバ MOUSE.COM"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("　　※ フリーソフトウエア"), std::string::npos) << screen;
     EXPECT_NE(screen.find("start it with --mouse"), std::string::npos) << screen;
     EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << key;
     EXPECT_NE(screen.find("TTY-RESTORED"), std::string::npos) << key;
