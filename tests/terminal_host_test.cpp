@@ -84,13 +84,37 @@ TEST(TerminalInput, ATappedKeyIsHeldForAShortWindow) {
   InputSink sink;
   sink.apply(m, key_event(TermInput::KeyTap, kKeyEsc), 1000);
   EXPECT_TRUE(m.key_held(kKeyEsc));
-  sink.apply(m, key_event(TermInput::KeyTap, kKeyEsc), 1050);  // a repeat keeps it down
-  sink.release_expired(m, 1000 + InputSink::kKeyHoldMs);
+  sink.release_expired(m, 1000 + InputSink::kKeyHoldMs - 1);
   EXPECT_TRUE(m.key_held(kKeyEsc));
   EXPECT_TRUE(sink.keys_held());
-  sink.release_expired(m, 1050 + InputSink::kKeyHoldMs);
+  sink.release_expired(m, 1000 + InputSink::kKeyHoldMs);
   EXPECT_FALSE(m.key_held(kKeyEsc));
   EXPECT_FALSE(sink.keys_held());
+}
+
+// Two quick taps of a key are two presses, each seen by its own key sense
+// (two quick Down presses in the filer move twice), and a tap of another
+// key is seen after the first, not before it.
+TEST(TerminalInput, QuickTapsAreSeparatePressesInTheirOrder) {
+  {
+    Machine m;
+    InputSink sink;
+    sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), 0);
+    EXPECT_TRUE(m.key_held(kKeyDown));
+    sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), 40);
+    EXPECT_FALSE(m.key_held(kKeyDown)) << "the first tap is let go";
+    EXPECT_TRUE(m.key_held(kKeyDown)) << "the second is a press of its own";
+  }
+  {
+    Machine m;
+    InputSink sink;
+    sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), 0);
+    sink.apply(m, key_event(TermInput::KeyTap, kKeyReturn), 30);  // both before any look
+    EXPECT_FALSE(m.key_held(kKeyReturn)) << "Return came second";
+    EXPECT_TRUE(m.key_held(kKeyDown));
+    EXPECT_TRUE(m.key_held(kKeyReturn));
+    EXPECT_FALSE(m.key_held(kKeyDown));
+  }
 }
 
 TEST(TerminalInput, RealPressAndReleaseNeedNoWindow) {

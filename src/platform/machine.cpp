@@ -446,19 +446,28 @@ uint8_t Machine::key_sense(uint8_t group) {
 // spins on events it would never read; a press stays latched until a sense
 // of its group reports it or the host says its window is over.
 void Machine::apply_key_events() {
-  for (const KeyEvent& e : keys.queue) {
-    uint8_t& g = keys.held[e.key.group & 15];
+  // At most one change of each key per look, and nothing after a key's
+  // second change: two quick taps of a key are two presses, and keys are
+  // seen in the order they came.
+  std::array<uint8_t, 16> changed{};
+  while (!keys.queue.empty()) {
+    const KeyEvent& e = keys.queue.front();
+    const int group = e.key.group & 15;
     const auto mask = static_cast<uint8_t>(1u << (e.key.bit & 7));
     if (e.forget) {
-      keys.latched[e.key.group & 15] &= static_cast<uint8_t>(~mask);
-    } else if (e.down) {
-      g |= mask;
-      keys.latched[e.key.group & 15] |= mask;
+      keys.latched[group] &= static_cast<uint8_t>(~mask);
     } else {
-      g &= static_cast<uint8_t>(~mask);
+      if (changed[group] & mask) break;
+      changed[group] |= mask;
+      if (e.down) {
+        keys.held[group] |= mask;
+        keys.latched[group] |= mask;
+      } else {
+        keys.held[group] &= static_cast<uint8_t>(~mask);
+      }
     }
+    keys.queue.pop_front();
   }
-  keys.queue.clear();
 }
 
 void Machine::flush_type_ahead() {

@@ -35,11 +35,23 @@ void InputSink::apply(Machine& m, const TermInput& in, int64_t now_ms) {
       const int64_t until = now_ms + (tap ? kKeyHoldMs : kLostReleaseMs);
       auto it = std::find_if(held_.begin(), held_.end(),
                              [&](const Held& h) { return same(h.key, in.key); });
-      if (it != held_.end()) {
+      if (it != held_.end() && !(tap && it->tap)) {
         // A repeat keeps the key down; it is not pressed twice.
         it->until_ms = std::max(it->until_ms, until);
-        it->tap = it->tap && tap;
         break;
+      }
+      // The terminal says no more than that a key came: a tap while the
+      // same key is still held from the last one is a new press, and
+      // another key ends the one before.
+      if (tap) {
+        for (auto h = held_.begin(); h != held_.end();) {
+          if (!h->tap) {
+            ++h;
+            continue;
+          }
+          m.host_key(h->key, false);
+          h = held_.erase(h);
+        }
       }
       held_.push_back({in.key, until, tap});
       std::erase_if(windows_, [&](const Window& w) { return same(w.key, in.key); });
