@@ -197,6 +197,8 @@ void colour_settings(Editor& ed) {
   d.tool_mode = ToolMode::Colour;
   open_panel(ed);
   bool left_was_down = ed.mouse.left;  // the click on 色変更 may still be held
+  // Only an ESC pressed from now on, or held now, ends the program.
+  ed.pc.forget_key_presses();
   for (;;) {
     if (esc_held(ed)) end_with_default_colours(ed);
     ed.pc.pause_short();

@@ -31,6 +31,8 @@ void show_help(Editor& ed) {
   // one page; the click that opened the viewer only shows the page of
   // what runs.
   bool held = true;
+  // Only an ESC pressed from now on, or held now, closes the page.
+  ed.pc.forget_key_presses();
   for (;;) {
     ed.pc.flush_type_ahead();
     if (ed.pc.key_held(kKeyEsc)) break;

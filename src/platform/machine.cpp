@@ -442,6 +442,12 @@ uint8_t Machine::key_sense(uint8_t group) {
   return state;
 }
 
+void Machine::forget_key_presses() {
+  service_input(false);
+  apply_key_events();
+  keys.latched.fill(0);
+}
+
 // Key-state changes are taken in wherever input is read, so that no wait
 // spins on events it would never read; a press stays latched until a sense
 // of its group reports it or the host says its window is over.

@@ -193,6 +193,10 @@ class Machine {
   // ---- keyboard ----
   uint8_t key_sense(uint8_t group);
   bool key_held(KeyBit key) { return key_sense(key.group) & (1u << key.bit); }
+  // Presses no sense has reported yet are dropped; keys still down stay
+  // down. For a loop that opens: a key pressed and let go before it (ESC in
+  // the sub-menu, where nothing reads it) must not act in it.
+  void forget_key_presses();
   void flush_type_ahead();
   uint8_t wait_key();  // DOS 01h: the next byte typed (echo is the caller's business)
   // DOS 0Ah after a flush: at most `max_bytes` bytes, echoed at the cursor;
