@@ -119,6 +119,33 @@ TEST_P(PaletteEdit_Entry, TheFirstCharacterTypedReplacesTheEntryWhenItFits) {
 INSTANTIATE_TEST_SUITE_P(Palette, PaletteEdit_Entry, ::testing::ValuesIn(kEditCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
+// The echo of a long line typed at one of the last entries keeps to the
+// palette row: run on past the screen's edge, it would wrap onto the menu
+// box below, where the palette box drawn again does not reach.
+TEST(PaletteEdit, ALongLineAtTheLastEntryLeavesTheMenuBoxWhole) {
+  struct Case {
+    PaletteKind kind;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {PaletteKind::Half, "abcdefghijklmnop\r", "aa"},
+      {PaletteKind::Full, "道路道路道路道路\r", "道"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Rig rig;
+    rig.start();
+    rig.ed().palette.kind = c.kind;
+    open_editor(rig);
+    const std::string menu_top = rig.screen_row(19);
+    choose_entry(rig, 16);
+    rig.type(c.typed);
+    EXPECT_EQ(rig.screen_text(18, 76, 2), c.shown);
+    EXPECT_EQ(rig.screen_row(19), menu_top);
+  }
+}
+
 TEST(PaletteEdit, ALeftClickOnTheSubMenuItemResetsBothPalettes) {
   Rig rig;
   rig.start();

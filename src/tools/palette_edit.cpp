@@ -31,12 +31,15 @@ void open_editor(Editor& ed, PaletteKind kind) {
   if (kind == PaletteKind::Half) print_at(ed, kHintRow, 12, "\x1b[0mユーザーパーツ機能\x1b[0m");
 }
 
-// A line typed at the entry's slot; the console echoes it there.
+// A line typed at the entry's slot; the console echoes it there, within
+// the palette row, so a long line at the last entries cannot wrap onto the
+// menu box.
 std::string read_at_slot(Editor& ed, int entry) {
-  ed.pc.move_cursor(kPromptRow, 12 + 4 * entry);
+  const int col = 12 + 4 * entry;
+  ed.pc.move_cursor(kPromptRow, col);
   show_text_cursor(ed);
   ed.pc.flush_type_ahead();
-  std::string line = ed.pc.read_line();
+  std::string line = ed.pc.read_line(kLineInputMaxBytes, kScreenCols - col);
   hide_text_cursor(ed);
   return line;
 }
