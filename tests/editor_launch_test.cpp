@@ -4,6 +4,7 @@
 // that notes what it was asked and how the screen stood, and edits the file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,38 @@ TEST_F(EditorLaunchTest, ALongEditorNameIsKeptForThisRunOnly) {
   ASSERT_TRUE(rig.exited());
   const std::string info = rig.program_dir() + "/plotkit.usr";
   if (Rig::file_exists(info)) EXPECT_EQ(Rig::read_file(info)[SettingsBlock::kEditorLength], '\0');
+}
+
+// The reload's own messages stand from column 12, right of where the
+// question began: the answered question goes first, or its first word
+// stays in front of them ("ファイルファイルが存在しません").
+TEST_F(EditorLaunchTest, TheReloadsMessagesDoNotRunOnFromTheQuestion) {
+  struct Case {
+    const char* message;
+    bool edited;     // the sheet differs from the file
+    bool file_gone;  // the editor removed the file
+  };
+  const Case cases[] = {
+      {"編集内容が破棄されます", true, false},
+      {"ファイルが存在しません", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Rig r;
+    Rig::write_file(r.data_path("town.txt"), map_line("ABC") + "\x1a");
+    r.machine().host_set_runner([&](const ProgramRequest&) {
+      if (c.file_gone) std::remove(r.data_path("town.txt").c_str());
+      return 0;
+    });
+    r.start({"town.txt"});
+    if (c.edited) r.set_sheet_text(9, 0, "MINE");
+    r.click(22, 74, Btn::Right);
+    r.click(10, 40);
+    r.type("ed\r");
+    r.click(10, 40);  // reload: yes
+    EXPECT_EQ(prompt_line(r).find(c.message), 0u);
+    EXPECT_EQ(r.screen_text(18, 2, 10), std::string(10, ' '));
+  }
 }
 
 TEST_F(EditorLaunchTest, AReloadOverEditsAsksFirst) {

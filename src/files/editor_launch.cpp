@@ -93,7 +93,11 @@ void launch_editor(Editor& ed) {
   if (!f.current_name.empty()) {
     print_at(ed, kPromptRow, kQuestionCol,
              "ファイルを再ロードしますか？　Ｙｅｓ：左クリック　Ｎｏ：右クリック    ");
-    if (wait_click(ed) == Answer::Left) load_text_file(ed, LoadSource::Reload);
+    if (wait_click(ed) == Answer::Left) {
+      // The load's messages start right of the question: it goes first.
+      blank_row(ed, kPromptRow);
+      load_text_file(ed, LoadSource::Reload);
+    }
   }
   blank_row(ed, kPromptRow);
   refresh_edit_window(ed);
