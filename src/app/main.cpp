@@ -1,11 +1,13 @@
 // plotkit: parse the host's command line, set up the machine, pick a host
 // and run the editor on it.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@
 #include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
 #include "hosts/terminal/terminal_session.h"
-#include "hosts/window/window_session.h"
+#include "hosts/window/window_module.h"
 #include "platform/machine.h"
 
 namespace {
@@ -62,6 +64,28 @@ bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
     if (const char* v = std::getenv(name); v && *v) return true;
   return false;
+}
+
+// Loads the window host: beside the program in the build tree, else from the
+// install prefix. Null, with the reason in *error, when neither loads.
+pk::WindowModuleEntry load_window_module(std::string* error) {
+  std::error_code ec;
+  const auto bin_dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  std::string reasons;
+  for (const auto& path : {bin_dir / pk::kWindowModuleFile,
+                           bin_dir.parent_path() / PLOTKIT_MODULE_DIR / pk::kWindowModuleFile}) {
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+      reasons += std::string("\n  ") + ::dlerror();
+      continue;
+    }
+    if (void* entry = ::dlsym(module, pk::kWindowModuleEntry))
+      return reinterpret_cast<pk::WindowModuleEntry>(entry);
+    reasons += "\n  " + path.string() + ": no " + pk::kWindowModuleEntry;
+    ::dlclose(module);
+  }
+  *error = "cannot load the window host " + std::string(pk::kWindowModuleFile) + ":" + reasons;
+  return nullptr;
 }
 
 }  // namespace
@@ -132,6 +156,15 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::string> tail(argv + i, argv + argc);
+  pk::WindowModuleEntry run_in_window = nullptr;
+  if (choice == HostChoice::Window) {
+    std::string error;
+    run_in_window = load_window_module(&error);
+    if (!run_in_window) {
+      std::fprintf(stderr, "plotkit: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   pk::Machine machine;
   std::string error;
@@ -148,7 +181,7 @@ int main(int argc, char** argv) {
   pk::Editor editor(machine);
   try {
     const auto body = [&] { return pk::run_plotkit(editor); };
-    if (choice == HostChoice::Window) return pk::run_in_window(machine, options, body);
+    if (run_in_window) return run_in_window(machine, options, body);
     return pk::run_in_terminal(machine, options, body);
   } catch (const std::exception& e) {
     // The terminal is already given back; say what went wrong in the shell.
