@@ -64,6 +64,7 @@ TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
               fs::exists(prefix.path / "share/man/man1/plotkit.1"))
       << out;
   EXPECT_TRUE(fs::exists(prefix.path / "share/doc/plotkit/copyright"));
+  EXPECT_TRUE(fs::exists(prefix.path / "lib/plotkit/plotkit-window.so")) << out;
   for (const auto& e : fs::directory_iterator(source_dir() / "data"))
     if (e.path().extension() == ".desktop")
       EXPECT_TRUE(fs::exists(prefix.path / "share/applications" / e.path().filename()))
@@ -100,11 +101,30 @@ TEST(Install, DebianPackageUnpacksAndItsProgramRuns) {
           ("dpkg -x " + shell_quote(deb.string()) + " " + shell_quote(root.string())).c_str()),
       0);
   EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/plotkit.1.gz"));
+  EXPECT_TRUE(fs::exists(root / "usr/lib/plotkit/plotkit-window.so"));
   EXPECT_EQ(run(shell_quote((root / "usr/bin/plotkit").string()) + " --version"), "plotkit 1.00\n");
   EXPECT_NE(run("MANWIDTH=80 man -l " +
                 shell_quote((root / "usr/share/man/man1/plotkit.1.gz").string()) + " | col -b")
                 .find("--export-utf8"),
             std::string::npos);
+}
+
+// The window host is a module of its own: a program without it still runs
+// in the terminal, and says plainly why it cannot open the window.
+TEST(Install, ProgramWithoutItsWindowModuleSaysSoWhenTheWindowIsAsked) {
+  TempDir alone;
+  fs::copy_file(e2e::plotkit_binary(), alone.path / "plotkit");
+  const std::string program = shell_quote((alone.path / "plotkit").string());
+  EXPECT_EQ(run(program + " --version"), "plotkit 1.00\n");
+  for (const char* how : {"--window", ""}) {
+    SCOPED_TRACE(*how ? how : "no terminal, a display");
+    const std::string said = run("cd " + shell_quote(alone.path.string()) + " && DISPLAY=:0 " +
+                                 program + " " + how + " </dev/null 2>&1; echo \"exit=$?\"");
+    EXPECT_NE(said.find("plotkit: cannot load the window host plotkit-window.so"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("exit=1"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -120,6 +120,22 @@ TEST_F(WindowEndToEnd, EscAtTheStartEndsTheProgram) {
   EXPECT_EQ(w.wait_exit(), 0);
 }
 
+// The installed program finds its window host under the prefix.
+TEST_F(WindowEndToEnd, InstalledProgramOpensItsWindow) {
+  PlotkitWindow w(server);
+  const auto prefix = w.dir() / "prefix";
+  const auto build = std::filesystem::path(e2e::plotkit_binary()).parent_path();
+  const std::string out = e2e::run("cmake --install " + e2e::shell_quote(build.string()) +
+                                   " --prefix " + e2e::shell_quote(prefix.string()) + " 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(prefix / "bin/plotkit")) << out;
+  w.use_binary((prefix / "bin/plotkit").string());
+  ASSERT_TRUE(w.start()) << "no window appeared";
+  w.move(320, 100);
+  expect_screen(w, "window_start");
+  w.key("Escape");
+  EXPECT_EQ(w.wait_exit(), 0);
+}
+
 TEST_F(WindowEndToEnd, CloseButtonEndsAsTheEndItemDoes) {
   PlotkitWindow w(server);
   ASSERT_TRUE(w.start()) << "no window appeared";

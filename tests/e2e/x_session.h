@@ -130,11 +130,13 @@ class PlotkitWindow {
   PlotkitWindow& operator=(const PlotkitWindow&) = delete;
 
   const std::filesystem::path& dir() const { return dir_; }
+  // Runs this program instead of the build tree's, e.g. an installed one.
+  void use_binary(const std::string& path) { binary_ = path; }
 
   // Starts it and waits for its window; false when none came.
   bool start(const std::vector<std::string>& args = {},
              std::vector<std::pair<std::string, std::string>> env = {}) {
-    std::vector<std::string> argv = {plotkit_binary(), "--window"};
+    std::vector<std::string> argv = {binary_, "--window"};
     argv.insert(argv.end(), args.begin(), args.end());
     env.insert(env.end(), {{"DISPLAY", server_.display()},
                            {"WAYLAND_DISPLAY", ""},
@@ -208,6 +210,7 @@ class PlotkitWindow {
  private:
   const XServer& server_;
   std::filesystem::path dir_;
+  std::string binary_ = plotkit_binary();
   pid_t pid_ = -1;
   bool exited_ = false;
   unsigned long window_ = 0;
