@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "platform/machine.h"
@@ -273,11 +274,15 @@ void RecoveryKeeper::publish_for_signals() {
 std::vector<std::string> kept_recovery_copies(const std::string& program_dir) {
   std::vector<std::string> out;
   std::error_code ec;
-  const std::regex ours(R"(.+-\d{8}-\d{6}-(\d+)(-\d+)?\.txt)");
+  // Built only when the folder holds a file: compiling the pattern costs a
+  // visible part of a start, and most starts find no folder at all.
+  std::optional<std::regex> ours;
   for (const auto& e : fs::directory_iterator(program_dir + "/" + RecoveryKeeper::kFolder, ec)) {
+    if (!e.is_regular_file(ec)) continue;
+    if (!ours) ours.emplace(R"(.+-\d{8}-\d{6}-(\d+)(-\d+)?\.txt)");
     const std::string name = e.path().filename().string();
     std::smatch m;
-    if (!e.is_regular_file(ec) || !std::regex_match(name, m, ours)) continue;
+    if (!std::regex_match(name, m, *ours)) continue;
     if (process_alive(std::stol(m[1].str()))) continue;  // a run still going keeps it up to date
     out.push_back(e.path().string());
   }
