@@ -186,9 +186,17 @@ void Compositor::draw_text_row(uint32_t* dst, const uint16_t* codes, const uint1
     const int off = y * 80;
     // Most pixel lines hold no graphics at all: colour 0 behind every glyph.
     bool graphics = planes && count < 16;  // a few cells: not worth the look
-    if (planes && !graphics)
-      for (int p = 0; p < 3 && !graphics; ++p)
-        graphics = std::any_of(planes[p] + off, planes[p] + off + 80, [](uint8_t b) { return b; });
+    if (planes && !graphics) {
+      // Eight bytes at a time: this look runs for every pixel line.
+      uint64_t any = 0;
+      for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < 80; i += 8) {
+          uint64_t w;
+          std::memcpy(&w, planes[p] + off + i, 8);
+          any |= w;
+        }
+      graphics = any != 0;
+    }
     // A whole line without graphics is colour 0 with the glyphs over it.
     const bool whole_plain_line = count == kScreenCols && !graphics;
     if (whole_plain_line) std::fill_n(line, kGraphicsWidthPx, colours[0]);
@@ -208,14 +216,18 @@ void Compositor::draw_text_row(uint32_t* dst, const uint16_t* codes, const uint1
       if (graphics)
         numbers = kSpread.bytes[planes[0][off + col]] | kSpread.bytes[planes[1][off + col]] << 1 |
                   kSpread.bytes[planes[2][off + col]] << 2;
+      // The graphics behind, then the ink chosen over it by mask words: no
+      // branch per pixel.
+      const uint32_t* select = kMaskWords.words[mask];
       if (numbers == 0) {
-        std::fill_n(px, 8, colours[0]);
+        const uint32_t back = colours[0], flip = l.ink ^ back;
+        for (int x = 0; x < 8; ++x) px[x] = back ^ (flip & select[x]);
       } else {
-        for (int x = 0; x < 8; ++x) px[x] = colours[numbers >> (8 * x) & 7];
+        for (int x = 0; x < 8; ++x) {
+          const uint32_t back = colours[numbers >> (8 * x) & 7];
+          px[x] = back ^ ((l.ink ^ back) & select[x]);
+        }
       }
-      if (mask == 0) continue;
-      for (int x = 0; x < 8; ++x)
-        if (mask & (0x80 >> x)) px[x] = l.ink;
     }
   }
 }
