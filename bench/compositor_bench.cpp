@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_args.h"
 #include "colour/background.h"
 #include "core/editor.h"
 #include "core/startup.h"
@@ -127,15 +128,9 @@ double idle_window_cpu_percent(int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int idle_seconds = 10;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--idle-seconds=", 15) == 0) {
-      idle_seconds = std::atoi(argv[i] + 15);
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  pk::bench::BenchArgs parsed = pk::bench::take_bench_args(argc, argv);
+  const int idle_seconds = parsed.idle_seconds;
+  std::vector<char*>& args = parsed.rest;
   std::string repetitions = "--benchmark_repetitions=5";
   args.push_back(repetitions.data());
   int bench_argc = static_cast<int>(args.size());

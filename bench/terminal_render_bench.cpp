@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_args.h"
 #include "core/editor.h"
 #include "core/sheet.h"
 #include "core/startup.h"
@@ -387,15 +388,9 @@ double idle_cpu_percent(int seconds) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
-  int idle_seconds = 10;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--idle-seconds=", 15) == 0) {
-      idle_seconds = std::atoi(argv[i] + 15);
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  pk::bench::BenchArgs parsed = pk::bench::take_bench_args(argc, argv);
+  const int idle_seconds = parsed.idle_seconds;
+  std::vector<char*>& args = parsed.rest;
   int bench_argc = static_cast<int>(args.size());
   for (const Sequence& seq : sequences().all) {
     benchmark::RegisterBenchmark(("terminal/" + seq.name + "/plotkit").c_str(), bm_plotkit, &seq);

@@ -66,6 +66,16 @@ class WindowEndToEnd : public ::testing::Test {
     }
   }
 
+  // The start-up screen shows, and ESC before the first click ends the
+  // program.
+  void start_and_end_with_esc(PlotkitWindow& w) {
+    ASSERT_TRUE(w.start()) << "no window appeared";
+    w.move(320, 100);
+    expect_screen(w, "window_start");
+    w.key("Escape");
+    EXPECT_EQ(w.wait_exit(), 0);
+  }
+
   // Waits until the window shows something other than `before` and holds
   // it for a few screenshots; that is the new screen.
   Image settle(PlotkitWindow& w, const Image& before) {
@@ -113,11 +123,7 @@ TEST_F(WindowEndToEnd, SessionMatchesTheCompositorGoldenImages) {
 
 TEST_F(WindowEndToEnd, EscAtTheStartEndsTheProgram) {
   PlotkitWindow w(server);
-  ASSERT_TRUE(w.start()) << "no window appeared";
-  w.move(320, 100);
-  expect_screen(w, "window_start");
-  w.key("Escape");
-  EXPECT_EQ(w.wait_exit(), 0);
+  start_and_end_with_esc(w);
 }
 
 // The installed program finds its window host under the prefix.
@@ -129,11 +135,7 @@ TEST_F(WindowEndToEnd, InstalledProgramOpensItsWindow) {
                                    " --prefix " + e2e::shell_quote(prefix.string()) + " 2>&1");
   ASSERT_TRUE(std::filesystem::exists(prefix / "bin/plotkit")) << out;
   w.use_binary((prefix / "bin/plotkit").string());
-  ASSERT_TRUE(w.start()) << "no window appeared";
-  w.move(320, 100);
-  expect_screen(w, "window_start");
-  w.key("Escape");
-  EXPECT_EQ(w.wait_exit(), 0);
+  start_and_end_with_esc(w);
 }
 
 TEST_F(WindowEndToEnd, CloseButtonEndsAsTheEndItemDoes) {
