@@ -25,8 +25,6 @@ namespace {
 
 // The panel's controls stand on the prompt row, over the palette row.
 constexpr int kPanelRow = kPromptRow;
-// The 色変更 entry of the sub-menu's command bar.
-constexpr ScreenArea kColourEntry{kHintRow, 2, 7};
 constexpr int kPanelFirstCol = 4, kPanelLastCol = 61;
 constexpr int kPlaneCol = 54, kPlaneLastCol = 59;
 

@@ -87,6 +87,8 @@ inline constexpr ScreenArea kScrollDownArea{kPromptRow, 0, 1};
 inline constexpr ScreenArea kHelpBox{kStatusRow, 7, 10};
 inline constexpr ScreenArea kLockBox{kStatusRow, 11, 18};
 inline constexpr int kLockLabelCol = 10;
+// The sub-menu bar's 色変更 entry, which opens the colour panel.
+inline constexpr ScreenArea kColourEntry{kHintRow, 2, 7};
 // The two digits of the sheet line under the pointer.
 inline constexpr int kLineNumberCol = 2;
 

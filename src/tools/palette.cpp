@@ -14,35 +14,10 @@
 #include "core/sheet.h"
 #include "core/tool_scope.h"
 #include "core/waits.h"
-#include "tools/layout_view.h"
-#include "tools/line_draw.h"
-#include "tools/sheet_shift.h"
+#include "tools/command_bar.h"
 
 namespace pk {
 namespace {
-
-struct BarItem {
-  int first_col, last_col;
-  void (*run)(Editor&);
-  // A shift acts once per click: held on, the next passes would shift
-  // again, one cell or line a pass.
-  bool once_per_press = false;
-};
-
-void choose_point_drawing(Editor& ed) { set_draw_mode(ed, DrawMode::Point); }
-void choose_line_drawing(Editor& ed) { set_draw_mode(ed, DrawMode::Line); }
-
-// The command bar's hit areas on row 24; the colour entry (columns 2 to 7)
-// is tested by the colour panel itself.
-constexpr BarItem kBarItems[] = {
-    {12, 17, choose_point_drawing}, {22, 27, choose_line_drawing}, {32, 37, shift_left, true},
-    {41, 46, shift_right, true},    {50, 55, shift_up, true},      {59, 64, shift_down, true},
-    {68, 77, layout_view},
-};
-
-bool colour_entry_shown(const Editor& ed, PaletteKind kind) {
-  return kind == PaletteKind::Half && ed.startup.palette_flag == 0;
-}
 
 enum class Pass { Stay, End };
 
@@ -70,7 +45,7 @@ Pass no_selection_click(Editor& ed, PaletteKind kind, int& selected) {
 }
 
 Pass selection_pass(Editor& ed, PaletteKind kind, int& selected) {
-  if (ed.palette.draw_mode == DrawMode::Point) {
+  if (draw_mode_entry(ed.palette.draw_mode).draws_while_held) {
     ed.pc.pause_tiny();
   } else {
     ed.pc.pause_long();
@@ -101,12 +76,7 @@ Pass selection_pass(Editor& ed, PaletteKind kind, int& selected) {
     return no_selection_click(ed, kind, selected);
   }
   if (!in_edit_window(at.row)) return Pass::Stay;
-  if (ed.palette.draw_mode == DrawMode::Line) {
-    line_tool(ed, kind, selected);
-  } else {
-    draw_point(ed, kind, selected);
-    refresh_edit_window(ed);
-  }
+  draw_mode_entry(ed.palette.draw_mode).draw(ed, kind, selected);
   return Pass::Stay;
 }
 
@@ -139,38 +109,6 @@ void palette_tool(Editor& ed, PaletteKind kind) {
 
 void half_palette_tool(Editor& ed) { palette_tool(ed, PaletteKind::Half); }
 void full_palette_tool(Editor& ed) { palette_tool(ed, PaletteKind::Full); }
-
-void set_draw_mode(Editor& ed, DrawMode mode) {
-  ed.palette.draw_mode = mode;
-  const bool point = mode == DrawMode::Point;
-  print_at(ed, kHintRow, 12, point ? "\x1b[7m点描画\x1b[0m" : "\x1b[0m点描画");
-  print_at(ed, kHintRow, 22, point ? "\x1b[0m線描画" : "\x1b[7m線描画\x1b[0m");
-}
-
-void print_shift_labels(Editor& ed) {
-  print_at(ed, kHintRow, 32, "\x1b[0m左移動");
-  print_at(ed, kHintRow, 41, "\x1b[0m右移動");
-  print_at(ed, kHintRow, 50, "\x1b[0m上移動");
-  print_at(ed, kHintRow, 59, "\x1b[0m下移動");
-  print_at(ed, kHintRow, 68, "\x1b[0mレイアウト");
-}
-
-void print_command_bar(Editor& ed, PaletteKind kind) {
-  set_draw_mode(ed, ed.palette.draw_mode);
-  if (colour_entry_shown(ed, kind)) print_at(ed, kHintRow, 2, "\x1b[0m色変更");
-  print_shift_labels(ed);
-}
-
-void command_bar_click(Editor& ed, CellPos at) {
-  if (at.row != kHintRow) return;
-  for (const BarItem& item : kBarItems) {
-    if (at.col >= item.first_col && at.col <= item.last_col) {
-      item.run(ed);
-      if (item.once_per_press) wait_release(ed);
-      return;
-    }
-  }
-}
 
 int pick_from_sheet(const Editor& ed, PaletteKind kind) {
   if (!in_edit_window(ed.mouse.cell.row)) return kNoEntry;

@@ -23,9 +23,6 @@ inline constexpr ScreenArea kKindBoxArea{kPromptRow, 5, 10};
 // or 4 for the other palette.
 void half_palette_tool(Editor& ed);
 void full_palette_tool(Editor& ed);
-// A left click at `at` on the command bar (row 24): point or line drawing,
-// the sheet shifts and the layout view. Any other row does nothing.
-void command_bar_click(Editor& ed, CellPos at);
 // The palette entry that holds the character in the pointer cell (the lowest
 // of equal ones), or kNoEntry.
 int pick_from_sheet(const Editor& ed, PaletteKind kind);
@@ -46,12 +43,5 @@ void draw_palette_box(Editor& ed, PaletteKind kind, int selected = kNoEntry);
 void show_entry(Editor& ed, PaletteKind kind, int entry, bool reverse);
 // Takes the palette box away and puts the rule and the menu box's top back.
 void remove_palette_box(Editor& ed);
-
-// The command bar: the drawing mode's two labels (the current one
-// reversed), the 色変更 entry where it applies, and the five labels from
-// 左移動 to レイアウト.
-void print_command_bar(Editor& ed, PaletteKind kind);
-void set_draw_mode(Editor& ed, DrawMode mode);
-void print_shift_labels(Editor& ed);
 
 }  // namespace pk

@@ -1,0 +1,102 @@
+#include "tools/command_bar.h"
+
+#include <string>
+
+#include "core/console_text.h"
+#include "core/editor.h"
+#include "core/sheet.h"
+#include "core/waits.h"
+#include "tools/layout_view.h"
+#include "tools/line_draw.h"
+#include "tools/palette.h"
+#include "tools/sheet_shift.h"
+
+namespace pk {
+namespace {
+
+void draw_point_and_show(Editor& ed, PaletteKind kind, int entry) {
+  draw_point(ed, kind, entry);
+  refresh_edit_window(ed);
+}
+
+// clang-format off
+constexpr BarEntry kCommandBar[] = {
+    {.area = {kHintRow, 12, 17}, .label_col = 12, .label_utf8 = "点描画",
+     .mode = DrawMode::Point, .draw = draw_point_and_show, .draws_while_held = true},
+    {.area = {kHintRow, 22, 27}, .label_col = 22, .label_utf8 = "線描画",
+     .mode = DrawMode::Line, .draw = line_tool},
+    {.area = {kHintRow, 32, 37}, .label_col = 32, .label_utf8 = "左移動",
+     .command = shift_left, .once_per_press = true},
+    {.area = {kHintRow, 41, 46}, .label_col = 41, .label_utf8 = "右移動",
+     .command = shift_right, .once_per_press = true},
+    {.area = {kHintRow, 50, 55}, .label_col = 50, .label_utf8 = "上移動",
+     .command = shift_up, .once_per_press = true},
+    {.area = {kHintRow, 59, 64}, .label_col = 59, .label_utf8 = "下移動",
+     .command = shift_down, .once_per_press = true},
+    {.area = {kHintRow, 68, 77}, .label_col = 68, .label_utf8 = "レイアウト",
+     .command = layout_view},
+};
+// clang-format on
+
+constexpr bool is_draw_mode(const BarEntry& e) { return e.command == nullptr; }
+
+void print_label(Editor& ed, const BarEntry& e, bool reverse) {
+  const std::string label = e.label_utf8;
+  print_at(ed, e.area.row, e.label_col,
+           reverse ? "\x1b[7m" + label + "\x1b[0m" : "\x1b[0m" + label);
+}
+
+}  // namespace
+
+bool colour_entry_shown(const Editor& ed, PaletteKind kind) {
+  return kind == PaletteKind::Half && ed.startup.palette_flag == 0;
+}
+
+void set_draw_mode(Editor& ed, DrawMode mode) {
+  ed.palette.draw_mode = mode;
+  for (const BarEntry& e : kCommandBar)
+    if (is_draw_mode(e)) print_label(ed, e, e.mode == mode);
+}
+
+void print_bar_commands(Editor& ed) {
+  for (const BarEntry& e : kCommandBar)
+    if (!is_draw_mode(e)) print_label(ed, e, false);
+}
+
+void print_command_bar(Editor& ed, PaletteKind kind) {
+  set_draw_mode(ed, ed.palette.draw_mode);
+  if (colour_entry_shown(ed, kind))
+    print_at(ed, kColourEntry.row, kColourEntry.first_col, "\x1b[0m色変更");
+  print_bar_commands(ed);
+}
+
+void command_bar_click(Editor& ed, CellPos at) {
+  for (const BarEntry& e : kCommandBar) {
+    if (!e.area.contains(at)) continue;
+    if (is_draw_mode(e)) {
+      set_draw_mode(ed, e.mode);
+    } else {
+      e.command(ed);
+      if (e.once_per_press) wait_release(ed);
+    }
+    return;
+  }
+}
+
+const BarEntry& draw_mode_entry(DrawMode mode) {
+  for (const BarEntry& e : kCommandBar)
+    if (is_draw_mode(e) && e.mode == mode) return e;
+  return kCommandBar[0];
+}
+
+ScreenArea bar_prompt_area() {
+  ScreenArea area{kHintRow, kScreenCols, 0};
+  for (const BarEntry& e : kCommandBar) {
+    if (is_draw_mode(e)) continue;
+    if (e.label_col < area.first_col) area.first_col = e.label_col;
+    if (e.area.last_col > area.last_col) area.last_col = e.area.last_col;
+  }
+  return area;
+}
+
+}  // namespace pk
