@@ -9,6 +9,8 @@
 #include "platform/machine.h"
 #include "platform/sjis.h"
 #include "platform/text_code.h"
+#include "colour_support.h"
+#include "rig.h"
 #include "terminal_support.h"
 #include "tools/layout_view.h"
 
@@ -375,15 +377,16 @@ TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
       const int kind = static_cast<int>(rng() % 10);
       const int row = static_cast<int>(rng() % 25), col = static_cast<int>(rng() % 80);
       if (kind == 9) {
-        // A block of rows moves by one, as the edit window scrolls.
+        // A block of rows moves by a few, as the edit window scrolls.
         const int top = static_cast<int>(rng() % 10),
                   bottom = top + 3 + static_cast<int>(rng() % 12);
+        const int by = 1 + static_cast<int>(rng() % 3);
         auto& codes = s.m.text.codes;
         if (rng() % 2) {
-          std::copy(codes.begin() + (top + 1) * 80, codes.begin() + (bottom + 1) * 80,
+          std::copy(codes.begin() + (top + by) * 80, codes.begin() + (bottom + 1) * 80,
                     codes.begin() + top * 80);
         } else {
-          std::copy_backward(codes.begin() + top * 80, codes.begin() + bottom * 80,
+          std::copy_backward(codes.begin() + top * 80, codes.begin() + (bottom + 1 - by) * 80,
                              codes.begin() + (bottom + 1) * 80);
         }
         ++s.m.text.generation;
@@ -426,6 +429,63 @@ TEST(TerminalRenderer, IncrementalFramesEqualAFullRepaint) {
       }
     }
     EXPECT_EQ(s.tty.cursor_visible(), fresh.tty.cursor_visible());
+  }
+}
+
+// A terminal kept up frame by frame with the editor's screen.
+struct View {
+  explicit View(ColourDepth depth) : renderer(depth) {}
+  void draw(const Machine& m) {
+    const term::RowMask rows = painter.paint(m, frame);
+    out.clear();
+    renderer.render(frame, term::FramePainter::cursor(m), out, &rows);
+    tty.feed(out);
+  }
+  term::FramePainter painter;
+  term::Renderer renderer;
+  FakeTerminal tty;
+  term::TermFrame frame{};
+  std::string out;
+};
+
+// The edit window scrolled over the ruled grid, whichever
+// plane holds it and in either colour depth: the terminal moves the rows,
+// and after every step shows what one full repaint shows (the grid stays
+// put while the map moves over it).
+TEST(TerminalRenderer, ScrollingOverTheGridLooksLikeAFullRepaint) {
+  const char* pieces[] = {"道", "家", "━", " ", "  ", "-", "+", "#", "ab"};
+  for (ColourDepth depth : {ColourDepth::Truecolor, ColourDepth::Indexed256}) {
+    for (uint16_t plane : {kPlaneBlue, kPlaneRed, kPlaneGreen}) {
+      SCOPED_TRACE(::testing::Message() << "plane " << std::hex << plane << " depth "
+                                        << static_cast<int>(depth));
+      Rig rig;
+      write_colours(rig, 2, 1, 3, plane);
+      rig.start();
+      std::mt19937 rng(plane);
+      for (int line = 1; line <= kSheetLines; ++line) {
+        std::string text;
+        while (text.size() < 60) text += pieces[rng() % std::size(pieces)];
+        rig.set_sheet_text(line, 0, text);
+      }
+      View view(depth);
+      view.draw(rig.machine());
+      const Cell down = {kScrollDownArea.row, 0}, up = {kScrollUpArea.row, 0};
+      // One line a click; an arrow held moves several lines between two frames.
+      for (int step = 0; step < 14; ++step) {
+        const int before = rig.ed().sheet.top_line;
+        rig.click(step < 7 ? down : up, Btn::Left, step == 3 || step == 10 ? 150 : 0);
+        ASSERT_NE(rig.ed().sheet.top_line, before);
+        view.draw(rig.machine());
+        View fresh(depth);
+        fresh.draw(rig.machine());
+        for (int r = 0; r < kScreenRows; ++r)
+          for (int c = 0; c < kScreenCols; ++c)
+            ASSERT_TRUE(view.tty.at(r, c).looks_like(fresh.tty.at(r, c)))
+                << "step " << step << " row " << r << " col " << c << ": '"
+                << view.tty.at(r, c).ch << "' instead of '" << fresh.tty.at(r, c).ch << "'";
+      }
+      EXPECT_GE(view.renderer.stats().scrolls, 10u);
+    }
   }
 }
 

@@ -1,12 +1,15 @@
-// Rendering runs in three steps: mark the cells that differ from the frame
-// shown (a full-width glyph is redrawn whole when either half changes), send
-// each run of marked cells with the cheapest cursor move in front of it, and
-// finally place or hide the text cursor.
+// Rendering runs in four steps: where rows moved, find the scroll that puts
+// the most cells back in place and keep it if it makes the frame shorter;
+// mark the cells that differ from the frame shown (a full-width glyph is
+// redrawn whole when either half changes); send each run of marked cells
+// with the cheapest cursor move in front of it; finally place or hide the
+// text cursor.
 #include "hosts/terminal/renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "hosts/terminal/charset.h"
 #include "platform/sjis.h"
@@ -254,38 +257,86 @@ void Renderer::put_cell(int index, const TermFrame& frame, std::string& out) {
   ++stats_.last_cells;
 }
 
-bool Renderer::row_matches(const TermFrame& frame, int new_row, int old_row) const {
-  for (int c = 0; c < kScreenCols; ++c)
-    if (frame[new_row * kScreenCols + c] != shown_[old_row * kScreenCols + c]) return false;
-  return true;
+namespace {
+
+// Shifts farther than half the edit window are not looked for.
+constexpr int kMaxScrollShift = 8;
+// Fewer cells than this put back in place do not pay for the scroll's escapes.
+constexpr int kMinScrollGain = 16;
+
+// What a cell shows as one word: cells that look alike give the same word
+// (the colour of a blank's glyph left out, as the comparison does).
+uint32_t cell_word(const TermCell& cell) {
+  uint32_t glyph = 0, rest = 0;
+  std::memcpy(&glyph, cell.utf8, std::min<size_t>(cell.len, 4));
+  if (cell.len > 4) std::memcpy(&rest, cell.utf8 + 4, std::min<size_t>(cell.len - 4u, 2));
+  uint32_t h = cell.bg * 0x9E3779B1u;
+  h ^= (cell.is_blank() ? 0u : cell.fg) * 0x85EBCA77u;
+  h ^= (glyph + rest * 0x27D4EB2Fu) * 0xC2B2AE3Du;
+  return h ^ (static_cast<uint32_t>(cell.flags) << 8 | cell.len);
 }
 
-// Rows that moved up or down by one (the edit window scrolling) are moved by
-// the terminal in a scroll region instead of being sent again.
-bool Renderer::scroll_rows(const TermFrame& frame, std::string& out) {
-  int best_len = 0, best_first = 0, best_shift = 0;
-  for (int shift : {1, -1}) {
-    int run = 0;
+int equal_cells(const uint32_t* a, const uint32_t* b) {
+  int n = 0;
+  for (int c = 0; c < kScreenCols; ++c) n += a[c] == b[c];
+  return n;
+}
+
+}  // namespace
+
+// For each shift, the run of rows that gains the most cells over leaving
+// them where they are (the most cells in place after the move, less those
+// in place now); the best run of all shifts wins.
+bool Renderer::find_scroll(const TermFrame& frame, RowScroll* scroll) const {
+  std::array<uint32_t, kScreenCells> now, was;
+  for (int i = 0; i < kScreenCells; ++i) {
+    now[i] = cell_word(frame[i]);
+    was[i] = cell_word(shown_[i]);
+  }
+  std::array<int, kScreenRows> in_place;
+  for (int r = 0; r < kScreenRows; ++r)
+    in_place[r] = equal_cells(&now[r * kScreenCols], &was[r * kScreenCols]);
+  int best_gain = kMinScrollGain - 1;
+  bool found = false;
+  for (int shift = -kMaxScrollShift; shift <= kMaxScrollShift; ++shift) {
+    if (shift == 0) continue;
+    int run_gain = 0, run_first = 0;
     for (int r = 0; r < kScreenRows; ++r) {
       const int from = r + shift;
-      const bool moved = from >= 0 && from < kScreenRows && !row_matches(frame, r, r) &&
-                         row_matches(frame, r, from);
-      run = moved ? run + 1 : 0;
-      if (run > best_len) {
-        best_len = run;
-        best_first = r - run + 1;
-        best_shift = shift;
+      if (from < 0 || from >= kScreenRows) {
+        run_gain = 0;
+        continue;
+      }
+      const int gain =
+          equal_cells(&now[r * kScreenCols], &was[from * kScreenCols]) - in_place[r];
+      if (run_gain <= 0) {
+        run_gain = gain;
+        run_first = r;
+      } else {
+        run_gain += gain;
+      }
+      if (run_gain > best_gain) {
+        best_gain = run_gain;
+        found = true;
+        // New rows run_first..r come from run_first + shift..r + shift.
+        scroll->shift = shift;
+        scroll->top = shift > 0 ? run_first : run_first + shift;
+        scroll->bottom = shift > 0 ? r + shift : r;
       }
     }
   }
-  if (best_len < 3) return false;
-  const int last = best_first + best_len - 1;
-  const int top = best_shift > 0 ? best_first : best_first - 1;
-  const int bottom = best_shift > 0 ? last + 1 : last;
-  // The row that comes in is blank in the current background.
+  return found;
+}
+
+void Renderer::scroll_rows(const RowScroll& scroll, const TermFrame& frame, std::string& out) {
+  const bool up = scroll.shift > 0;
+  const int n = up ? scroll.shift : -scroll.shift;
+  const int top = scroll.top, bottom = scroll.bottom;
+  // The rows that come in are erased in the current background: take the
+  // one the first of them needs.
   TermCell blank;
   blank.fg = pen_known_ ? pen_fg_ : rgb(255, 255, 255);
-  blank.bg = frame[(best_shift > 0 ? bottom : top) * kScreenCols].bg;
+  blank.bg = frame[(up ? bottom - n + 1 : top) * kScreenCols].bg;
   blank.len = 1;
   blank.utf8[0] = ' ';
   set_pen(blank, out);
@@ -293,31 +344,28 @@ bool Renderer::scroll_rows(const TermFrame& frame, std::string& out) {
   put_number(top + 1, out);
   out += ';';
   put_number(bottom + 1, out);
-  out += 'r';
-  out += best_shift > 0 ? "\x1b[S" : "\x1b[T";  // scroll the region up / down
-  out += "\x1b[r";                              // the whole screen again
+  out += 'r';  // the scroll region
+  out += "\x1b[";
+  if (n > 1) put_number(n, out);
+  out += up ? 'S' : 'T';  // scroll the region up / down
+  out += "\x1b[r";        // the whole screen again
   cursor_known_ = false;
   ++stats_.scrolls;
-  if (best_shift > 0) {
-    for (int r = top; r < bottom; ++r)
-      std::copy_n(shown_.begin() + (r + 1) * kScreenCols, kScreenCols,
-                  shown_.begin() + r * kScreenCols);
-    std::fill_n(shown_.begin() + bottom * kScreenCols, kScreenCols, blank);
+  const auto row_at = [&](int r) { return shown_.begin() + r * kScreenCols; };
+  if (up) {
+    for (int r = top; r + n <= bottom; ++r) std::copy_n(row_at(r + n), kScreenCols, row_at(r));
+    std::fill(row_at(bottom - n + 1), row_at(bottom + 1), blank);
   } else {
-    for (int r = bottom; r > top; --r)
-      std::copy_n(shown_.begin() + (r - 1) * kScreenCols, kScreenCols,
-                  shown_.begin() + r * kScreenCols);
-    std::fill_n(shown_.begin() + top * kScreenCols, kScreenCols, blank);
+    for (int r = bottom; r - n >= top; --r) std::copy_n(row_at(r - n), kScreenCols, row_at(r));
+    std::fill(row_at(top), row_at(top + n), blank);
   }
-  return true;
 }
 
 void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::string& out,
                       const RowMask* rows) {
   const size_t start = out.size();
   stats_.last_cells = 0;
-  std::array<bool, kScreenCells> dirty{};
-  bool any = false;
+  RowScroll scroll;
   if (!valid_) {
     // Clear with the background of the screen (the terminal fills erased
     // cells with the current background), then send what is not blank.
@@ -342,10 +390,38 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
         shown_[i] = frame[i];
     }
     valid_ = true;
-    rows = nullptr;
-  } else if (!rows || std::count(rows->begin(), rows->end(), true) >= 3) {
-    if (scroll_rows(frame, out)) rows = nullptr;  // the row scrolled in is blank now: look at all
+    send_changes(frame, cursor, out, nullptr);
+  } else if ((!rows || std::count(rows->begin(), rows->end(), true) >= 2) &&
+             find_scroll(frame, &scroll)) {
+    // Both ways are tried, and the terminal gets the shorter: moved rows
+    // over the ruled grid can cost more to mend than to send.
+    Renderer moved = *this;
+    std::string by_scroll;
+    moved.scroll_rows(scroll, frame, by_scroll);
+    moved.send_changes(frame, cursor, by_scroll, nullptr);  // the rows that came in are blank
+    const size_t mark = out.size();
+    send_changes(frame, cursor, out, rows);
+    if (by_scroll.size() < out.size() - mark) {
+      out.resize(mark);
+      out += by_scroll;
+      *this = moved;
+    }
+  } else {
+    send_changes(frame, cursor, out, rows);
   }
+  const uint64_t sent = out.size() - start;
+  stats_.last_bytes = sent;
+  if (sent) {
+    ++stats_.frames;
+    stats_.bytes += sent;
+    stats_.cells += stats_.last_cells;
+  }
+}
+
+void Renderer::send_changes(const TermFrame& frame, const CursorState& cursor, std::string& out,
+                            const RowMask* rows) {
+  std::array<bool, kScreenCells> dirty{};
+  bool any = false;
   for (int i = 0; i < kScreenCells; ++i) {
     if (rows && !(*rows)[i / kScreenCols]) {
       i += kScreenCols - 1;  // a row the painter did not touch
@@ -388,13 +464,6 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
     out += "\x1b[?25l";
     cursor_shown_ = false;
     cursor_shown_known_ = true;
-  }
-  const uint64_t sent = out.size() - start;
-  stats_.last_bytes = sent;
-  if (sent) {
-    ++stats_.frames;
-    stats_.bytes += sent;
-    stats_.cells += stats_.last_cells;
   }
 }
 

@@ -1,7 +1,9 @@
 // The renderer: the bytes that bring the terminal from the frame it shows to
 // the next one. It compares cell by cell with the last frame sent, moves the
 // cursor only where the next change is not where the cursor already stands,
-// and changes colours only when they differ from the pen in use.
+// and changes colours only when they differ from the pen in use. Where rows
+// moved (the edit window scrolling), the terminal may move them in a scroll
+// region first, when that and the cells it leaves wrong cost fewer bytes.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,15 @@ struct RenderStats {
   uint64_t cells = 0;
   uint64_t last_bytes = 0;
   uint64_t last_cells = 0;
-  uint64_t scrolls = 0;  // rows moved by the terminal instead of sent
+  uint64_t scrolls = 0;  // frames whose rows the terminal moved instead of being sent
+};
+
+// Rows the terminal moves in a scroll region: the rows `top` to `bottom`
+// move up by `shift` rows (down where it is negative); the rows that come
+// in are blank.
+struct RowScroll {
+  int top = 0, bottom = 0;
+  int shift = 0;
 };
 
 class Renderer {
@@ -48,8 +58,12 @@ class Renderer {
   void put_cell(int index, const TermFrame& frame, std::string& out);
   // True where the cell's glyph also covers the cell after it here.
   bool joins_next(const TermCell& cell) const;
-  bool scroll_rows(const TermFrame& frame, std::string& out);
-  bool row_matches(const TermFrame& frame, int new_row, int old_row) const;
+  // The scroll that leaves the most cells of `frame` in place, if any helps.
+  bool find_scroll(const TermFrame& frame, RowScroll* scroll) const;
+  void scroll_rows(const RowScroll& scroll, const TermFrame& frame, std::string& out);
+  // Sends the cells that differ from what the terminal shows, then the cursor.
+  void send_changes(const TermFrame& frame, const CursorState& cursor, std::string& out,
+                    const RowMask* rows);
 
   ColourDepth depth_;
   UnsureWidth unsure_ = UnsureWidth::Unknown;
