@@ -18,6 +18,7 @@ TEST(HostSetup, CommandWordsFromHostArguments) {
       {{"/home/me/map.txt"}, "\\home\\me\\map.txt"},
       {{"maps/town.txt", "/m"}, "maps\\town.txt /m"},
       {{"A:\\MAPS\\X.TXT"}, "A:\\MAPS\\X.TXT"},
+      {{"My Maps/town.txt"}, "My Maps\\town.txt"},
       {{}, ""},
   };
   for (const auto& c : cases) {
@@ -27,6 +28,10 @@ TEST(HostSetup, CommandWordsFromHostArguments) {
     std::string error;
     ASSERT_TRUE(configure_machine(m, env, c.args, &error)) << error;
     EXPECT_EQ(m.program().command_tail, c.tail);
+    // Each argument stays a word of its own, spaces and all.
+    ASSERT_EQ(m.program().words.size(), c.args.size());
+    for (size_t i = 0; i < c.args.size(); ++i)
+      EXPECT_EQ(m.program().words[i].size(), c.args[i].size()) << c.args[i];
     EXPECT_EQ(m.program().program_path, "P:\\PLOTKIT.EXE");
   }
 }

@@ -53,17 +53,23 @@ Rig::~Rig() {
 }
 
 void Rig::start(const std::vector<std::string>& args) {
+  // The words reach the editor as typed at a DOS prompt (Shift_JIS): the
+  // host's own rewriting of its arguments is tested on its own.
+  std::string tail;
+  for (size_t i = 0; i < args.size(); ++i) tail += (i ? " " : "") + args[i];
+  begin({}, tail);
+}
+
+void Rig::start_with_host_arguments(const std::vector<std::string>& args) { begin(args, {}); }
+
+void Rig::begin(const std::vector<std::string>& host_args, const std::optional<std::string>& tail) {
   HostEnvironment env;
   env.home = program;
   env.working_dir = data;
   env.pace_percent = 100;
   std::string error;
-  ASSERT_TRUE(configure_machine(*pc, env, {}, &error)) << error;
-  // The words reach the editor as typed at a DOS prompt (Shift_JIS): the
-  // host's own rewriting of its arguments is tested on its own.
-  std::string tail;
-  for (size_t i = 0; i < args.size(); ++i) tail += (i ? " " : "") + args[i];
-  pc->host_set_context({tail, pc->program().program_path});
+  ASSERT_TRUE(configure_machine(*pc, env, host_args, &error)) << error;
+  if (tail) pc->host_set_context({*tail, pc->program().program_path});
   pc->host_mouse_present(opts.mouse_present, opts.mouse_buttons);
   pc->host_set_palette_available(opts.palette_available);
   started = true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class Rig {
 
   // Starts the editor with these command-line words; runs until it waits.
   void start(const std::vector<std::string>& args = {});
+  // Starts it as a host does, with its own arguments (UTF-8 host paths).
+  void start_with_host_arguments(const std::vector<std::string>& args);
   void stop();
 
   // ---- input, each run until the editor waits again ----
@@ -96,6 +99,8 @@ class Rig {
   static bool file_exists(const std::string& path);
 
  private:
+  // A DOS command tail replaces the one made of the host's arguments.
+  void begin(const std::vector<std::string>& host_args, const std::optional<std::string>& tail);
   void at(ScriptEvent e);  // schedules at the end of the script
   void run();
   int64_t t() const { return headless->script_end_ms(); }

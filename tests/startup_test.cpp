@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,43 @@ TEST(Startup, CommandLineNameNotFound) {
   EXPECT_EQ(rig.sheet_text(1, 0, 5), "     ");
   rig.esc();
   EXPECT_TRUE(rig.exited());
+}
+
+}  // namespace pk::test
+
+namespace pk::test {
+
+// A host argument is one name as a whole: a launcher hands a path with
+// spaces in it as one argument, and the last argument still names the map.
+TEST(Startup, HostArgumentsAreWholeNames) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string loaded;  // the sheet's first cells, empty: nothing loaded
+    int palette_flag;
+  } cases[] = {
+      {{"My Maps/town.txt"}, "TOWN ", 0},
+      {{"/M", "My Maps/town.txt"}, "TOWN ", 1},
+      {{"My Maps/town.txt", "/m"}, "", 1},
+      {{"map.txt", "My Maps/town.txt"}, "TOWN ", 0},
+      {{"My Maps/town.txt", "map.txt"}, "MAP  ", 0},
+      {{"map.txt", ""}, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += "[" + a + "]";
+    SCOPED_TRACE(joined);
+    Rig rig;
+    Rig::write_file(rig.data_path("map.txt"), "MAP" + std::string(75, ' ') + "\r\n\x1a");
+    std::filesystem::create_directory(rig.data_path("My Maps"));
+    Rig::write_file(rig.data_path("My Maps/town.txt"), "TOWN" + std::string(74, ' ') + "\r\n\x1a");
+    rig.start_with_host_arguments(c.args);
+    ASSERT_FALSE(rig.exited());
+    EXPECT_EQ(rig.ed().startup.palette_flag, c.palette_flag);
+    EXPECT_EQ(rig.screen_text(18, 12, 24), std::string(24, ' '));  // no message
+    EXPECT_EQ(rig.sheet_text(1, 0, 5), c.loaded.empty() ? "     " : c.loaded);
+    rig.esc();
+    EXPECT_TRUE(rig.exited());
+  }
 }
 
 }  // namespace pk::test

@@ -103,26 +103,41 @@ void find_support_files(Editor& ed) {
   s.parts_path = prefix + "plotkit.prt";
 }
 
-// The command tail, character by character: "/M" or "/m" inverts the
-// palette flag, any "/x" is a switch that does nothing else; a switch or a
-// space drops the name gathered so far. So the last word is the name,
-// unless a switch or a space follows it.
-void walk_command_tail(Editor& ed, std::string* name) {
-  const std::string& tail = ed.pc.program().command_tail;
-  name->clear();
-  for (size_t i = 0; i < tail.size(); ++i) {
-    const char c = tail[i];
+// One word of the command, character by character: "/M" or "/m" inverts
+// the palette flag, any "/x" is a switch that does nothing else; a switch
+// drops the name gathered so far, and so does a space where spaces part
+// the words.
+void walk_command_word(Editor& ed, const std::string& word, bool spaces_part_words,
+                       std::string* name) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
     if (c == '/') {
-      if (i + 1 < tail.size()) {
+      if (i + 1 < word.size()) {
         ++i;
-        if (tail[i] == 'M' || tail[i] == 'm') ed.startup.palette_flag ^= 1;
+        if (word[i] == 'M' || word[i] == 'm') ed.startup.palette_flag ^= 1;
       }
       name->clear();
-    } else if (c == ' ') {
+    } else if (c == ' ' && spaces_part_words) {
       name->clear();
     } else {
       *name += c;
     }
+  }
+}
+
+// So the last word is the name, unless a switch or a space follows it. The
+// host's arguments are words as a whole: a launcher's path with spaces in
+// it names one map.
+void walk_command_tail(Editor& ed, std::string* name) {
+  const ProgramContext& program = ed.pc.program();
+  name->clear();
+  if (program.words.empty()) {
+    walk_command_word(ed, program.command_tail, true, name);
+    return;
+  }
+  for (const std::string& word : program.words) {
+    name->clear();
+    walk_command_word(ed, word, false, name);
   }
 }
 

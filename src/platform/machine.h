@@ -155,6 +155,10 @@ struct RecoveryCopy {
 struct ProgramContext {
   std::string command_tail;  // the text after the program name
   std::string program_path;  // DOS form of the executable's path, e.g. "A:\PLOTKIT.EXE"
+  // The host's arguments, when the tail was made of them: each one is a
+  // word as a whole, so a name with spaces in it stays one name. Empty: the
+  // tail's own spaces part its words, as typed at a DOS prompt.
+  std::vector<std::string> words;
 };
 
 class Machine {

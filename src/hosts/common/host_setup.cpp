@@ -84,6 +84,7 @@ bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector
   }
   files.set_working_dir(env.working_dir);
   std::string joined;
+  std::vector<std::string> words;
   for (size_t i = 0; i < tail.size(); ++i) {
     // The editor's names are Shift_JIS: a word without that form would
     // load or save some other name.
@@ -93,10 +94,12 @@ bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector
           "plotkit: " + tail[i] + ": this name has no Shift_JIS form, so the editor cannot use it";
       return false;
     }
+    words.push_back(dos_word(*word));
     if (i) joined += ' ';
-    joined += dos_word(*word);
+    joined += words.back();
   }
-  m.host_set_context({joined, std::string(1, kProgramDrive) + ":\\PLOTKIT.EXE"});
+  m.host_set_context(
+      {joined, std::string(1, kProgramDrive) + ":\\PLOTKIT.EXE", std::move(words)});
   m.host_set_pace(env.pace_percent);
   return true;
 }
