@@ -183,6 +183,31 @@ TEST_F(PartsLibraryTest, CallBrowsesInARingAndTheChosenPartPastesAsItStood) {
       EXPECT_EQ(rig.sheet_code(line + r, 40 + c), pattern_code(1 + r, c)) << r << "," << c;
 }
 
+// The part chosen with パーツ決定 goes to the system clipboard as text; a
+// part only shown does not.
+TEST_F(PartsLibraryTest, OnlyAChosenPartGoesToTheClipboard) {
+  Rig::write_file(parts_file(), record_of(1, 0, 3, 2) + record_of(20, 10, 4, 1));
+  auto text_of = [](int line, int col, int width, int height) {
+    std::string out;
+    for (int r = 0; r < height; ++r) {
+      if (r > 0) out += '\n';
+      for (int c = 0; c < width; ++c) out += static_cast<char>(pattern_code(line + r, col + c));
+    }
+    return out;
+  };
+  open_menu();
+  click(kCall);
+  click({10, 10}, Btn::Right);
+  EXPECT_EQ(rig.machine().clipboard.generation, 0u);
+  click(kCall);
+  click(kNext);
+  click(kChoose);
+  EXPECT_EQ(rig.clipboard(), text_of(20, 10, 4, 1));
+  click(kCall);
+  click(kChoose);
+  EXPECT_EQ(rig.clipboard(), text_of(1, 0, 3, 2));
+}
+
 TEST_F(PartsLibraryTest, ACancelledCallPutsTheBufferBack) {
   Rig::write_file(parts_file(), record_of(1, 0, 3, 2));
   PasteBuffer& pb = rig.ed().paste;

@@ -219,6 +219,15 @@ void Rig::edit_key(EditKey k) {
   run();
 }
 
+void Rig::paste(const std::string& utf8) {
+  ScriptEvent e{ScriptEvent::Paste, t()};
+  e.bytes = utf8;
+  at(e);
+  run();
+}
+
+const std::string& Rig::clipboard() const { return pc->clipboard.copied; }
+
 void Rig::wait_ms(int ms) {
   at({ScriptEvent::Tick, t() + ms});
   run();

@@ -67,6 +67,10 @@ class Rig {
   void undo() { edit_key(EditKey::Undo); }
   void redo() { edit_key(EditKey::Redo); }
   void edit_key(EditKey k);
+  // Text pasted into the host (bracketed paste, Ctrl+V), UTF-8.
+  void paste(const std::string& utf8);
+  // What the editor last put on the system clipboard.
+  const std::string& clipboard() const;
   // Lets `ms` of virtual time pass with whatever is held still held.
   void wait_ms(int ms);
 

@@ -18,7 +18,9 @@ void main_loop(Editor& ed) {
         }
         ed.pc.pause_tiny();
         poll_mouse(ed);
-        if (ed.mouse.right) {
+        if (ed.mouse.pasted) {
+          take_pasted_text(ed);
+        } else if (ed.mouse.right) {
           ed.dispatch.clicked = 1;
           right_click_dispatch(ed);
         } else if (ed.mouse.left) {

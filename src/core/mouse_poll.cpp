@@ -14,7 +14,7 @@ void poll_mouse(Editor& ed) {
   // stays the last poll's for a caller looking on; then every field is set.
   note_sheet_changes(ed);
   ms.left = ms.right = 0;
-  const MouseRegisters r = ed.pc.mouse_read();
+  MouseRegisters r = ed.pc.mouse_read();
   if (ms.driver_kind == 0) {
     ms.left = r.ax == 0xFFFF;
     ms.right = r.bx == 0xFFFF;
@@ -26,6 +26,8 @@ void poll_mouse(Editor& ed) {
   const uint8_t row = static_cast<uint8_t>(row_of_px(r.y_px));
   ms.cell.row = row;
   take_history_key(ed, r.edit_key);
+  // Only the main loop takes a paste; any other wait lets it go by.
+  ms.pasted = std::move(r.pasted);
 
   if ((ms.left || ms.right) && !ed.dispatch.boxes_shut) {
     if (on_help_box(ms.cell)) {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/clipboard.h"
 
 namespace pk {
 
@@ -16,6 +19,7 @@ struct MouseState {
   uint8_t right = 0;
   int driver_kind = 2;          // button count of the reset; 0 is the NEC driver
   uint8_t last_number_row = 0;  // pointer row at the last rewrite of the line number
+  std::optional<PastedText> pasted;  // text pasted into the host by the last poll
 };
 
 }  // namespace pk

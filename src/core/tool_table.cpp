@@ -10,6 +10,7 @@
 #include "files/map_format.h"
 #include "files/text_file.h"
 #include "stamping/stamping.h"
+#include "tools/clipboard.h"
 #include "tools/cut.h"
 #include "tools/palette.h"
 #include "tools/palette_edit.h"
@@ -102,6 +103,12 @@ void right_click_dispatch(Editor& ed) {
     run_palette_editors(ed);
     ed.dispatch.tool_mode = ToolMode::None;
   }
+}
+
+void take_pasted_text(Editor& ed) {
+  const PastedText text = std::move(*ed.mouse.pasted);
+  ed.mouse.pasted.reset();
+  take_pasted_block(ed, text);
 }
 
 void load_start_file(Editor& ed) { load_text_file(ed, LoadSource::CommandLine); }

@@ -24,6 +24,9 @@ void run_tool_loop(Editor& ed);
 // the data directory, the external editor or a palette editor.
 void right_click_dispatch(Editor& ed);
 
+// Text pasted into the host while no tool runs becomes the paste buffer.
+void take_pasted_text(Editor& ed);
+
 // Start-up's load of the file named on the command line.
 void load_start_file(Editor& ed);
 // The save offered at the exit; SaveCancelled tells whether it was given up.

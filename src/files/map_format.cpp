@@ -18,11 +18,10 @@ int last_saved_line(const Sheet& sheet) {
   return 0;
 }
 
-std::array<uint8_t, kMapLineBytes> map_line_bytes(const Sheet& sheet, int line) {
-  std::array<uint8_t, kMapLineBytes> out{};
+void cells_to_map_bytes(const TextCode* cells, int count, uint8_t* out) {
   int col = 0;
-  while (col < kMapSavedCols) {
-    const TextCode cell = sheet.at(line, col);
+  while (col < count) {
+    const TextCode cell = cells[col];
     const uint8_t low = static_cast<uint8_t>(cell & 0xFF);
     const uint8_t high = static_cast<uint8_t>(cell >> 8);
     switch (cell_kind(cell)) {
@@ -31,12 +30,12 @@ std::array<uint8_t, kMapLineBytes> map_line_bytes(const Sheet& sheet, int line) 
         col += 1;
         break;
       case CellKind::Left:
-        // A left half in column 77 would need column 78 for its right
-        // half; a blank keeps the line at 78 bytes. A left half whose
-        // right half was typed or pasted over has no character either:
-        // writing the pair would swallow the cell that now stands there.
-        if (col == kMapSavedCols - 1 ||
-            sheet.at(line, col + 1) != static_cast<TextCode>(cell + 0x8000)) {
+        // A left half in the last column would need the column after it
+        // for its right half; a blank keeps the line at its length. A left
+        // half whose right half was typed or pasted over has no character
+        // either: writing the pair would swallow the cell that now stands
+        // there.
+        if (col == count - 1 || cells[col + 1] != static_cast<TextCode>(cell + 0x8000)) {
           out[col] = ' ';
           col += 1;
         } else {
@@ -54,6 +53,11 @@ std::array<uint8_t, kMapLineBytes> map_line_bytes(const Sheet& sheet, int line) 
         break;
     }
   }
+}
+
+std::array<uint8_t, kMapLineBytes> map_line_bytes(const Sheet& sheet, int line) {
+  std::array<uint8_t, kMapLineBytes> out{};
+  cells_to_map_bytes(&sheet.edit_data[Sheet::cell_index(line, 0)], kMapSavedCols, out.data());
   out[kMapSavedCols] = 0x0D;
   out[kMapSavedCols + 1] = 0x0A;
   return out;

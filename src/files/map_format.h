@@ -25,6 +25,10 @@ inline constexpr long kMapHugeFileBudget = kSheetLines * kMapLineBytes;  // 4,56
 bool sheet_is_blank(const Sheet& sheet);
 // The last sheet line holding a non-blank cell in columns 0 to 77; 0 if none.
 int last_saved_line(const Sheet& sheet);
+// `count` cells as the bytes a map line holds, a byte per cell: a pair
+// for each whole full-width character, a blank for a half without its
+// other half (at the last cell too).
+void cells_to_map_bytes(const TextCode* cells, int count, uint8_t* out);
 // Line `line` as the 80 bytes the file holds.
 std::array<uint8_t, kMapLineBytes> map_line_bytes(const Sheet& sheet, int line);
 // The whole file: lines 1 to the last saved line, then the end mark.

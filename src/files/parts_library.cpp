@@ -26,6 +26,7 @@
 #include "core/waits.h"
 #include "files/disk_error.h"
 #include "files/parts_record.h"
+#include "tools/clipboard.h"
 #include "tools/cut.h"
 #include "tools/palette.h"
 
@@ -304,7 +305,11 @@ void call_user_part(Editor& ed) {
     int number = 0;
     const Browse b = file.open() ? browse_parts(ed, file, &number) : Browse::Empty;
     if (b == Browse::Empty) show_parts_message(ed, kMsgNoPartsFile);
-    if (b != Browse::Chosen) load_part_image(ed.paste, saved);
+    if (b == Browse::Chosen) {
+      copy_block_to_clipboard(ed);
+    } else {
+      load_part_image(ed.paste, saved);
+    }
   }
   refresh_edit_window(ed);
 }

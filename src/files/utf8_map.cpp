@@ -170,42 +170,41 @@ std::string map_to_utf8(std::string_view map_bytes) {
   return out;
 }
 
-Utf8Import utf8_to_map(std::string_view text) {
-  Utf8Import result;
-  auto refuse = [&](int line, int column, std::string reason) {
+Utf8Lines utf8_to_lines(std::string_view text, const Utf8Limits& limits) {
+  Utf8Lines result;
+  auto refuse = [&](Utf8Refusal why, int line, int column, std::string reason) {
+    result.refusal = why;
     result.line = line;
     result.column = column;
     result.reason = std::move(reason);
+    result.lines.clear();
     return result;
   };
   size_t i = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // a byte-order mark says nothing
 
-  std::string out;
   int line = 1;
   std::string bytes;
   std::vector<int> column_of;  // the character column of each byte of the line
   int column = 0;
+  const auto max_cols = static_cast<size_t>(limits.max_cols);
   auto end_line = [&]() -> bool {
     while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-    if (bytes.size() > static_cast<size_t>(kMapSavedCols)) {
-      refuse(line, column_of[kMapSavedCols], "the line is wider than 78 cells");
+    if (bytes.size() > max_cols) {
+      refuse(Utf8Refusal::TooWide, line, column_of[max_cols],
+             "the line is wider than " + std::to_string(limits.max_cols) + " cells");
       return false;
     }
-    if (line > kSheetLines) {
-      // Blank lines past the sheet hold nothing to lose.
+    if (line > limits.max_lines) {
+      // Blank lines past the last one hold nothing to lose.
       if (!bytes.empty()) {
-        refuse(line, 1, "the map holds 57 lines at most");
+        refuse(Utf8Refusal::TooManyLines, line, 1,
+               "the map holds " + std::to_string(limits.max_lines) + " lines at most");
         return false;
       }
-      column_of.clear();
-      column = 0;
-      ++line;
-      return true;
+    } else {
+      result.lines.push_back(bytes);
     }
-    bytes.resize(kMapSavedCols, ' ');
-    out += bytes;
-    out += "\r\n";
     bytes.clear();
     column_of.clear();
     column = 0;
@@ -215,7 +214,7 @@ Utf8Import utf8_to_map(std::string_view text) {
 
   while (i < text.size()) {
     const auto ch = decode_utf8(text, i);
-    if (!ch) return refuse(line, column + 1, "the bytes here are not UTF-8");
+    if (!ch) return refuse(Utf8Refusal::NotUtf8, line, column + 1, "the bytes here are not UTF-8");
     if (*ch == '\n' || *ch == '\r') {
       if (*ch == '\r' && i < text.size() && text[i] == '\n') ++i;
       if (!end_line()) return result;
@@ -223,17 +222,40 @@ Utf8Import utf8_to_map(std::string_view text) {
     }
     if (*ch == kMapEndMark) break;  // the end of the text, as in a map file
     ++column;
-    const auto b = character_bytes(*ch);
-    if (!b) return refuse(line, column, describe(*ch) + " has no Shift_JIS form");
+    const auto b = limits.tabs_as_blanks && *ch == kTab ? std::optional<std::string>(" ")
+                                                         : character_bytes(*ch);
+    if (!b)
+      return refuse(Utf8Refusal::NoShiftJis, line, column, describe(*ch) + " has no Shift_JIS form");
     bytes += *b;
     column_of.insert(column_of.end(), b->size(), column);
   }
   // A last line without its line end still counts.
   if (!bytes.empty() && !end_line()) return result;
+  result.ok = true;
+  return result;
+}
+
+Utf8Import utf8_to_map(std::string_view text) {
+  Utf8Import result;
+  const Utf8Lines lines = utf8_to_lines(text, {kMapSavedCols, kSheetLines, false});
+  if (!lines.ok) {
+    result.line = lines.line;
+    result.column = lines.column;
+    result.reason = lines.reason;
+    return result;
+  }
+  std::string out;
+  for (std::string bytes : lines.lines) {
+    bytes.resize(kMapSavedCols, ' ');
+    out += bytes;
+    out += "\r\n";
+  }
   out += static_cast<char>(kMapEndMark);
   result.ok = true;
   result.map_bytes = std::move(out);
   return result;
 }
+
+std::string map_bytes_to_utf8(std::string_view bytes) { return line_to_utf8(bytes); }
 
 }  // namespace pk

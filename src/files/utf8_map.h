@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pk {
 
@@ -38,5 +39,32 @@ struct Utf8Import {
 // Refuses a character with no Shift_JIS form, bytes that are not UTF-8,
 // a line wider than 78 cells and more than 57 lines.
 Utf8Import utf8_to_map(std::string_view utf8);
+
+// Why text was refused.
+enum class Utf8Refusal : uint8_t { None, NotUtf8, NoShiftJis, TooWide, TooManyLines };
+
+struct Utf8Limits {
+  int max_cols;         // cells a line may take, trailing blanks not counted
+  int max_lines;        // lines that may hold a character
+  bool tabs_as_blanks;  // a tab is one blank instead of its own byte
+};
+
+struct Utf8Lines {
+  bool ok = false;
+  std::vector<std::string> lines;  // Shift_JIS bytes, a byte per cell, trailing blanks dropped
+  Utf8Refusal refusal = Utf8Refusal::None;
+  int line = 0;    // where it was refused, counted from 1
+  int column = 0;  // the character of that line, counted from 1
+  std::string reason;
+};
+
+// UTF-8 text as lines of Shift_JIS bytes, read as utf8_to_map reads it;
+// blank lines past `max_lines` are dropped, a line with a character there
+// is refused.
+Utf8Lines utf8_to_lines(std::string_view utf8, const Utf8Limits& limits);
+
+// Bytes laid out as a map line holds them (a cell per byte) as UTF-8,
+// without trailing blanks, with the characters map_to_utf8 uses.
+std::string map_bytes_to_utf8(std::string_view bytes);
 
 }  // namespace pk

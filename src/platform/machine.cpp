@@ -369,13 +369,22 @@ MouseRegisters Machine::mouse_read() {
   // press is seen where it happened, not where a fast drag went on to.
   bool changed[2] = {false, false};
   EditKey edit_key = EditKey::None;
+  std::optional<PastedText> pasted;
   while (!mouse.queue.empty()) {
     const MouseEvent& e = mouse.queue.front();
     if (e.kind == MouseEvent::Edit) {
       // An edit key waits for the read after a button change, and a second
       // one for the next read.
-      if (changed[0] || changed[1] || edit_key != EditKey::None) break;
+      if (changed[0] || changed[1] || edit_key != EditKey::None || pasted) break;
       edit_key = e.edit;
+    } else if (e.kind == MouseEvent::Paste) {
+      // A paste comes alone: whatever it makes the editor do (a message
+      // that waits for a click) must not swallow the clicks after it.
+      if (changed[0] || changed[1] || edit_key != EditKey::None) break;
+      pasted = std::move(clipboard.pasted.front());
+      clipboard.pasted.pop_front();
+      mouse.queue.pop_front();
+      break;
     } else if (e.kind == MouseEvent::Button) {
       int b = e.button & 1;
       if (changed[b]) break;
@@ -383,13 +392,14 @@ MouseRegisters Machine::mouse_read() {
       if (state != e.down) changed[b] = true;
       state = e.down;
     } else {
-      if (changed[0] || changed[1]) break;
+      if (changed[0] || changed[1] || pasted) break;
       move_pointer(e.x_px, e.y_px);
     }
     mouse.queue.pop_front();
   }
   MouseRegisters r;
   r.edit_key = edit_key;
+  r.pasted = std::move(pasted);
   r.x_px = mouse.x_px;
   r.y_px = std::clamp(mouse.y_px, mouse.y_min_px, mouse.y_max_px);
   if (mouse.buttons == 0) {
@@ -421,6 +431,16 @@ void Machine::host_edit_key(EditKey key) {
   MouseEvent e{MouseEvent::Edit};
   e.edit = key;
   mouse.queue.push_back(e);
+}
+
+void Machine::host_paste(std::string utf8, bool whole) {
+  clipboard.pasted.push_back({std::move(utf8), whole});
+  mouse.queue.push_back(MouseEvent{MouseEvent::Paste});
+}
+
+void Machine::clipboard_copy(std::string utf8) {
+  clipboard.copied = std::move(utf8);
+  ++clipboard.generation;
 }
 
 void Machine::host_key(KeyBit key, bool down) { keys.queue.push_back({key, down}); }
@@ -487,8 +507,15 @@ void Machine::flush_type_ahead() {
 // input it never reads (the release of the click that opened a line input).
 void Machine::settle_pending_input() {
   // An undo key pressed while a line is typed is not for the sheet: dropped.
+  // A paste types its first line into a line being read; for any other
+  // wait for a key it is no key at all.
   for (const MouseEvent& e : mouse.queue) {
     if (e.kind == MouseEvent::Edit) continue;
+    if (e.kind == MouseEvent::Paste) {
+      if (reading_line) type_pasted_line(clipboard.pasted.front().utf8);
+      clipboard.pasted.pop_front();
+      continue;
+    }
     if (e.kind == MouseEvent::Button) {
       (e.button & 1 ? mouse.right : mouse.left) = e.down;
     } else {
@@ -497,6 +524,23 @@ void Machine::settle_pending_input() {
   }
   mouse.queue.clear();
   apply_key_events();
+}
+
+// The first line of a paste as typed text: tabs are blanks, other
+// controls (a Backspace or a Return among them) type nothing, and a
+// character without a Shift_JIS form is left out, as a typed one is.
+void Machine::type_pasted_line(const std::string& utf8) {
+  std::string typed;
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t ch = next_utf8(utf8, i);
+    if (ch == '\r' || ch == '\n') break;
+    if (ch == '\t') {
+      typed += ' ';
+    } else if (ch >= 0x20 && !(ch >= 0x7F && ch <= 0x9F)) {
+      if (const auto bytes = unicode_to_sjis(ch)) typed += *bytes;
+    }
+  }
+  for (char c : typed) keys.type_ahead.push_back(static_cast<uint8_t>(c));
 }
 
 uint8_t Machine::wait_key() {
@@ -543,6 +587,11 @@ void Machine::show_line_field(const std::string& line, int row, int col, int cel
 
 std::string Machine::read_line(int max_bytes, int field_cells) {
   flush_type_ahead();
+  struct Reading {
+    bool& flag;
+    explicit Reading(bool& f) : flag(f) { flag = true; }
+    ~Reading() { flag = false; }
+  } reading(reading_line);
   const int field_row = console.row, field_col = console.col;
   field_cells = std::min(field_cells, kScreenCols - field_col);
   std::string line;

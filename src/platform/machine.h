@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/dos_files.h"
 
 namespace pk {
@@ -87,10 +89,11 @@ struct GraphicsState {
 // and Ctrl+Y or Ctrl+Shift+Z.
 enum class EditKey : uint8_t { None, Undo, Redo };
 
-// What the host's mouse queue carries. An edit key travels in it too, so
-// that it is seen after the clicks that came before it and not during them.
+// What the host's mouse queue carries. An edit key and a paste travel in
+// it too, so that they are seen after the clicks that came before them and
+// not during them.
 struct MouseEvent {
-  enum Kind { Move, Button, Edit } kind;
+  enum Kind { Move, Button, Edit, Paste } kind;
   int x_px = 0, y_px = 0;  // Move
   int button = 0;          // Button: 0 left, 1 right
   bool down = false;
@@ -116,6 +119,7 @@ struct MouseRegisters {
   uint16_t ax = 0, bx = 0;
   int x_px = 0, y_px = 0;            // CX, DX
   EditKey edit_key = EditKey::None;  // an undo or redo key that arrived by this read
+  std::optional<PastedText> pasted;  // text pasted into the host by this read
 };
 
 struct KeyEvent {
@@ -209,6 +213,11 @@ class Machine {
   // a longer line shows as its end, so it never runs on into the next row.
   std::string read_line(int max_bytes = kLineInputMaxBytes, int field_cells = 0);
 
+  // ---- clipboard ----
+  // The paste buffer's block as UTF-8 text for the system clipboard; the
+  // host reads `clipboard` to hand it on.
+  void clipboard_copy(std::string utf8);
+
   // ---- DOS-like services ----
   DosFiles& dos() { return files; }
   const ProgramContext& program() const { return context; }
@@ -238,6 +247,10 @@ class Machine {
   // only within its window; the host says when that window has passed.
   void host_key_window_over(KeyBit key);
   void host_type(std::string_view sjis);
+  // Text pasted into the host (UTF-8), queued behind the mouse events
+  // already pushed; a read hands over at most one. While a line is read,
+  // its first line types into the line instead.
+  void host_paste(std::string utf8, bool whole = true);
   void host_set_context(ProgramContext ctx) { context = std::move(ctx); }
   void host_set_palette_available(bool available) { palette_available = available; }
   // The pace in per cent that scales every pause ($PLOTKIT_PACE).
@@ -253,6 +266,7 @@ class Machine {
   GraphicsState graphics;
   MouseHardware mouse;
   KeyboardState keys;
+  ClipboardState clipboard;
 
  private:
   void pause_ms(int ms);
@@ -266,6 +280,7 @@ class Machine {
   void move_pointer(int x_px, int y_px);
   void settle_pending_input();  // applies queued mouse and key-state events at once
   void apply_key_events();
+  void type_pasted_line(const std::string& utf8);
 
   Host* host = nullptr;
   RecoveryCopy recovery;
@@ -275,6 +290,7 @@ class Machine {
   bool palette_available = true;
   int pace_percent = 100;
   int pending_lead = -1;  // a lead byte whose trail byte has not been printed yet
+  bool reading_line = false;  // read_line is waiting: a paste types its first line
 };
 
 }  // namespace pk

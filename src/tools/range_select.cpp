@@ -12,6 +12,7 @@
 #include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "core/waits.h"
+#include "tools/clipboard.h"
 #include "tools/cut.h"
 #include "tools/paste_state.h"
 
@@ -127,6 +128,7 @@ void choose_end_point(Editor& ed, CellPos s) {
   follow_range_highlight(ed, s);
   if (ed.mouse.right) ed.paste.capture_mode = CaptureMode::Copy;
   capture_range(ed, s, ed.mouse.cell);
+  copy_block_to_clipboard(ed);
 }
 
 }  // namespace

@@ -97,6 +97,9 @@ HeadlessHost::Delivered HeadlessHost::deliver(Machine& m) {
       case ScriptEvent::Edit:
         m.host_edit_key(e.edit);
         break;
+      case ScriptEvent::Paste:
+        m.host_paste(std::move(e.bytes));
+        break;
       case ScriptEvent::Tick:
         break;
     }

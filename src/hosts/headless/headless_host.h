@@ -21,13 +21,13 @@
 namespace pk {
 
 struct ScriptEvent {
-  enum Kind { Move, Button, Key, Type, Tick, Edit } kind;
+  enum Kind { Move, Button, Key, Type, Tick, Edit, Paste } kind;
   int64_t at_ms = 0;
   int x_px = 0, y_px = 0;
   int button = 0;
   bool down = false;
   KeyBit key{};
-  std::string bytes;             // Type: Shift_JIS
+  std::string bytes;             // Type: Shift_JIS; Paste: UTF-8
   EditKey edit = EditKey::None;  // Edit: undo or redo
 };
 
