@@ -10,7 +10,7 @@
 #include "core/info_file.h"
 #include "core/screen_layout.h"
 #include "platform/text_code.h"
-#include "tools/palette.h"
+#include "tools/palette_box.h"
 
 namespace {
 

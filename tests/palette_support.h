@@ -9,6 +9,7 @@
 #include "lock_support.h"
 #include "rig.h"
 #include "tools/palette.h"
+#include "tools/palette_box.h"
 
 namespace pk::test {
 

@@ -18,7 +18,6 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/waits.h"
-#include "tools/palette.h"
 
 namespace pk {
 namespace {
@@ -174,11 +173,11 @@ void open_panel(Editor& ed) {
   show_plane_entry(ed);
 }
 
-void close_panel(Editor& ed) {
+void close_panel(Editor& ed, const CoveredBox& palette_box) {
   blank_at(ed, kPanelRow, kPanelFirstCol, 76);
   redraw_rule_and_menu_top(ed);
   print_at(ed, kColourEntry.row, kColourEntry.first_col, "\x1b[0m色変更");
-  draw_palette_box(ed, PaletteKind::Half);
+  palette_box.restore(ed);
   ed.pc.pause_short();
   // The sub-menu must not act on the click that closed the panel.
   MouseState& ms = ed.mouse;
@@ -188,7 +187,7 @@ void close_panel(Editor& ed) {
 
 }  // namespace
 
-void colour_settings(Editor& ed) {
+void colour_settings(Editor& ed, const CoveredBox& palette_box) {
   DispatchState& d = ed.dispatch;
   const ToolMode saved_mode = d.tool_mode;
   if (!kColourEntry.contains(ed.mouse.cell)) return;
@@ -211,7 +210,7 @@ void colour_settings(Editor& ed) {
     if (ms.left && ms.cell.row == kPanelRow) panel_click(ed, ms.cell.col, !left_was_down);
     left_was_down = ms.left;
   }
-  close_panel(ed);
+  close_panel(ed, palette_box);
   d.tool_mode = saved_mode;
 }
 

@@ -10,6 +10,7 @@
 #include "core/help_state.h"
 #include "core/lock_state.h"
 #include "core/mouse_state.h"
+#include "core/paste_state.h"
 #include "core/settings_state.h"
 #include "core/sheet_state.h"
 #include "core/startup_state.h"
@@ -18,7 +19,6 @@
 #include "platform/machine.h"
 #include "stamping/part_state.h"
 #include "tools/palette_state.h"
-#include "tools/paste_state.h"
 
 namespace pk {
 

@@ -3,14 +3,16 @@
 #include <iterator>
 
 #include "colour/background.h"
+#include "colour/colour_panel.h"
 #include "core/editor.h"
 #include "core/screen_layout.h"
 #include "core/waits.h"
+#include "files/clipboard.h"
 #include "files/editor_launch.h"
 #include "files/map_format.h"
+#include "files/parts_library.h"
 #include "files/text_file.h"
 #include "stamping/stamping.h"
-#include "tools/clipboard.h"
 #include "tools/cut.h"
 #include "tools/palette.h"
 #include "tools/palette_edit.h"
@@ -105,6 +107,8 @@ void right_click_dispatch(Editor& ed) {
   }
 }
 
+void copy_paste_buffer_out(Editor& ed) { copy_block_to_clipboard(ed); }
+
 void take_pasted_text(Editor& ed) {
   const PastedText text = std::move(*ed.mouse.pasted);
   ed.mouse.pasted.reset();
@@ -116,6 +120,14 @@ void load_start_file(Editor& ed) { load_text_file(ed, LoadSource::CommandLine); 
 void save_at_exit(Editor& ed) { save_text_file(ed); }
 
 std::string sheet_as_map_file(const Editor& ed) { return map_file_bytes(ed.sheet); }
+
+void open_colour_settings(Editor& ed, const CoveredBox& palette_box) {
+  colour_settings(ed, palette_box);
+}
+
+void open_user_parts_menu(Editor& ed, const CoveredBox& palette_box) {
+  user_parts_menu(ed, palette_box);
+}
 
 void background_on(Editor& ed) { redraw_background(ed); }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/covered_box.h"
 #include "core/dispatch_state.h"
 
 namespace pk {
@@ -26,6 +27,8 @@ void right_click_dispatch(Editor& ed);
 
 // Text pasted into the host while no tool runs becomes the paste buffer.
 void take_pasted_text(Editor& ed);
+// The paste buffer's block onto the system clipboard, as text.
+void copy_paste_buffer_out(Editor& ed);
 
 // Start-up's load of the file named on the command line.
 void load_start_file(Editor& ed);
@@ -33,6 +36,12 @@ void load_start_file(Editor& ed);
 void save_at_exit(Editor& ed);
 // The sheet as the save writes it, for the copy kept of unsaved edits.
 std::string sheet_as_map_file(const Editor& ed);
+// The colour panel, for a left click on the sub-menu bar's 色変更 entry; any
+// other click does nothing.
+void open_colour_settings(Editor& ed, const CoveredBox& palette_box);
+// The user parts menu, for a left click on the half-width palette editor's
+// message row; acts only on its ユーザーパーツ機能 label.
+void open_user_parts_menu(Editor& ed, const CoveredBox& palette_box);
 // The graphics background as start-up draws it, and taken away at the exit.
 void background_on(Editor& ed);
 void background_off(Editor& ed);

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <string>
 
-#include "colour/background.h"
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/screen_frame.h"
 #include "core/screen_layout.h"
 #include "core/sheet.h"
+#include "core/tool_table.h"
 #include "core/waits.h"
 #include "files/file_prompts.h"
 #include "files/text_file.h"
@@ -58,7 +58,7 @@ void hand_screen_over(Editor& ed) {
   print(ed, "\x1b[>5l");  // text cursor on
   print(ed, "\x1b[>1l");  // function-key line on
   remove_logo(ed);
-  clear_background(ed);
+  background_off(ed);
 }
 
 void take_screen_back(Editor& ed) {
@@ -101,7 +101,7 @@ void launch_editor(Editor& ed) {
   }
   blank_row(ed, kPromptRow);
   refresh_edit_window(ed);
-  redraw_background(ed);
+  background_on(ed);
   ed.pc.mouse_show();
   ed.dispatch = caller;
 }

@@ -21,14 +21,13 @@
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
+#include "core/range_capture.h"
 #include "core/screen_frame.h"
 #include "core/sheet.h"
 #include "core/waits.h"
+#include "files/clipboard.h"
 #include "files/disk_error.h"
 #include "files/parts_record.h"
-#include "tools/clipboard.h"
-#include "tools/cut.h"
-#include "tools/palette.h"
 
 namespace pk {
 namespace {
@@ -233,8 +232,8 @@ bool check_parts_drive(Editor& ed) {
 }
 
 // The menu takes the palette box's place over the rule and the menu box.
-void draw_parts_menu(Editor& ed) {
-  remove_palette_box(ed);
+void draw_parts_menu(Editor& ed, const CoveredBox& palette_box) {
+  palette_box.remove(ed);
   blank_message_row(ed);
   print_at(ed, kMenuRow, kLabelCol, "\x1b[7mユーザーパーツ機能\x1b[0m");
   print_at(ed, kMenuRow, kCallCol, "\x1b[0m呼出し\x1b[0m");
@@ -375,14 +374,14 @@ void delete_user_part(Editor& ed) {
   refresh_edit_window(ed);
 }
 
-void user_parts_menu(Editor& ed) {
+void user_parts_menu(Editor& ed, const CoveredBox& palette_box) {
   const CellPos at = ed.mouse.cell;
   if (at.col < 12 || at.col > 29) return;
   DispatchState& d = ed.dispatch;
   const ToolMode caller_mode = d.tool_mode;
   d.tool_mode = ToolMode::UserParts;
   if (check_parts_drive(ed)) {
-    draw_parts_menu(ed);
+    draw_parts_menu(ed, palette_box);
     for (;;) {
       ed.pc.pause_short();
       poll_mouse(ed);
@@ -393,7 +392,7 @@ void user_parts_menu(Editor& ed) {
       if (col >= 49 && col <= 52) run_command(ed, add_user_part);
       if (col >= 59 && col <= 62) run_command(ed, delete_user_part);
     }
-    draw_palette_box(ed, PaletteKind::Half);
+    palette_box.restore(ed);
     print_at(ed, kMessageRow, kLabelCol, "\x1b[0mユーザーパーツ機能\x1b[0m");
     // The closing click is the menu's: the palette editor goes on.
     wait_release(ed);

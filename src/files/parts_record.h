@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "tools/paste_state.h"
+#include "core/paste_state.h"
 
 namespace pk {
 

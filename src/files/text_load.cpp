@@ -5,6 +5,7 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/erase_all.h"
 #include "core/screen_frame.h"
 #include "core/startup.h"
 #include "core/tool_scope.h"
@@ -16,7 +17,6 @@
 #include "files/map_format.h"
 #include "files/text_file.h"
 #include "platform/sjis.h"
-#include "tools/cut.h"
 
 namespace pk {
 namespace {

@@ -5,7 +5,9 @@
 #include "core/console_text.h"
 #include "core/dispatch.h"
 #include "core/editor.h"
+#include "core/erase_all.h"
 #include "core/mouse_poll.h"
+#include "core/paste_state.h"
 #include "core/screen_frame.h"
 #include "core/screen_layout.h"
 #include "core/sheet.h"
@@ -13,7 +15,6 @@
 #include "core/waits.h"
 #include "platform/text_code.h"
 #include "tools/cut.h"
-#include "tools/paste_state.h"
 
 namespace pk {
 namespace {
@@ -95,24 +96,6 @@ void erase_cell(Editor& ed) {
     last = at + 1;
   }
   for (int i = first; i <= last; ++i) data[i] = kBlankCell;
-}
-
-void erase_all_cells(Editor& ed, bool ask) {
-  if (ask) {
-    print_at(ed, kHintRow, kBoxCol,
-             "編集データを全部消去します．　Ｏｋ：左クリック　取消し：右クリック ");
-    ed.pc.pause_long();
-    // The answer acts as soon as its button goes down; the click is let go
-    // once the cut tool has ended.
-    if (wait_answer(ed) == Answer::Right) {
-      blank_at(ed, kHintRow, kBoxCol, kScreenCols - kBoxCol);
-      return;
-    }
-  }
-  ed.sheet.edit_data.fill(kBlankCell);
-  clear_highlight(ed);
-  refresh_edit_window(ed);
-  blank_at(ed, kHintRow, kBoxCol, kScreenCols - kBoxCol);
 }
 
 }  // namespace pk

@@ -4,11 +4,11 @@
 // shifts of the command bar still work and the image follows each of them.
 #include "tools/layout_view.h"
 
-#include "colour/background.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_layout.h"
 #include "core/sheet.h"
+#include "core/tool_table.h"
 #include "tools/sheet_shift.h"
 
 namespace pk {
@@ -90,7 +90,7 @@ void layout_view(Editor& ed) {
   // The image is wiped and the background drawn as at start; the text
   // comes back over the blanked cells.
   pc.graphics_view(kFrameX1Px, kFrameY1Px, kFrameX2Px, kFrameY2Px, 0, 0);
-  redraw_background(ed);
+  background_on(ed);
   refresh_edit_window(ed);
   ed.dispatch.tool_mode = saved_mode;
 }

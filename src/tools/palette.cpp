@@ -4,7 +4,6 @@
 // holds it; with nothing chosen, a right click ends the tool.
 #include "tools/palette.h"
 
-#include "colour/colour_panel.h"
 #include "core/console_text.h"
 #include "core/dispatch.h"
 #include "core/editor.h"
@@ -13,8 +12,10 @@
 #include "core/screen_layout.h"
 #include "core/sheet.h"
 #include "core/tool_scope.h"
+#include "core/tool_table.h"
 #include "core/waits.h"
 #include "tools/command_bar.h"
+#include "tools/palette_box.h"
 
 namespace pk {
 namespace {
@@ -36,7 +37,7 @@ Pass no_selection_click(Editor& ed, PaletteKind kind, int& selected) {
   classify_click(ed);
   if (ed.dispatch.menu_item != MenuItem::None) return Pass::End;
   command_bar_click(ed, at);
-  if (colour_entry_shown(ed, kind)) colour_settings(ed);
+  if (colour_entry_shown(ed, kind)) open_colour_settings(ed, half_palette_box());
   if (kKindBoxArea.contains(at)) return switch_palette(ed, kind);
   if (at.row != kPromptRow || entry_at_col(at.col) == kNoEntry) return Pass::Stay;
   selected = entry_at_col(at.col);

@@ -1,5 +1,6 @@
-// The palette box under the edit window: rows 17 to 19 from column 4, the
-// kind box (半角 / 全角) and the 17 entries, each in a slot of four cells.
+// The palette box: rows 17 to 19 from column 4.
+#include "tools/palette_box.h"
+
 #include <string>
 
 #include "core/console_text.h"
@@ -7,7 +8,6 @@
 #include "core/screen_frame.h"
 #include "core/screen_layout.h"
 #include "platform/sjis.h"
-#include "tools/palette.h"
 
 namespace pk {
 namespace {
@@ -146,6 +146,14 @@ void remove_palette_box(Editor& ed) {
   blank_at(ed, kRuleRow, 10, kScreenCols - 10);
   blank_at(ed, kPromptRow, kBoxCol, kScreenCols - kBoxCol);
   redraw_rule_and_menu_top(ed);
+}
+
+const CoveredBox& half_palette_box() {
+  static constexpr CoveredBox box{
+      remove_palette_box,
+      [](Editor& ed) { draw_palette_box(ed, PaletteKind::Half); },
+  };
+  return box;
 }
 
 }  // namespace pk

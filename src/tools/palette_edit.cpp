@@ -13,10 +13,11 @@
 #include "core/screen_frame.h"
 #include "core/screen_layout.h"
 #include "core/settings.h"
+#include "core/tool_table.h"
 #include "core/waits.h"
-#include "files/parts_library.h"
 #include "platform/sjis.h"
 #include "tools/palette.h"
+#include "tools/palette_box.h"
 
 namespace pk {
 namespace {
@@ -104,7 +105,7 @@ Ended run_editor(Editor& ed, PaletteKind kind) {
       continue;
     }
     if (at.row == kHintRow && kind == PaletteKind::Half) {
-      user_parts_menu(ed);
+      open_user_parts_menu(ed, half_palette_box());
       wait_release(ed);
     }
   }

@@ -8,9 +8,9 @@
 
 #include "core/editor.h"
 #include "core/mouse_poll.h"
+#include "core/paste_state.h"
 #include "core/screen_layout.h"
 #include "core/sheet.h"
-#include "tools/paste_state.h"
 
 namespace pk {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/sheet.h"
 #include "core/waits.h"
 #include "tools/command_bar.h"
-#include "tools/palette.h"
+#include "tools/palette_box.h"
 
 namespace pk {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/clipboard.h"
+#include "files/clipboard.h"
 
 #include <algorithm>
 #include <array>
@@ -7,12 +7,12 @@
 
 #include "core/console_text.h"
 #include "core/editor.h"
+#include "core/paste_state.h"
 #include "core/screen_layout.h"
 #include "core/waits.h"
 #include "files/map_format.h"
 #include "files/utf8_map.h"
 #include "platform/clipboard.h"
-#include "tools/paste_state.h"
 
 namespace pk {
 namespace {
