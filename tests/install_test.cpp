@@ -8,6 +8,7 @@
 #include <set>
 
 #include "e2e/tmux_session.h"
+#include "rig.h"
 
 namespace pk::test {
 namespace {
@@ -65,6 +66,7 @@ TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
       << out;
   EXPECT_TRUE(fs::exists(prefix.path / "share/doc/plotkit/copyright"));
   EXPECT_TRUE(fs::exists(prefix.path / "lib/plotkit/plotkit-window.so")) << out;
+  EXPECT_TRUE(fs::exists(prefix.path / "lib/plotkit/plotkit-picture.so")) << out;
   for (const auto& e : fs::directory_iterator(source_dir() / "data"))
     if (e.path().extension() == ".desktop")
       EXPECT_TRUE(fs::exists(prefix.path / "share/applications" / e.path().filename()))
@@ -103,6 +105,13 @@ TEST(Install, DebianPackageUnpacksAndItsProgramRuns) {
   EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/plotkit.1.gz"));
   EXPECT_TRUE(fs::exists(root / "usr/lib/plotkit/plotkit-window.so"));
   EXPECT_EQ(run(shell_quote((root / "usr/bin/plotkit").string()) + " --version"), "plotkit 1.00\n");
+  // --render finds its module under the package's prefix.
+  Rig::write_file((work.path / "map.txt").string(), "abc\r\n\x1a");
+  EXPECT_EQ(run(shell_quote((root / "usr/bin/plotkit").string()) + " --render " +
+                shell_quote((work.path / "map.txt").string()) + " " +
+                shell_quote((work.path / "map.png").string()) + " 2>&1; echo \"exit=$?\""),
+            "exit=0\n");
+  EXPECT_TRUE(fs::exists(work.path / "map.png"));
   EXPECT_NE(run("MANWIDTH=80 man -l " +
                 shell_quote((root / "usr/share/man/man1/plotkit.1.gz").string()) + " | col -b")
                 .find("--export-utf8"),
@@ -125,6 +134,28 @@ TEST(Install, ProgramWithoutItsWindowModuleSaysSoWhenTheWindowIsAsked) {
         << said;
     EXPECT_NE(said.find("exit=1"), std::string::npos) << said;
   }
+}
+
+// FreeType and libpng, with the libraries they bring, cost every start of
+// the terminal over a millisecond: only --render and the window load them,
+// from a module; a program without the picture module says so at --render.
+TEST(Install, TheTerminalProgramLoadsNeitherFreeTypeNorLibpng) {
+  const std::string loaded =
+      run("LD_DEBUG=libs " + shell_quote(e2e::plotkit_binary()) + " --version 2>&1");
+  EXPECT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("libfreetype"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("libpng"), std::string::npos) << loaded;
+
+  TempDir alone;
+  fs::copy_file(e2e::plotkit_binary(), alone.path / "plotkit");
+  Rig::write_file((alone.path / "map.txt").string(), "abc\r\n\x1a");
+  const std::string said = run("cd " + shell_quote(alone.path.string()) +
+                               " && ./plotkit --render map.txt map.png 2>&1; echo \"exit=$?\"");
+  EXPECT_NE(said.find("plotkit: cannot load the picture module plotkit-picture.so"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("exit=1"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(alone.path / "map.png"));
 }
 
 }  // namespace

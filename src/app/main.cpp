@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/map_convert.h"
-#include "app/render.h"
+#include "app/render_module.h"
 #include "core/editor.h"
 #include "core/startup.h"
 #include "hosts/common/host_setup.h"
@@ -66,26 +66,32 @@ bool has_display() {
   return false;
 }
 
-// Loads the window host: beside the program in the build tree, else from the
-// install prefix. Null, with the reason in *error, when neither loads.
-pk::WindowModuleEntry load_window_module(std::string* error) {
+// Loads a module of the program and looks up its entry: beside the program
+// in the build tree, else from the install prefix. Null, with the reason in
+// *error, when neither loads.
+void* load_module(const char* file, const char* entry, const std::string& what,
+                  std::string* error) {
   std::error_code ec;
   const auto bin_dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
   std::string reasons;
-  for (const auto& path : {bin_dir / pk::kWindowModuleFile,
-                           bin_dir.parent_path() / PLOTKIT_MODULE_DIR / pk::kWindowModuleFile}) {
+  for (const auto& path :
+       {bin_dir / file, bin_dir.parent_path() / PLOTKIT_MODULE_DIR / file}) {
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
       reasons += std::string("\n  ") + ::dlerror();
       continue;
     }
-    if (void* entry = ::dlsym(module, pk::kWindowModuleEntry))
-      return reinterpret_cast<pk::WindowModuleEntry>(entry);
-    reasons += "\n  " + path.string() + ": no " + pk::kWindowModuleEntry;
+    if (void* found = ::dlsym(module, entry)) return found;
+    reasons += "\n  " + path.string() + ": no " + entry;
     ::dlclose(module);
   }
-  *error = "cannot load the window host " + std::string(pk::kWindowModuleFile) + ":" + reasons;
+  *error = "cannot load " + what + " " + file + ":" + reasons;
   return nullptr;
+}
+
+pk::WindowModuleEntry load_window_module(std::string* error) {
+  return reinterpret_cast<pk::WindowModuleEntry>(
+      load_module(pk::kWindowModuleFile, pk::kWindowModuleEntry, "the window host", error));
 }
 
 }  // namespace
@@ -119,7 +125,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       std::string error;
-      if (!pk::render_map_file(argv[i + 1], argv[i + 2], &error)) {
+      const auto render_map_file = reinterpret_cast<pk::PictureModuleEntry>(load_module(
+          pk::kPictureModuleFile, pk::kPictureModuleEntry, "the picture module", &error));
+      if (!render_map_file || !render_map_file(argv[i + 1], argv[i + 2], &error)) {
         std::fprintf(stderr, "plotkit: %s\n", error.c_str());
         return 1;
       }
