@@ -9,16 +9,27 @@
 namespace pk {
 namespace {
 
-std::string iconv_convert(const char* to, const char* from, std::string_view in) {
-  iconv_t cd = iconv_open(to, from);
+// Opening a conversion costs more than converting a character with it:
+// each direction is opened once, on first use, and kept for the run.
+iconv_t to_sjis() {
+  static const iconv_t cd = iconv_open("CP932", "UTF-8");
+  return cd;
+}
+iconv_t from_sjis() {
+  static const iconv_t cd = iconv_open("UTF-8", "CP932");
+  return cd;
+}
+
+// Callers hold cache_mutex: a kept conversion has state of its own.
+std::string iconv_convert(iconv_t cd, std::string_view in) {
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start after a failed one
   std::string out(in.size() * 4 + 8, '\0');
   char* src = const_cast<char*>(in.data());
   size_t src_left = in.size();
   char* dst = out.data();
   size_t dst_left = out.size();
   size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
-  iconv_close(cd);
   if (rc == static_cast<size_t>(-1) || src_left != 0) return {};
   out.resize(out.size() - dst_left);
   return out;
@@ -70,7 +81,7 @@ std::optional<std::string> unicode_to_sjis(char32_t ch) {
     if (ch < 0x80) {
       out = std::string(1, static_cast<char>(ch));
     } else {
-      out = iconv_convert("CP932", "UTF-8", encode_utf8(ch));
+      out = iconv_convert(to_sjis(), encode_utf8(ch));
     }
     it = cache.emplace(ch, out).first;
   }
@@ -93,7 +104,7 @@ std::string sjis_pair_to_utf8(uint16_t code) {
   auto it = cache.find(code);
   if (it == cache.end()) {
     char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    it = cache.emplace(code, iconv_convert("UTF-8", "CP932", std::string_view(in, 2))).first;
+    it = cache.emplace(code, iconv_convert(from_sjis(), std::string_view(in, 2))).first;
   }
   return it->second;
 }

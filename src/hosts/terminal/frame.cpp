@@ -50,6 +50,21 @@ void set_colours(TermCell& cell, uint16_t attr, uint32_t background) {
   cell.flags = visible && (attr & 0x02) ? kBlink : 0;
 }
 
+// Words of eight bytes, byte c for graphics colour c (bit 0 blue, bit 1
+// red, bit 2 green): a plane's byte in every byte, flipped where colour c
+// has that plane's bit clear.
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kBlueClear = 0x00FF00FF00FF00FFull;   // colours 0, 2, 4, 6
+constexpr uint64_t kRedClear = 0x0000FFFF0000FFFFull;    // colours 0, 1, 4, 5
+constexpr uint64_t kGreenClear = 0x00000000FFFFFFFFull;  // colours 0 to 3
+
+// The number of bits set in each byte of `word`, in that byte.
+uint64_t bits_per_byte(uint64_t word) {
+  word -= word >> 1 & 0x5555555555555555ull;
+  word = (word & 0x3333333333333333ull) + (word >> 2 & 0x3333333333333333ull);
+  return (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+}
+
 void encode_braille(uint8_t dots, char* out) {
   char32_t ch = 0x2800 + dots;
   out[0] = static_cast<char>(0xE0 | ch >> 12);
@@ -75,7 +90,7 @@ bool is_unsure_width(char32_t ch) {
   return !braille && !half_width_forms;
 }
 
-FramePainter::FramePainter() : pairs_(0x8000) {}
+FramePainter::FramePainter() = default;
 
 const FramePainter::Glyph& FramePainter::half_glyph(uint8_t code) {
   if (!half_known_[code]) {
@@ -93,7 +108,9 @@ const FramePainter::Glyph& FramePainter::half_glyph(uint8_t code) {
 }
 
 void FramePainter::pair_glyph(uint16_t left, Glyph* first, Glyph* second, bool* two_cells) {
-  PairGlyph& p = pairs_[left & 0x7FFF];
+  auto& page = pair_pages_[(left & 0x7FFF) >> 8];
+  if (!page) page = std::make_unique<std::array<PairGlyph, 256>>();
+  PairGlyph& p = (*page)[left & 0xFF];
   if (!p.known) {
     p.known = true;
     SjisPair s =
@@ -138,28 +155,40 @@ void FramePainter::refresh_graphics(const Machine& m) {
   const auto& planes = m.graphics.planes;
   static constexpr uint8_t kDotBit[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
   for (int row = 0; row < kScreenRows; ++row) {
+    // Which cells of the row have any pixel set, gathered line by line.
+    uint8_t any[kScreenCols] = {};
+    for (int y = 0; y < 16; ++y) {
+      const int off = (row * 16 + y) * 80;
+      for (int col = 0; col < kScreenCols; ++col)
+        any[col] |= planes[0][off + col] | planes[1][off + col] | planes[2][off + col];
+    }
     for (int col = 0; col < kScreenCols; ++col) {
       Picture& picture = pictures_[row * kScreenCols + col];
       picture = {};
-      uint8_t any = 0;
-      for (int y = 0; y < 16 && !any; ++y) {
-        const int off = (row * 16 + y) * 80 + col;
-        any = planes[0][off] | planes[1][off] | planes[2][off];
-      }
-      if (!any) continue;  // all colour 0: the plain background
+      if (!any[col]) continue;  // all colour 0: the plain background
 
       int counts[8] = {};
       uint8_t present[2][4] = {};  // the colours (one bit each) in each dot's block
-      for (int y = 0; y < 16; ++y) {
-        const int off = (row * 16 + y) * 80 + col;
-        const uint8_t b = planes[0][off], r = planes[1][off], g = planes[2][off];
-        for (int x = 0; x < 8; ++x) {
-          const int bit = 7 - x;
-          const int c = (b >> bit & 1) | (r >> bit & 1) << 1 | (g >> bit & 1) << 2;
-          ++counts[c];
-          present[x / 4][y / 4] |= static_cast<uint8_t>(1u << c);
+      // Byte c of a line's word holds the pixels of colour c, so the eight
+      // colours are sorted out together; the pixel counts add up per byte.
+      uint64_t sums = 0;
+      for (int q = 0; q < 4; ++q) {
+        uint64_t seen = 0;
+        for (int y = 4 * q; y < 4 * q + 4; ++y) {
+          const int off = (row * 16 + y) * 80 + col;
+          const uint64_t pixels = (planes[0][off] * kEveryByte ^ kBlueClear) &
+                                  (planes[1][off] * kEveryByte ^ kRedClear) &
+                                  (planes[2][off] * kEveryByte ^ kGreenClear);
+          seen |= pixels;
+          sums += bits_per_byte(pixels);
+        }
+        for (int c = 0; c < 8; ++c) {
+          const unsigned byte = seen >> (8 * c) & 0xFF;
+          if (byte & 0xF0) present[0][q] |= static_cast<uint8_t>(1u << c);
+          if (byte & 0x0F) present[1][q] |= static_cast<uint8_t>(1u << c);
         }
       }
+      for (int c = 0; c < 8; ++c) counts[c] = static_cast<int>(sums >> (8 * c) & 0xFF);
       int best_lit = 9;
       for (int c = 0; c < 8; ++c) {
         if (!counts[c]) continue;

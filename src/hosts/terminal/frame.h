@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/machine.h"
 
@@ -77,7 +77,9 @@ class FramePainter {
     bool two = false;  // two narrow glyphs (the ruled-line pairs)
     Glyph a, b;
   };
-  std::vector<PairGlyph> pairs_;  // by left-cell code
+  // By left-cell code, in pages of 256 made when a code of theirs first
+  // shows: the whole table would be half a megabyte to clear at start.
+  std::array<std::unique_ptr<std::array<PairGlyph, 256>>, 128> pair_pages_;
   // Braille picture of each cell's 8 x 16 pixels: the lit dots, their
   // colour and the colour behind them (graphics colour numbers).
   struct Picture {
