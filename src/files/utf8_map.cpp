@@ -8,6 +8,7 @@
 #include "core/sheet.h"
 #include "files/map_format.h"
 #include "platform/sjis.h"
+#include "platform/utf8.h"
 
 namespace pk {
 namespace {
@@ -40,31 +41,6 @@ bool map_lead(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || b >= 0xE0; }
 
 void append_utf8(std::string& out, char32_t ch) { out += encode_utf8(ch); }
 
-// One UTF-8 character at s[i], strictly: no overlong forms, no surrogates.
-// Advances i; nullopt for bytes that are not UTF-8.
-std::optional<char32_t> decode_utf8(std::string_view s, size_t& i) {
-  const auto b = static_cast<uint8_t>(s[i++]);
-  if (b < 0x80) return b;
-  int extra = 0;
-  char32_t min = 0;
-  if (b >= 0xC2 && b <= 0xDF) {
-    extra = 1, min = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    extra = 2, min = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    extra = 3, min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  char32_t ch = b & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return std::nullopt;
-    ch = ch << 6 | (static_cast<uint8_t>(s[i++]) & 0x3F);
-  }
-  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-  return ch;
-}
-
 // The code page 932 character of a pair, when it converts back to that pair.
 std::optional<char32_t> pair_character(uint8_t lead, uint8_t trail) {
   const uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
@@ -73,7 +49,7 @@ std::optional<char32_t> pair_character(uint8_t lead, uint8_t trail) {
   const std::string utf8 = sjis_pair_to_utf8(code);
   if (utf8.empty()) return std::nullopt;
   size_t i = 0;
-  const auto ch = decode_utf8(utf8, i);
+  const auto ch = strict_next_utf8(utf8, i);
   if (!ch || i != utf8.size()) return std::nullopt;
   // The ruled lines own these glyphs; code page 932's own copies and codes
   // that share a character with another code travel as raw bytes.
@@ -213,7 +189,7 @@ Utf8Lines utf8_to_lines(std::string_view text, const Utf8Limits& limits) {
   };
 
   while (i < text.size()) {
-    const auto ch = decode_utf8(text, i);
+    const auto ch = strict_next_utf8(text, i);
     if (!ch) return refuse(Utf8Refusal::NotUtf8, line, column + 1, "the bytes here are not UTF-8");
     if (*ch == '\n' || *ch == '\r') {
       if (*ch == '\r' && i < text.size() && text[i] == '\n') ++i;

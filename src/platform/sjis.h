@@ -8,17 +8,13 @@
 #include <string>
 #include <string_view>
 
-namespace pk {
+#include "platform/utf8.h"
 
-// One UTF-8 character at s[i] (U+FFFD for bad bytes); advances i.
-char32_t next_utf8(std::string_view s, size_t& i);
+namespace pk {
 
 // UTF-8 text to Shift_JIS bytes; characters without a Shift_JIS form are
 // left out. Used for the editor's own texts, so results are cached.
 std::string sjis(std::string_view utf8);
-
-// One Unicode character as UTF-8.
-std::string encode_utf8(char32_t ch);
 
 // One Unicode character to its Shift_JIS bytes (one or two), if it has any.
 std::optional<std::string> unicode_to_sjis(char32_t ch);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sjis.h"
+#include "platform/utf8.h"
 
 namespace pk::term {
 namespace {
@@ -158,23 +159,13 @@ size_t InputDecoder::decode_one(std::string_view s, bool final, std::vector<Term
 }
 
 size_t InputDecoder::decode_utf8(std::string_view s, bool final, std::vector<TermInput>& out) {
-  const auto b = static_cast<uint8_t>(s[0]);
-  const int n = b >= 0xC2 && b <= 0xDF   ? 2
-                : b >= 0xE0 && b <= 0xEF ? 3
-                : b >= 0xF0 && b <= 0xF4 ? 4
-                                         : 0;
-  if (n == 0) return 1;  // not a lead byte: refused
-  char32_t ch = b & (0x7F >> n);
-  for (int i = 1; i < n; ++i) {
-    if (static_cast<size_t>(i) >= s.size()) return final ? static_cast<size_t>(i) : 0;
-    const auto c = static_cast<uint8_t>(s[i]);
-    if ((c & 0xC0) != 0x80) return static_cast<size_t>(i);  // broken: the good part is dropped
-    ch = ch << 6 | (c & 0x3F);
+  // A cut character waits for the rest; broken bytes are dropped.
+  const Utf8Step step = pk::decode_utf8(s);
+  if (step.status == Utf8Status::Cut) return final ? step.used : 0;
+  if (step.status == Utf8Status::Ok) {
+    if (auto bytes = unicode_to_sjis(step.ch)) out.push_back(text(*bytes));
   }
-  const bool overlong = (n == 3 && ch < 0x800) || (n == 4 && ch < 0x10000);
-  if (overlong || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return static_cast<size_t>(n);
-  if (auto bytes = unicode_to_sjis(ch)) out.push_back(text(*bytes));
-  return static_cast<size_t>(n);
+  return step.used;
 }
 
 // EUC-JP: a JIS X 0208 pair of 0xA1-0xFE bytes, a half-width kana after
