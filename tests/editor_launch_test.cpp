@@ -203,5 +203,30 @@ TEST_F(EditorLaunchTest, AReloadOverEditsAsksFirst) {
   EXPECT_EQ(rig.sheet_text(2, 0, 6), "      ");
 }
 
+// A host that runs no programs (a web page): the launch says so on the
+// prompt row, runs nothing and leaves the screen and the sheet as they were.
+TEST_F(EditorLaunchTest, WhereNoProgramRunsTheLaunchSaysSoAndLeavesEverything) {
+  for (const bool with_file : {true, false}) {
+    SCOPED_TRACE(with_file ? "with a file" : "without a file");
+    Rig r;
+    r.machine().host_set_programs_available(false);
+    int ran = 0;
+    r.machine().host_set_runner([&](const ProgramRequest&) { return ++ran, 0; });
+    if (with_file) Rig::write_file(r.data_path("town.txt"), map_line("ABC") + "\x1a");
+    r.start(with_file ? std::vector<std::string>{"town.txt"} : std::vector<std::string>{});
+    r.set_sheet_text(5, 0, "MINE");
+    // The screen below the status bar, whose line number follows the pointer.
+    const auto below_status = [&] { return r.screen().substr(r.screen().find('\n')); };
+    const std::string before = below_status();
+    r.click(22, 74, Btn::Right);
+    EXPECT_EQ(r.screen_text(18, 4, 70),
+              "外部エディタはここでは起動出来ません．　　マウスをクリックして下さい  ");
+    r.click(10, 40);
+    EXPECT_EQ(below_status(), before);
+    EXPECT_EQ(r.sheet_text(5, 0, 4), "MINE");
+    EXPECT_EQ(ran, 0);
+  }
+}
+
 }  // namespace
 }  // namespace pk::test

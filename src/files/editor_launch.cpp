@@ -76,6 +76,16 @@ void launch_editor(Editor& ed) {
   // The right click on 終　了 is let go first: while the interpreter has the
   // terminal its release would never arrive.
   wait_release(ed);
+  if (!ed.pc.can_run_programs()) {
+    // Where nothing can be run (a web page) the launch says so and leaves
+    // the screen and the sheet as they were.
+    print_at(ed, kPromptRow, kQuestionCol,
+             "外部エディタはここでは起動出来ません．　　マウスをクリックして下さい  ");
+    wait_click(ed);
+    blank_row(ed, kPromptRow);
+    ed.dispatch = caller;
+    return;
+  }
   ProgramRequest request;
   if (!f.current_name.empty()) {
     print_at(ed, kPromptRow, kQuestionCol,

@@ -259,6 +259,9 @@ class Machine {
   void host_set_runner(std::function<int(const ProgramRequest&)> runner) {
     run = std::move(runner);
   }
+  // Whether the host can run programs at all (a web page cannot).
+  void host_set_programs_available(bool available) { programs_available = available; }
+  bool can_run_programs() const { return programs_available; }
   bool input_pending() const;
 
   TextScreen text;
@@ -288,6 +291,7 @@ class Machine {
   ProgramContext context;
   std::function<int(const ProgramRequest&)> run;
   bool palette_available = true;
+  bool programs_available = true;
   int pace_percent = 100;
   int pending_lead = -1;  // a lead byte whose trail byte has not been printed yet
   bool reading_line = false;  // read_line is waiting: a paste types its first line

@@ -1,0 +1,79 @@
+// The browser host: the machine's screen on the page's canvas, with the
+// page's pointer, keys and text input (an input method included). The
+// editor's waits give the browser its turn; where the editor waits for a
+// person the page sleeps until an event comes, so an idle page does no work.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/common/compositor.h"
+#include "platform/host.h"
+#include "platform/idle_watch.h"
+
+namespace pk {
+
+class Machine;
+
+namespace web {
+
+struct PageEvent;
+
+// Thrown out of the editor when the user opens a map from the computer:
+// the map, now in the drive, is loaded by a new start, as a map named on
+// the command line is.
+struct OpenMap {
+  std::string dos_name;  // the name in the drive, Shift_JIS
+};
+
+class BrowserHost : public Host {
+ public:
+  static constexpr int kFrameMs = 16;  // about 60 frames a second at most
+
+  // `drive_dir` is where the drive is mounted; `on_hidden` keeps a copy of
+  // unsaved edits when the page is hidden or closed.
+  BrowserHost(std::string drive_dir, std::function<void()> on_hidden);
+
+  void pump(Machine& m, bool wants_input) override;
+  void present(Machine& m) override;
+  void wait(Machine& m, int ms) override;
+
+  // Frames drawn so far (the page's tests and figures read it).
+  uint64_t frames() const { return frames_; }
+
+ private:
+  void handle(Machine& m, const PageEvent& e);
+  void draw(Machine& m);
+  bool idle(const Machine& m) const;
+  void download(Machine& m);
+
+  std::string drive_dir_;
+  std::function<void()> on_hidden_;
+  Compositor compositor_;
+  std::vector<uint8_t> rgba_;
+  double start_ms_;
+  double last_frame_ms_ = -1e9;
+  bool frame_pending_ = false;
+  bool left_ = false, right_ = false;  // buttons as the page saw them
+  IdleWatch idle_;
+  bool got_input_ = false;
+  uint64_t recovery_seen_ = 0;
+  bool unsaved_shown_ = false;
+  uint64_t frames_ = 0;
+};
+
+// The DOS name of a kept recovery copy the page asks to open, empty when
+// `path` is not one ("recovery/NAME.txt" inside the drive).
+std::string kept_copy_name(const std::string& path);
+
+// Writes `bytes` into the drive under `name` (a plain file name, UTF-8)
+// through the safe writer, never over a different file of that name: a
+// name that is taken gets "-2", "-3" ... before its extension. Returns the
+// DOS name of the file, empty (with a reason in *error) on failure.
+std::string copy_into_drive(Machine& m, const std::string& name, const std::string& bytes,
+                            std::string* error);
+
+}  // namespace web
+}  // namespace pk

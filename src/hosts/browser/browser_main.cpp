@@ -1,0 +1,157 @@
+// plotkit in a web page: the drive is mounted from the browser's storage,
+// then the editor runs on the page, session after session: 終　了 ends one
+// and the page offers the next; a map opened from the computer starts a
+// new one that loads it, as a map named on the command line is loaded.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "core/startup.h"
+#include "hosts/browser/browser_host.h"
+#include "hosts/browser/page_bridge.h"
+#include "hosts/common/host_setup.h"
+#include "hosts/common/recovery.h"
+#include "hosts/common/screen_dump.h"
+#include "hosts/common/session.h"
+#include "platform/host_names.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The program's drive, kept in the browser's storage: the maps, the
+// settings, the parts and the recovery copies all live in it.
+constexpr const char* kDriveDir = "/plotkit";
+
+// The machine of the session that runs, for the page to read its screen.
+pk::Machine* g_machine = nullptr;
+
+int64_t clock_ms() { return static_cast<int64_t>(pk::web::now_ms()); }
+
+// Copies left by earlier visits, as paths the editor can open.
+void name_kept_copies() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e :
+       fs::directory_iterator(std::string(kDriveDir) + "/" + pk::RecoveryKeeper::kFolder, ec))
+    if (e.is_regular_file(ec) && e.path().extension() == ".txt")
+      names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (const std::string& n : names)
+    list += std::string(pk::RecoveryKeeper::kFolder) + "/" + n + "\n";
+  pk::web::list_recovery_copies(list);
+}
+
+enum class SessionEnd { Ended, Open };
+
+// One run of the editor, with `dos_name` (Shift_JIS) as its map when not
+// empty. Sets *next to the map the user opened when that ended it.
+SessionEnd run_once(const std::string& dos_name, std::string* next) {
+  pk::Machine m;
+  pk::HostEnvironment env;
+  env.home = kDriveDir;
+  env.working_dir = kDriveDir;
+  std::string error;
+  std::vector<std::string> tail;
+  if (!dos_name.empty()) tail.push_back(pk::sjis_name_to_utf8(dos_name).value_or(""));
+  if (!pk::configure_machine(m, env, tail, &error)) {
+    pk::web::show_notice(error);
+    tail.clear();
+    pk::configure_machine(m, env, tail, &error);
+  }
+  // A page has a mouse of two buttons, and no programs to run.
+  m.host_mouse_present(true, 2);
+  m.host_set_programs_available(false);
+  auto editor = std::make_unique<pk::Editor>(m);
+  g_machine = &m;
+  struct Forget {
+    ~Forget() { g_machine = nullptr; }
+  } forget;
+  pk::RecoveryKeeper* keeper = nullptr;
+  pk::web::BrowserHost host(kDriveDir, [&] {
+    if (keeper) keeper->keep_now();
+  });
+  const auto body = [&] {
+    // The keeper of unsaved edits stands in front of the page, as in
+    // every host; the page keeps a copy at once when it is hidden.
+    pk::RecoveryKeeper k(m, kDriveDir, clock_ms);
+    keeper = &k;
+    int code = 0;
+    try {
+      code = pk::run_plotkit(*editor);
+    } catch (...) {
+      k.keep_now();
+      keeper = nullptr;
+      throw;
+    }
+    k.finish();
+    keeper = nullptr;
+    return code;
+  };
+  pk::web::show_ended(false);
+  try {
+    pk::run_session(m, host, pk::SessionOptions{}, nullptr, body);
+  } catch (const pk::web::OpenMap& open) {
+    *next = open.dos_name;
+    return SessionEnd::Open;
+  }
+  pk::web::set_unsaved(false);
+  return SessionEnd::Ended;
+}
+
+// After 終　了: the page offers a new session, or a map opened meanwhile.
+std::string wait_for_next_session() {
+  pk::web::show_ended(true);
+  pk::Machine m;
+  pk::HostEnvironment env;
+  env.home = kDriveDir;
+  env.working_dir = kDriveDir;
+  std::string error;
+  pk::configure_machine(m, env, {}, &error);
+  for (;;) {
+    pk::web::wait_for_event(-1);
+    for (pk::web::PageEvent e = pk::web::next_event(); e.kind != pk::web::PageEvent::None;
+         e = pk::web::next_event()) {
+      if (e.kind == pk::web::PageEvent::Restart) return {};
+      if (e.kind == pk::web::PageEvent::OpenKept) {
+        if (std::string name = pk::web::kept_copy_name(e.text); !name.empty()) return name;
+      }
+      if (e.kind == pk::web::PageEvent::Open) {
+        const std::string bytes = pk::web::take_open_bytes(e.a);
+        const std::string name = pk::web::copy_into_drive(m, e.text, bytes, &error);
+        if (!name.empty()) return name;
+        pk::web::show_notice(error);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The text screen as UTF-8 lines, as a person reads it: what the page's
+// tests look at, and what a screen reader could be given.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plotkit_screen_text() {
+  static std::string text;
+  text = g_machine ? pk::screen_dump(*g_machine) : std::string();
+  return text.c_str();
+}
+
+int main() {
+  pk::web::mount_drive(kDriveDir);
+  name_kept_copies();
+  std::string map;
+  for (;;) {
+    std::string next;
+    if (run_once(map, &next) == SessionEnd::Open) {
+      map = next;
+      continue;
+    }
+    map = wait_for_next_session();
+  }
+}

@@ -1,0 +1,240 @@
+// The page in headless Chromium, played as a user plays it: real pointer
+// events with a hand's click lengths, fast drags, key presses and typed
+// text, a reload, the download and files dropped on the page. Each screen
+// is compared pixel for pixel with the window's golden images; the drive
+// is read through the page.
+//   node page_test.mjs PAGE_DIR GOLDEN_DIR
+// Exit status 77 (skipped) where Chromium is missing.
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { Browser, Page, findChromium, serve } from './chromium.mjs';
+import { imageDifference, readPng, writePng } from './png.mjs';
+
+const [pageDir, goldenDir] = process.argv.slice(2);
+if (!findChromium()) {
+  console.log('skipped: no chromium to run the page in (install the Debian package chromium)');
+  process.exit(77);
+}
+
+const cellX = (col) => col * 8 + 4;
+const cellY = (row) => row * 16 + 8;
+const kept = mkdtempSync(join(tmpdir(), 'plotkit-page-'));
+const golden = (name) => readPng(join(goldenDir, name + '.png'));
+
+// Polls the canvas until it equals the golden image.
+async function expectScreen(page, name, timeoutMs = 20000) {
+  const want = golden(name);
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const got = await page.screen();
+    const diff = imageDifference(want, got);
+    if (!diff) return;
+    if (Date.now() > end) {
+      const path = join(kept, name + '.page.png');
+      writePng(path, got);
+      throw new Error(`${name}: ${diff} (the page: ${path})`);
+    }
+    await Page.pause(30);
+  }
+}
+
+// The screen's text rows (0 to 24) as UTF-8.
+async function screenRows(page) {
+  return (await page.evaluate('Module.page.screenText()')).split('\n');
+}
+
+async function waitForRow(page, row, pattern, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const text = (await screenRows(page))[row] || '';
+    if (pattern.test(text)) return text;
+    if (Date.now() > end) throw new Error(`row ${row} never matched ${pattern}: "${text}"`);
+    await Page.pause(30);
+  }
+}
+
+// The steps of the window's session, each ending on its golden screen.
+const session = [
+  ['window_start', (p) => p.mouse('mouseMoved', 320, 100)],
+  ['window_road_box', (p) => p.click(cellX(15), cellY(20))],
+  ['window_road_chosen', (p) => p.click(cellX(16), cellY(18))],
+  ['window_road_stamped', async (p) => {
+    await p.drag(cellX(20), cellY(6), cellX(30), cellY(8));
+    await p.click(cellX(40), cellY(12), { button: 'right' });
+  }],
+  ['window_text_prompt', (p) => p.click(cellX(4), cellY(3))],
+  ['window_text_typed', (p) => p.type('Main St 1\r')],
+  // A tap: held longer than a pause, the arrow goes on to the next line.
+  ['window_scrolled', (p) => p.click(cellX(0), cellY(18), { holdMs: 30 })],
+  ['window_save_prompt', (p) => p.click(cellX(66), cellY(22))],
+  ['window_save_done', (p) => p.type('town.txt\r')],
+  ['window_saved', (p) => p.click(cellX(40), cellY(10))],
+];
+
+async function driveFile(page, path) {
+  const list = await page.evaluate(`Array.from(Module.FS.readFile(${JSON.stringify(path)}))`);
+  return Buffer.from(list);
+}
+
+// The edit window's rows (2 to 16) of the screen text.
+const editRows = (rows) => rows.slice(2, 17).join('\n');
+
+async function waitForDownload(dir, name, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    if (readdirSync(dir).includes(name)) {
+      const bytes = readFileSync(join(dir, name));
+      if (bytes.length) return bytes;
+    }
+    if (Date.now() > end) throw new Error(`no download ${name} in ${dir}: ${readdirSync(dir)}`);
+    await Page.pause(50);
+  }
+}
+
+async function clickElement(page, id) {
+  const box = await page.evaluate(`(() => { const r = document.getElementById('${id}').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+  await page.click(Math.round(box.x), Math.round(box.y));
+}
+
+// A file dropped on the page as a desktop drops it.
+async function dropFile(page, path) {
+  const at = { x: 320, y: 200 };
+  const data = { items: [], files: [path], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop'])
+    await page.send('Input.dispatchDragEvent', { type, ...at, data });
+}
+
+const cases = [];
+const test = (name, body) => cases.push({ name, body });
+
+let typedRows = null;  // the edit window once the text is typed
+let savedBytes = null;
+
+test('the session of the window shows the same screens in the page', async (page) => {
+  for (const [name, act] of session) {
+    await act(page);
+    await expectScreen(page, name);
+    if (name === 'window_text_typed') typedRows = editRows(await screenRows(page));
+  }
+  savedBytes = await driveFile(page, '/plotkit/town.txt');
+  if (savedBytes[savedBytes.length - 1] !== 0x1A) throw new Error('the saved map does not end with 0x1A');
+});
+
+test('a map saved before a reload is loaded again after it', async (page) => {
+  // The drive is in the browser's storage once it has been written there.
+  await page.waitFor('Module.page.syncs > 0', 20000, 'the drive written to storage');
+  await page.reload();
+  await page.mouse('mouseMoved', 320, 100);
+  await expectScreen(page, 'window_start');
+  await page.click(cellX(58), cellY(22));  // ロード
+  await waitForRow(page, 18, /ファイル名/);
+  await page.type('town.txt\r');
+  await waitForRow(page, 18, /読み込み終了/);
+  await page.click(cellX(40), cellY(10));
+  await page.mouse('mouseMoved', 320, 100);
+  const end = Date.now() + 20000;
+  while (editRows(await screenRows(page)) !== typedRows) {
+    if (Date.now() > end) throw new Error('the loaded map is not the one saved:\n' + editRows(await screenRows(page)));
+    await Page.pause(30);
+  }
+});
+
+test('the download is the saved file, byte for byte', async (page) => {
+  const dir = mkdtempSync(join(kept, 'downloads-'));
+  await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  await clickElement(page, 'download');
+  const got = await waitForDownload(dir, 'town.txt');
+  if (Buffer.compare(got, savedBytes) !== 0)
+    throw new Error(`the download (${got.length} bytes) differs from the saved file (${savedBytes.length} bytes)`);
+});
+
+test('a dropped map file is copied into the drive and loaded', async (page) => {
+  // The saved map under another name, dropped as a user drops it.
+  const path = join(kept, 'dropped.txt');
+  writeFileSync(path, savedBytes);
+  await page.click(cellX(4), cellY(3));  // an edit, so that the drop has something to keep
+  await waitForRow(page, 18, /文字/);
+  await page.type('X\r');
+  await page.waitFor('Module.page.unsaved', 20000, 'the edit seen as unsaved');
+  await dropFile(page, path);
+  await page.mouse('mouseMoved', 320, 100);
+  const end = Date.now() + 20000;
+  while (editRows(await screenRows(page)) !== typedRows) {
+    if (Date.now() > end) throw new Error('the dropped map is not shown:\n' + editRows(await screenRows(page)));
+    await Page.pause(30);
+  }
+  const copied = await driveFile(page, '/plotkit/dropped.txt');
+  if (Buffer.compare(copied, savedBytes) !== 0) throw new Error('the copy in the drive differs');
+  // The edit the new start left behind is kept as a recovery copy.
+  const copies = await page.evaluate("Module.FS.readdir('/plotkit/recovery').filter((n) => n.endsWith('.txt'))");
+  if (copies.length !== 1) throw new Error(`recovery copies: ${copies}`);
+});
+
+test('a hostile dropped file neither escapes the drive nor stops the editor', async (page) => {
+  const path = join(kept, '..\u0007evil:name.txt');
+  writeFileSync(path, Buffer.from([0x1B, 0x5B, 0x32, 0x4A, 0x00, 0xFF, 0x81, 0x0D, 0x0A, 0x07, 0x1A]));
+  await dropFile(page, path);
+  await page.mouse('mouseMoved', 320, 100);
+  await page.waitFor("Module.FS.readdir('/plotkit').includes('evil_name.txt')", 20000, 'the copy named evil_name.txt');
+  // The editor still answers: 大きな道 opens its direction box.
+  await page.click(cellX(15), cellY(20));
+  await waitForRow(page, 18, /縦/);
+  await page.click(cellX(40), cellY(12), { button: 'right' });
+});
+
+test('the external editor is not run in a page: the prompt row says so', async (page) => {
+  const before = editRows(await screenRows(page));
+  await page.click(cellX(75), cellY(22), { button: 'right' });
+  await waitForRow(page, 18, /外部エディタはここでは起動出来ません/);
+  await page.click(cellX(40), cellY(10));
+  await waitForRow(page, 18, /^\S{0,2}\s*$/);
+  if (editRows(await screenRows(page)) !== before) throw new Error('the sheet changed');
+});
+
+test('終了 ends the session and the page starts another', async (page) => {
+  await page.click(cellX(4), cellY(3));
+  await waitForRow(page, 18, /文字/);
+  await page.type('Y\r');
+  await page.click(cellX(75), cellY(22));
+  // The edited sheet is offered for saving: right ends without it.
+  await waitForRow(page, 18, /クリック/);
+  await page.click(cellX(40), cellY(10), { button: 'right' });
+  await page.waitFor('Module.page.ended', 20000, 'the end of the session');
+  await clickElement(page, 'restart');
+  await page.mouse('mouseMoved', 320, 100);
+  await expectScreen(page, 'window_start');
+});
+
+const server = await serve(pageDir);
+const browser = await Browser.launch();
+let failed = 0;
+try {
+  const page = await browser.newPage();
+  await page.goto(server.url + '?scale=1');
+  for (const c of cases) {
+    try {
+      await c.body(page);
+      if (page.errors.length) throw new Error('the page reported: ' + page.errors.join('; '));
+      console.log(`ok: ${c.name}`);
+    } catch (e) {
+      failed++;
+      await page.screenshot(join(kept, 'failed.png')).catch(() => {});
+      console.log(`FAILED: ${c.name}\n  ${e.message}`);
+      break;  // each case goes on from the screen the one before left
+    }
+  }
+  const foreign = server.requests.filter((r) => !/^\/(|index\.html|page\.js|page\.css|plotkit\.js|plotkit\.wasm|favicon\.ico)$/.test(r));
+  if (foreign.length) {
+    failed++;
+    console.log(`FAILED: the page asked for files it does not ship: ${foreign}`);
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
+if (!failed) rmSync(kept, { recursive: true, force: true });
+else console.log(`(screens kept in ${kept})`);
+process.exit(failed ? 1 : 0);
