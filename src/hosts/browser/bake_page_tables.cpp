@@ -13,6 +13,7 @@
 #include "hosts/browser/code_page.h"
 #include "hosts/common/glyph_font.h"
 #include "platform/sjis.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "platform/host_names.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
+#include "platform/utf8.h"
 
 namespace pk::web {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "hosts/browser/code_page.h"
 #include "platform/sjis.h"
+#include "platform/utf8.h"
 
 namespace {
 
