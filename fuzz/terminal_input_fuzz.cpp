@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   events.clear();
   decoder.expire(now + pk::term::InputDecoder::kEscTimeoutMs, events);
-  if (decoder.pending()) std::abort();  // the timeout settles everything
+  // A paste left open waits longer for its end mark; then nothing is left.
+  decoder.expire(now + pk::term::InputDecoder::kPasteTimeoutMs, events);
+  if (decoder.pending()) std::abort();  // the timeouts settle everything
   return 0;
 }

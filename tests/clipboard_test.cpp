@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kUnknownCharacter =
     "貼り付けられない文字があります．　マウスをクリックして下さい";
-constexpr const char* kTooLarge = "貼り付けは８０桁×１５行までです．マウスをクリックして下さい";
+constexpr const char* kTooLarge = "貼り付けは８０桁，１５行までです．マウスをクリックして下さい";
 
 // Screen row 2 shows sheet line 1 while the window is at the top.
 constexpr int row_of_line(int line) { return line + kWindowFirstRow - 1; }

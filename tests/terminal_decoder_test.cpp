@@ -66,6 +66,10 @@ std::string describe(const std::vector<TermInput>& events) {
       case TermInput::Edit:
         s += e.edit == EditKey::Undo ? "undo" : "redo";
         break;
+      case TermInput::Paste:
+        s += e.whole ? "paste:" : "cut-short-paste:";
+        for (char c : e.pasted) s += c == '\x1b' ? std::string("^[") : std::string(1, c);
+        break;
     }
   }
   return s;
@@ -148,7 +152,16 @@ const std::vector<Case>& cases() {
       {"kitty flags", "\x1b[?0u", "kitty:0"},
       {"device attributes", "\x1b[?62;22c", "da"},
       {"cursor report", "\x1b[1;3R\x1b[0;3R", "at:1,3"},
-      {"paste marks and unknown csi", "\x1b[200~\x1b[99X\x1b[201~q", "text:71"},
+      // Between the paste marks everything is text: no click, key or
+      // report, whatever the bytes look like.
+      {"bracketed paste", "\x1b[200~町XY\rZ\x1b[201~q", "paste:町XY\rZ text:71"},
+      {"paste of keys and reports",
+       "\x1b[200~\x1b[<0;10;5M\x1a\x03\x1b[A\x1b[200~\r\x1b[201~\x1b[A",
+       "paste:^[[<0;10;5M\x1a\x03^[[A^[[200~\r tap:UP text:00"},
+      {"paste with a broken end mark", "\x1b[200~a\x1b[20x\x1b\x1b[201~",
+       "paste:a^[[20x^["},
+      {"empty paste", "\x1b[200~\x1b[201~", "paste:"},
+      {"end mark alone and unknown csi", "\x1b[201~\x1b[99Xq", "text:71"},
       {"csi broken by a byte", "\x1b[12\x01q", "text:01 text:71"},
       {"controls", "\x01\x02\t", "text:01 text:02 text:09"},
       {"lone esc", "\x1b", "tap:ESC text:1b"},
@@ -171,6 +184,43 @@ TEST(TerminalDecoder, EveryFormWholeSplitAndByteByByte) {
       EXPECT_EQ(describe(out), c.events) << c.name << " cut at " << cut;
     }
   }
+}
+
+TEST(TerminalDecoder, PastedTextInTheLocalesJapaneseSetArrivesAsUtf8) {
+  const std::string euc = "\x1b[200~\xC6\xBB\x8E\xB1" "a\x8F\xB0\xA1\x1b[201~";
+  EXPECT_EQ(decode(euc, 1, false, term::Charset::EucJp), "paste:道ｱa\xEF\xBF\xBD");
+  const std::string sjis = "\x1b[200~\x93\xB9\xB1" "b\x1b[201~";
+  EXPECT_EQ(decode(sjis, 1, false, term::Charset::ShiftJis), "paste:道ｱb");
+}
+
+// A paste whose end never comes holds input only for a while: then the
+// terminal's bytes are keys and clicks again.
+TEST(TerminalDecoder, APasteWithoutItsEndIsDroppedAfterItsTimeout) {
+  InputDecoder d;
+  std::vector<TermInput> out;
+  d.feed("\x1b[200~abc", 0, out);
+  d.expire(InputDecoder::kPasteTimeoutMs - 1, out);
+  EXPECT_TRUE(d.pending());
+  d.feed("\x1b[<0;3;3M", 1000, out);  // new bytes keep it open
+  d.expire(1000 + InputDecoder::kPasteTimeoutMs - 1, out);
+  EXPECT_TRUE(d.pending());
+  d.expire(1000 + InputDecoder::kPasteTimeoutMs, out);
+  EXPECT_FALSE(d.pending());
+  d.feed("q", 5000, out);
+  EXPECT_EQ(describe(out), "text:71");
+}
+
+TEST(TerminalDecoder, AVeryLongPasteIsHandedOverAsCutShort) {
+  InputDecoder d;
+  std::vector<TermInput> out;
+  d.feed("\x1b[200~", 0, out);
+  const std::string block(64 * 1024, 'x');
+  for (size_t n = 0; n <= term::PasteReader::kMaxPasteBytes; n += block.size()) d.feed(block, 0, out);
+  d.feed("\x1b[201~q", 0, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, TermInput::Paste);
+  EXPECT_FALSE(out[0].whole);
+  EXPECT_EQ(describe({out[1]}), "text:71");
 }
 
 TEST(TerminalDecoder, MergedReadsLoseNothing) {

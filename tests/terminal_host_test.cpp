@@ -438,6 +438,35 @@ TEST_F(TerminalIdle, TheFirstScreenGoesOutAtOnceAndLaterFramesArePaced) {
   EXPECT_EQ(paced.find("x"), std::string::npos) << "two frames within one interval";
 }
 
+// A block put on the clipboard goes to the terminal once, as OSC 52; a
+// paste the terminal sends in pieces reaches the machine as one paste and
+// nothing else.
+TEST_F(TerminalIdle, TheClipboardGoesOutAsOsc52AndAPasteComesInWhole) {
+  m.clipboard_copy("道AB");
+  host->present(m);
+  const std::string osc = "\x1b]52;c;6YGTQUI=\a";
+  EXPECT_EQ(drain(master, 50).substr(0, osc.size()), osc);  // ahead of the frame
+  m.print_text("x");
+  host->present(m);
+  EXPECT_EQ(drain(master, 50).find("\x1b]52"), std::string::npos) << "sent again";
+
+  type("\x1b[200~町X");
+  settle();
+  host->pump(m, true);
+  type("Y\r\x1b[<0;5;5MZ\x1b[20");
+  settle();
+  host->pump(m, true);
+  type("1~");
+  settle();
+  host->pump(m, true);
+  const MouseRegisters r = m.mouse_read();
+  ASSERT_TRUE(r.pasted);
+  EXPECT_EQ(r.pasted->utf8, "町XY\r\x1b[<0;5;5MZ");
+  EXPECT_EQ(r.bx & 3, 0);
+  EXPECT_TRUE(m.keys.type_ahead.empty());
+  EXPECT_FALSE(m.mouse_read().pasted);
+}
+
 // The session on a pseudo-terminal, its handlers put back afterwards: what
 // it writes on the way out is what the terminal gets back.
 TEST(TerminalSession, AWayOutWhileTheTerminalIsQueriedBringsTheScreenBack) {
@@ -516,6 +545,7 @@ TEST(TerminalSession, ACrashGivesTheTerminalBack) {
     ASSERT_NE(entered, std::string::npos) << c.name;
     EXPECT_TRUE(left != std::string::npos && left > entered) << c.name << ": alternate screen";
     EXPECT_NE(sent.find("\x1b[?1000l"), std::string::npos) << c.name << ": mouse reporting";
+    EXPECT_NE(sent.find("\x1b[?2004l"), std::string::npos) << c.name << ": bracketed paste";
     EXPECT_EQ(after.c_lflag, before.c_lflag) << c.name;
   }
 }

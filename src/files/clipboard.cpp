@@ -21,7 +21,7 @@ namespace {
 // that either overwrites the other in place.
 constexpr const char* kUnknownCharacter =
     "貼り付けられない文字があります．　マウスをクリックして下さい";
-constexpr const char* kTooLarge = "貼り付けは８０桁×１５行までです．マウスをクリックして下さい";
+constexpr const char* kTooLarge = "貼り付けは８０桁，１５行までです．マウスをクリックして下さい";
 constexpr int kMessageCells = 60;
 
 // The lead bytes of a pair, as the map reader takes them.

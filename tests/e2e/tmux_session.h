@@ -117,6 +117,10 @@ class TmuxSession {
     send_bytes(report(row, col, 0, true) + report(row, col, 0, false));
   }
 
+  void right_click(int row, int col) {
+    send_bytes(report(row, col, 2, true) + report(row, col, 2, false));
+  }
+
   // The rows as text: the graphics that blank cells show (braille) read as
   // blanks, so a row compares with the machine's text screen.
   std::vector<std::string> rows() { return split_rows(text_only(tmux("capture-pane -p -t e2e"))); }
@@ -176,6 +180,13 @@ class TmuxSession {
   bool wait_for_text(const std::string& text, int timeout_ms = 10000) {
     return wait_for([&] { return screen().find(text) != std::string::npos; }, timeout_ms);
   }
+  // Polls until screen row `r` shows `text`, or until it no longer does.
+  bool row_has(int r, const std::string& text) {
+    return wait_for([&] { return row(r).find(text) != std::string::npos; });
+  }
+  bool row_lacks(int r, const std::string& text) {
+    return wait_for([&] { return row(r).find(text) == std::string::npos; });
+  }
 
   std::string display(const std::string& format) {
     std::string s = tmux("display-message -p -t e2e " + shell_quote(format));
@@ -192,6 +203,8 @@ class TmuxSession {
     tmux("resize-window -t e2e -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
   const std::filesystem::path& dir() const { return home_; }
+  // Any tmux command on this session's server (set-option, paste-buffer ...).
+  std::string command(const std::string& args) { return tmux(args); }
 
  private:
   std::string tmux(const std::string& args) {

@@ -76,6 +76,9 @@ int field(const std::vector<std::vector<int>>& f, size_t i, size_t sub = 0) {
 
 void InputDecoder::feed(std::string_view bytes, int64_t now_ms, std::vector<TermInput>& out) {
   if (bytes.empty()) return;
+  paste_since_ms_ = now_ms;
+  if (paste_.is_open()) bytes.remove_prefix(paste_.take(bytes, charset_, out));
+  if (bytes.empty()) return;
   if (buf_.empty()) since_ms_ = now_ms;
   buf_.append(bytes);
   drain(false, out);
@@ -83,6 +86,10 @@ void InputDecoder::feed(std::string_view bytes, int64_t now_ms, std::vector<Term
 }
 
 void InputDecoder::expire(int64_t now_ms, std::vector<TermInput>& out) {
+  if (paste_.is_open()) {
+    if (now_ms >= deadline_ms()) paste_ = PasteReader();
+    return;
+  }
   if (buf_.empty() || now_ms < deadline_ms()) return;
   drain(true, out);
 }
@@ -90,7 +97,9 @@ void InputDecoder::expire(int64_t now_ms, std::vector<TermInput>& out) {
 void InputDecoder::drain(bool final, std::vector<TermInput>& out) {
   size_t pos = 0;
   while (pos < buf_.size()) {
-    size_t used = decode_one(std::string_view(buf_).substr(pos), final, out);
+    // The bytes after a paste's start mark that came in the same read.
+    const std::string_view rest = std::string_view(buf_).substr(pos);
+    size_t used = paste_.is_open() ? paste_.take(rest, charset_, out) : decode_one(rest, final, out);
     if (used == 0) break;
     pos += used;
   }
@@ -354,7 +363,8 @@ void InputDecoder::csi_key(std::string_view params, char final_byte, std::vector
       key(nullptr, event, kNoCharByte, out);
       return;
     case '~':
-      // 200 and 201 mark a paste, not a key.
+      // 200 starts a paste; a 201 without one ends nothing.
+      if (field(n, 0) == 200) paste_.open();
       if (field(n, 0) >= 1 && field(n, 0) < 200) key(nullptr, event, kNoCharByte, out);
       return;
     default:

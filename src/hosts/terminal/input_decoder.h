@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/terminal/charset.h"
+#include "hosts/terminal/paste_reader.h"
 #include "platform/machine.h"
 
 namespace pk::term {
@@ -30,6 +31,7 @@ struct TermInput {
     CursorReport,      // answer to the cursor position query: row, col from 1
     Interrupt,         // Ctrl+C sent as a key event
     Edit,              // Ctrl+Z (undo), Ctrl+Y or Ctrl+Shift+Z (redo), in `edit`
+    Paste,             // a bracketed paste: `pasted` as UTF-8, `whole` unless cut short
   } kind;
   int col = 0, row = 0;
   int button = 0;
@@ -38,20 +40,27 @@ struct TermInput {
   std::string sjis;
   int mode = 0, value = 0;
   EditKey edit = EditKey::None;
+  std::string pasted;
+  bool whole = true;
 };
 
 class InputDecoder {
  public:
   static constexpr int kEscTimeoutMs = 25;
   static constexpr size_t kMaxSequenceBytes = 64;
+  // A paste whose end mark has not come after this long never will (the
+  // terminal was reset): it is dropped, and input is keys and clicks again.
+  static constexpr int kPasteTimeoutMs = 3000;
 
   // Decodes bytes that arrived at `now_ms`.
   void feed(std::string_view bytes, int64_t now_ms, std::vector<TermInput>& out);
   // Once the timeout has passed, a lone ESC is the ESC key and a cut-off
   // sequence is dropped.
   void expire(int64_t now_ms, std::vector<TermInput>& out);
-  bool pending() const { return !buf_.empty(); }
-  int64_t deadline_ms() const { return since_ms_ + kEscTimeoutMs; }
+  bool pending() const { return !buf_.empty() || paste_.is_open(); }
+  int64_t deadline_ms() const {
+    return paste_.is_open() ? paste_since_ms_ + kPasteTimeoutMs : since_ms_ + kEscTimeoutMs;
+  }
   // With the kitty protocol agreed, key sequences are presses and releases;
   // without it every key is only a tap and a release report is ignored.
   void set_key_events(bool on) { key_events_ = on; }
@@ -75,6 +84,8 @@ class InputDecoder {
 
   std::string buf_;
   int64_t since_ms_ = 0;
+  PasteReader paste_;
+  int64_t paste_since_ms_ = 0;  // when the open paste's last bytes came
   bool key_events_ = false;
   Charset charset_ = Charset::Utf8;
   bool held_[2] = {false, false};  // buttons pressed, for reports that do not say which was let go

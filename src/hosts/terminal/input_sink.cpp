@@ -73,6 +73,9 @@ void InputSink::apply(Machine& m, const TermInput& in, int64_t now_ms) {
     case TermInput::Edit:
       m.host_edit_key(in.edit);
       break;
+    case TermInput::Paste:
+      m.host_paste(in.pasted, in.whole);
+      break;
     default:
       break;  // answers to queries are the host's business
   }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "hosts/terminal/osc52.h"
 #include "hosts/terminal/tty.h"
 #include "platform/machine.h"
 
@@ -173,9 +174,18 @@ void TerminalHost::print_plain(Machine& m) {
   repaint_ = false;
 }
 
+// A block the editor put on the clipboard goes to the terminal at once,
+// ahead of the frame that shows its capture.
+void TerminalHost::send_clipboard(Machine& m) {
+  if (clipboard_gen_ == m.clipboard.generation) return;
+  clipboard_gen_ = m.clipboard.generation;
+  tty_.write_all(osc52_copy(m.clipboard.copied));
+}
+
 void TerminalHost::present(Machine& m) {
   handle_signals();
   if (plain_) return;  // printed only when the editor waits
+  send_clipboard(m);
   const CursorState c = FramePainter::cursor(m);
   const bool changed = repaint_ || text_gen_ != m.text.generation ||
                        graphics_gen_ != m.graphics.generation || c.visible != cursor_.visible ||

@@ -58,6 +58,7 @@ class TerminalHost : public Host {
   bool size_ok();
   void wait_for_size(Machine& m);
   void print_plain(Machine& m);
+  void send_clipboard(Machine& m);
   void block_for_input(Machine& m, int timeout_ms);
 
   TtySession& tty_;
@@ -76,6 +77,7 @@ class TerminalHost : public Host {
   bool asked_for_input_ = false;  // frames are paced from the editor's first read of input on
   int64_t last_frame_ms_ = -kFrameMs;
   uint64_t text_gen_ = ~0ull, graphics_gen_ = ~0ull;
+  uint64_t clipboard_gen_ = 0;  // the machine's clipboard generation last sent
   CursorState cursor_{};
   bool repaint_ = true;
 };

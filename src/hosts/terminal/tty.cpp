@@ -37,8 +37,9 @@ constexpr const char* kMouseOn =
     "\x1b[?1000h"   // report presses and releases
     "\x1b[?1002h"   // and motion while a button is down
     "\x1b[?1003h"   // and all motion
-    "\x1b[?1006h";  // in the SGR form
-constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+    "\x1b[?1006h"   // in the SGR form
+    "\x1b[?2004h";  // and pasted text between marks, never taken for keys
+constexpr const char* kMouseOff = "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 void raw_write(int fd, const char* p, size_t n) {
   while (n) {

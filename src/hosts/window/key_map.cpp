@@ -49,4 +49,10 @@ EditKey window_edit_key(SDL_Keycode key, uint16_t modifiers) {
   return EditKey::None;
 }
 
+bool window_paste_key(SDL_Keycode key, uint16_t modifiers) {
+  if (modifiers & KMOD_ALT) return false;
+  if (key == SDLK_v) return (modifiers & KMOD_CTRL) && !(modifiers & KMOD_SHIFT);
+  return key == SDLK_INSERT && (modifiers & KMOD_SHIFT) && !(modifiers & KMOD_CTRL);
+}
+
 }  // namespace pk::win

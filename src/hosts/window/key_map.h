@@ -25,4 +25,7 @@ std::optional<WindowKey> window_key(SDL_Scancode scancode);
 // that a keyboard layout with Z elsewhere keeps its Z); EditKey::None else.
 EditKey window_edit_key(SDL_Keycode key, uint16_t modifiers);
 
+// Ctrl+V and Shift+Insert take the clipboard's text as a paste.
+bool window_paste_key(SDL_Keycode key, uint16_t modifiers);
+
 }  // namespace pk::win

@@ -78,6 +78,7 @@ void WindowHost::handle(Machine& m, const SDL_Event& e) {
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         const EditKey edit = window_edit_key(e.key.keysym.sym, e.key.keysym.mod);
         if (edit != EditKey::None) m.host_edit_key(edit);
+        if (window_paste_key(e.key.keysym.sym, e.key.keysym.mod)) paste_clipboard(m);
       }
       const auto k = window_key(e.key.keysym.scancode);
       if (!k) break;
@@ -116,6 +117,14 @@ void WindowHost::handle(Machine& m, const SDL_Event& e) {
   }
 }
 
+void WindowHost::paste_clipboard(Machine& m) {
+  if (!SDL_HasClipboardText()) return;
+  char* text = SDL_GetClipboardText();
+  if (text) m.host_paste(text);
+  SDL_free(text);
+  got_input_ = true;
+}
+
 void WindowHost::pump(Machine& m, bool wants_input) {
   got_input_ = false;
   SDL_Event e;
@@ -147,6 +156,11 @@ void WindowHost::draw(Machine& m) {
 }
 
 void WindowHost::present(Machine& m) {
+  // A block the editor put out goes to the desktop's clipboard at once.
+  if (clipboard_gen_ != m.clipboard.generation) {
+    clipboard_gen_ = m.clipboard.generation;
+    SDL_SetClipboardText(m.clipboard.copied.c_str());
+  }
   if (steady_ms() - last_frame_ms_ < kFrameMs) {
     frame_pending_ = true;  // drawn when its slot comes, at the latest before an idle wait
     return;

@@ -46,6 +46,7 @@ class WindowHost : public Host {
   void render();
   bool idle(const Machine& m) const;
   void close_requested(Machine& m);
+  void paste_clipboard(Machine& m);
   void refit();
 
   SDL_Window* window_;
@@ -61,6 +62,7 @@ class WindowHost : public Host {
   int64_t last_frame_ms_ = -kFrameMs;
   IdleWatch idle_;
   bool got_input_ = false;
+  uint64_t clipboard_gen_ = 0;  // the machine's clipboard generation last set
 };
 
 int64_t steady_ms();
