@@ -4,10 +4,13 @@
 // terminal: it answers the queries a terminal answers (device attributes,
 // the cursor position, DECRQM) at once and notes when the menu's last
 // label arrives. Reported: the median over --runs=N starts of each, and
-// their ratio (goal: within 1.5).
+// their ratio (goal: within 1.2); beside it the processor time each start
+// took until it was stopped, which a machine busy with other work sways
+// less than the wall clock.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +39,7 @@ double now_ms() {
 struct Start {
   double first_byte_ms = -1;  // the program is loaded and writes
   double frame_ms = -1;       // the last label has arrived
+  double cpu_ms = -1;         // user and system time until it was stopped there
 };
 
 Start first_frame(const std::vector<std::string>& argv, const std::string& home,
@@ -88,9 +92,11 @@ Start first_frame(const std::vector<std::string>& argv, const std::string& home,
   }
   ::kill(pid, SIGKILL);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
   ::close(master);
-  return {first_byte, shown};
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return {first_byte, shown, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 double median(std::vector<double> v) {
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("plotkit_first_" + std::to_string(::getpid()));
   std::filesystem::create_directories(home);
 
-  std::vector<double> ours, theirs, ours_loaded, theirs_loaded;
+  std::vector<double> ours, theirs, ours_loaded, theirs_loaded, ours_cpu, theirs_cpu;
   for (int i = 0; i < runs; ++i) {
     // Taken in turns, so that a busy moment of the machine falls on both.
     const Start t = first_frame({ncurses}, home.string());
@@ -128,13 +134,16 @@ int main(int argc, char** argv) {
     ours.push_back(o.frame_ms);
     theirs_loaded.push_back(t.first_byte_ms);
     ours_loaded.push_back(o.first_byte_ms);
+    theirs_cpu.push_back(t.cpu_ms);
+    ours_cpu.push_back(o.cpu_ms);
   }
   std::filesystem::remove_all(home, ec);
   const double a = median(ours), b = median(theirs);
   std::printf("first frame in a pseudo-terminal, median of %d starts:\n", runs);
-  std::printf("  %-9s %9s %12s\n", "", "frame", "first byte");
-  std::printf("  %-9s %6.2f ms %9.2f ms\n", "plotkit", a, median(ours_loaded));
-  std::printf("  %-9s %6.2f ms %9.2f ms\n", "ncursesw", b, median(theirs_loaded));
-  std::printf("  ratio %.2f (goal: within 1.5)\n", a / b);
+  const double ca = median(ours_cpu), cb = median(theirs_cpu);
+  std::printf("  %-9s %9s %12s %12s\n", "", "frame", "first byte", "cpu");
+  std::printf("  %-9s %6.2f ms %9.2f ms %9.2f ms\n", "plotkit", a, median(ours_loaded), ca);
+  std::printf("  %-9s %6.2f ms %9.2f ms %9.2f ms\n", "ncursesw", b, median(theirs_loaded), cb);
+  std::printf("  ratio %.2f, cpu %.2f (goal: within 1.2)\n", a / b, ca / cb);
   return 0;
 }

@@ -400,15 +400,17 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%-16s %12s %12s %7s %12s %12s %7s\n", "case", "bytes/frame", "ncurses", "ratio",
-              "ns/frame", "ncurses", "ratio");
+  // The goal: fewer bytes than ncursesw for every sequence.
+  std::printf("\n%-16s %12s %12s %7s %6s %12s %12s %7s\n", "case", "bytes/frame", "ncurses",
+              "ratio", "goal", "ns/frame", "ncurses", "ratio");
   for (const Sequence& seq : sequences().all) {
     const Result ours = g_results[seq.name + "/plotkit"], theirs = g_results[seq.name + "/ncurses"];
     if (theirs.ns_per_frame == 0) continue;
-    std::printf("%-16s %12.1f %12.1f %7.2f %12.0f %12.0f %7.2f\n", seq.name.c_str(),
-                ours.bytes_per_frame, theirs.bytes_per_frame,
-                ours.bytes_per_frame / theirs.bytes_per_frame, ours.ns_per_frame,
-                theirs.ns_per_frame, ours.ns_per_frame / theirs.ns_per_frame);
+    const double bytes_ratio = ours.bytes_per_frame / theirs.bytes_per_frame;
+    std::printf("%-16s %12.1f %12.1f %7.2f %6s %12.0f %12.0f %7.2f\n", seq.name.c_str(),
+                ours.bytes_per_frame, theirs.bytes_per_frame, bytes_ratio,
+                bytes_ratio < 1 ? "< 1 ok" : "< 1 NO", ours.ns_per_frame, theirs.ns_per_frame,
+                ours.ns_per_frame / theirs.ns_per_frame);
   }
   if (idle_seconds > 0) {
     const double cpu = idle_cpu_percent(idle_seconds);
