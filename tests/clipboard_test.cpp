@@ -202,6 +202,9 @@ TEST(ClipboardPaste, APasteTakesItsTurnInTheMouseQueue) {
   ASSERT_TRUE(first.pasted);
   EXPECT_EQ(first.pasted->utf8, "one");
   EXPECT_EQ(first.bx & 3, 1);  // the release after it waits
+  const MouseRegisters moved = m.mouse_read();  // the move, the button still down
+  EXPECT_EQ(moved.bx & 3, 1);
+  EXPECT_EQ(moved.x_px, 80);
   const MouseRegisters released = m.mouse_read();
   EXPECT_EQ(released.bx & 3, 0);
   EXPECT_EQ(released.x_px, 80);

@@ -367,6 +367,14 @@ TEST(MainLoop, PressAndReleaseTogetherAreBothSeen) {
   EXPECT_EQ(pressed.bx & 3, 1);
   EXPECT_EQ(pressed.x_px, 80);
   EXPECT_EQ(pressed.y_px, 40);
+  // Then the way it went, with the button still down, every position kept.
+  MouseRegisters dragged = m.mouse_read();
+  EXPECT_EQ(dragged.bx & 3, 1);
+  EXPECT_EQ(dragged.x_px, 240);
+  ASSERT_EQ(m.mouse_path().size(), 3u);
+  EXPECT_EQ(m.mouse_path()[0].x_px, 80);
+  EXPECT_EQ(m.mouse_path()[1].x_px, 160);
+  EXPECT_EQ(m.mouse_path()[2].y_px, 120);
   MouseRegisters released = m.mouse_read();
   EXPECT_EQ(released.bx & 3, 0);
   EXPECT_EQ(released.x_px, 240);

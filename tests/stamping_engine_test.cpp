@@ -50,15 +50,21 @@ TEST_F(StampingEngine, PreviewFollowsThePointerOnTheScreenOnly) {
 
 TEST_F(StampingEngine, ReleaseInAScrollZoneWritesNothing) {
   pick(rig, MenuItem::SmallHouse);
-  scroll_to(rig, 10);
-  for (int row : {1, 15, 16}) {
-    SCOPED_TRACE(row);
+  struct Case {
+    int row, top_after;
+  };
+  // The pass that sees the pointer in the zone with the button still down
+  // scrolls one line; the release after it neither scrolls nor writes.
+  for (const Case c : {Case{1, 9}, Case{15, 11}, Case{16, 11}}) {
+    SCOPED_TRACE(c.row);
+    scroll_to(rig, 10);
     rig.press_at(5, 10);
-    move_and_release(rig, row, 10);
+    move_and_release(rig, c.row, 10);
     EXPECT_TRUE(sheet_all(rig, 1, 57));
-    EXPECT_EQ(rig.ed().sheet.top_line, 10) << "the release pass scrolled";
+    EXPECT_EQ(rig.ed().sheet.top_line, c.top_after);
   }
   // The last allowed row still writes.
+  scroll_to(rig, 10);
   rig.press_at(5, 10);
   move_and_release(rig, 14, 20);
   EXPECT_TRUE(piece_on_sheet(rig, small_house, 10 + 14 - 2, 20));
@@ -146,23 +152,26 @@ TEST_F(StampingEngine, PointerFloorWhileDraggingAndFullRangeWhileWaiting) {
   }
 }
 
-TEST_F(StampingEngine, ContinuousDrawingWritesAtEveryPassAndNeverScrolls) {
+TEST_F(StampingEngine, ContinuousDrawingWritesAtEveryCellPassedAndNeverScrolls) {
   pick(rig, MenuItem::SmallHouse);
   rig.press_at(5, 10);
   rig.press(Btn::Right);
   rig.move(5, 20);
   rig.move(5, 30);
-  for (int col : {10, 20, 30}) EXPECT_TRUE(piece_on_sheet(rig, small_house, 4, col)) << col;
+  // A piece at every cell of the way, each later one over the one before.
+  EXPECT_EQ(rig.sheet_text(4, 10, 25), std::string(21, '+') + "---+");
+  EXPECT_EQ(rig.sheet_text(5, 10, 25), std::string(21, '|') + "   |");
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 4, 30));
 
   // A scroll zone neither scrolls nor writes, nor does a column past the last.
-  rig.move(1, 30);
+  rig.move(1, 30);   // up the column: rows 4 to 2 of the way still write
+  rig.move(1, 78);   // along row 1, above the window
+  rig.move(16, 78);  // down past the last anchor column into the zone below
   rig.wait_ms(500);
-  rig.move(16, 50);
-  rig.wait_ms(500);
-  rig.move(5, 77);
   EXPECT_EQ(rig.ed().sheet.top_line, 1);
-  EXPECT_TRUE(sheet_all(rig, 15, 57));
-  EXPECT_EQ(rig.sheet_text(4, 35, 45), std::string(45, 'x'));
+  EXPECT_TRUE(piece_on_sheet(rig, small_house, 1, 30));
+  EXPECT_EQ(rig.sheet_text(1, 35, 45), std::string(45, 'x'));
+  EXPECT_TRUE(sheet_all(rig, 7, 57));
 
   // Writing resumes as soon as the pointer is back, both buttons still held.
   rig.move(10, 40);

@@ -81,8 +81,9 @@ inline ::testing::AssertionResult sheet_all(const Rig& rig, int first_line, int 
   return ::testing::AssertionSuccess();
 }
 
-// Moves the pointer and lets go of a button in the same instant, so that
-// the pass that sees the release is the first one at the new cell.
+// Moves the pointer and lets go of a button in the same instant: one pass
+// sees the pointer at the new cell with the button still down, the next
+// one the release there.
 inline void move_and_release(Rig& rig, int row, int col, Btn b = Btn::Left) {
   HeadlessHost& h = rig.host();
   const int64_t when = h.script_end_ms();

@@ -205,6 +205,8 @@ TEST(TerminalInput, PressesBesideTheScreenDoNothingButReleasesCount) {
   EXPECT_EQ(m.mouse_read().bx & 1, 0) << "below the screen";
   for (const TermInput& e : {up, move_to(10, 5), down, move_to(90, 5), up}) sink.apply(m, e, 0);
   EXPECT_EQ(m.mouse_read().bx & 1, 1);
+  // The drag to the screen's edge is seen held, the release after it.
+  EXPECT_EQ(m.mouse_read().bx & 1, 1);
   const MouseRegisters r = m.mouse_read();
   EXPECT_EQ(r.bx & 1, 0);
   EXPECT_EQ(r.x_px, 8 * 79 + 4);

@@ -212,7 +212,7 @@ TEST(Undo, KeysAreIgnoredInsideADragAQuestionHelpAndALineInput) {
   rig.undo();
   rig.move(2, 9);
   rig.release();
-  EXPECT_EQ(rig.sheet_text(1, 0, 10), " tat on R ");
+  EXPECT_EQ(rig.sheet_text(1, 0, 10), std::string(10, ' '));
   EXPECT_EQ(rig.sheet_text(5, 0, 4), "kept");
   rig.undo();
   EXPECT_EQ(sheet_snapshot(rig), typed);

@@ -1,5 +1,7 @@
 #include "core/mouse_poll.h"
 
+#include <cstdlib>
+
 #include "core/editor.h"
 #include "core/help.h"
 #include "core/lock_mode.h"
@@ -7,6 +9,54 @@
 #include "core/undo.h"
 
 namespace pk {
+namespace {
+
+// The lock's hold on a cell of the edit window: V-Lock keeps the locked
+// row, H-Lock the locked column.
+CellPos locked(const Editor& ed, CellPos c) {
+  if (ed.dispatch.tool_mode == ToolMode::LockSelect || !in_edit_window(c.row)) return c;
+  if (ed.lock.mode == kLockVertical) c.row = ed.lock.row;
+  if (ed.lock.mode == kLockHorizontal) c.col = ed.lock.col;
+  return c;
+}
+
+void add_passed(std::vector<CellPos>& passed, CellPos c) {
+  if (passed.empty() || passed.back().col != c.col || passed.back().row != c.row)
+    passed.push_back(c);
+}
+
+// The cells of the read's way, each step joined by a straight run of cells,
+// for the terminal and the window report a fast hand only every few cells.
+void note_passed_cells(Editor& ed, bool same_buttons) {
+  std::vector<CellPos>& passed = ed.mouse.passed;
+  passed.clear();
+  const auto& path = ed.pc.mouse_path();
+  if (same_buttons && (ed.mouse.left || ed.mouse.right) && !path.empty()) {
+    int col = col_of_px(path.front().x_px), row = row_of_px(path.front().y_px);
+    add_passed(passed, locked(ed, {static_cast<uint8_t>(col), static_cast<uint8_t>(row)}));
+    for (const PointerPoint& p : path) {
+      const int to_col = col_of_px(p.x_px), to_row = row_of_px(p.y_px);
+      const int dc = std::abs(to_col - col), dr = std::abs(to_row - row);
+      const int sc = to_col > col ? 1 : -1, sr = to_row > row ? 1 : -1;
+      int err = dc - dr;
+      while (col != to_col || row != to_row) {
+        const int e2 = 2 * err;
+        if (e2 > -dr) {
+          err -= dr;
+          col += sc;
+        }
+        if (e2 < dc) {
+          err += dc;
+          row += sr;
+        }
+        add_passed(passed, locked(ed, {static_cast<uint8_t>(col), static_cast<uint8_t>(row)}));
+      }
+    }
+  }
+  add_passed(passed, ed.mouse.cell);
+}
+
+}  // namespace
 
 void poll_mouse(Editor& ed) {
   MouseState& ms = ed.mouse;
@@ -14,6 +64,7 @@ void poll_mouse(Editor& ed) {
   // stays the last poll's for a caller looking on; then every field is set.
   note_sheet_changes(ed);
   ms.left = ms.right = 0;
+  const bool left_before = ed.pc.mouse.left, right_before = ed.pc.mouse.right;
   MouseRegisters r = ed.pc.mouse_read();
   if (ms.driver_kind == 0) {
     ms.left = r.ax == 0xFFFF;
@@ -46,10 +97,8 @@ void poll_mouse(Editor& ed) {
     ed.pc.set_text_code(at + 1, static_cast<uint16_t>(0x30 + line % 10));
   }
 
-  if (ed.dispatch.tool_mode != ToolMode::LockSelect && in_edit_window(ms.cell.row)) {
-    if (ed.lock.mode == kLockVertical) ms.cell.row = ed.lock.row;
-    if (ed.lock.mode == kLockHorizontal) ms.cell.col = ed.lock.col;
-  }
+  ms.cell = locked(ed, ms.cell);
+  note_passed_cells(ed, (ms.left != 0) == left_before && (ms.right != 0) == right_before);
 }
 
 }  // namespace pk

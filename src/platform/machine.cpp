@@ -366,10 +366,15 @@ MouseRegisters Machine::mouse_read() {
   // Apply what arrived, but at most one transition of each button, so a
   // press and its release that came together are seen by two reads.
   // A read that saw a button change stops before the moves after it, so a
-  // press is seen where it happened, not where a fast drag went on to.
+  // press is seen where it happened, not where a fast drag went on to; and
+  // one that moved the pointer with a button held stops before the next
+  // change, so the way a drag went is seen with the button still down.
   bool changed[2] = {false, false};
+  bool moved = false;
   EditKey edit_key = EditKey::None;
   std::optional<PastedText> pasted;
+  mouse.path.clear();
+  mouse.path.push_back({mouse.x_px, mouse.y_px});
   while (!mouse.queue.empty()) {
     const MouseEvent& e = mouse.queue.front();
     if (e.kind == MouseEvent::Edit) {
@@ -387,13 +392,18 @@ MouseRegisters Machine::mouse_read() {
       break;
     } else if (e.kind == MouseEvent::Button) {
       int b = e.button & 1;
-      if (changed[b]) break;
+      if (changed[b] || (moved && (mouse.left || mouse.right))) break;
       bool& state = b == 0 ? mouse.left : mouse.right;
       if (state != e.down) changed[b] = true;
       state = e.down;
     } else {
       if (changed[0] || changed[1] || pasted) break;
+      const PointerPoint from = mouse.path.back();
       move_pointer(e.x_px, e.y_px);
+      if (mouse.x_px != from.x_px || mouse.y_px != from.y_px) {
+        mouse.path.push_back({mouse.x_px, mouse.y_px});
+        moved = true;
+      }
     }
     mouse.queue.pop_front();
   }

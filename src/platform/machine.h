@@ -100,6 +100,11 @@ struct MouseEvent {
   EditKey edit = EditKey::None;  // Edit
 };
 
+// A pointer position in the machine's pixels.
+struct PointerPoint {
+  int x_px = 0, y_px = 0;
+};
+
 struct MouseHardware {
   bool present = true;
   int buttons = 2;  // what the reset reports: 0 is the NEC driver
@@ -110,6 +115,9 @@ struct MouseHardware {
   std::array<uint8_t, 64> pointer_shape{};
   bool custom_shape = false;
   std::deque<MouseEvent> queue;  // pushed by the host, applied by mouse_read
+  // Where the pointer went in the last read: where it stood before, then
+  // every position it moved to, in order.
+  std::vector<PointerPoint> path;
 };
 
 // What mouse function 3 returns. The NEC driver (0 buttons at reset) gives
@@ -194,7 +202,10 @@ class Machine {
   void mouse_show();
   void mouse_hide();
   // Function 3: position and buttons in the registers the driver kind uses.
+  // The pointer's way there is left in mouse_path(); while a button is held
+  // it was all gone with the buttons as the read before left them.
   MouseRegisters mouse_read();
+  const std::vector<PointerPoint>& mouse_path() const { return mouse.path; }
   void set_pointer_shape(const std::array<uint8_t, 64>& pattern);
   void set_pointer_y_range(int top_px, int bottom_px);
 

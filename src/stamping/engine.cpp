@@ -36,7 +36,11 @@ enum class Next { Waiting, Dragging };
 // first past C or in a scroll zone must not leave the last pass's preview
 // standing on a sheet that never received it.
 Next put(Editor& ed, const PartSpec& piece) {
-  if (anchor_allowed(ed, piece)) write_piece_to_sheet(ed, piece);
+  // In continuous drawing a piece goes down at every cell the pointer went
+  // over since the last pass, so a fast stroke is not broken.
+  visit_passed_cells(ed.mouse, [&] {
+    if (anchor_allowed(ed, piece)) write_piece_to_sheet(ed, piece);
+  });
   refresh_edit_window(ed);
   return ed.stamping.continuous ? Next::Dragging : Next::Waiting;
 }

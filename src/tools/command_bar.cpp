@@ -14,8 +14,12 @@
 namespace pk {
 namespace {
 
+// Every cell a fast stroke went over since the last pass, not only where
+// the pointer is now.
 void draw_point_and_show(Editor& ed, PaletteKind kind, int entry) {
-  draw_point(ed, kind, entry);
+  visit_passed_cells(ed.mouse, [&] {
+    if (in_edit_window(ed.mouse.cell.row)) draw_point(ed, kind, entry);
+  });
   refresh_edit_window(ed);
 }
 

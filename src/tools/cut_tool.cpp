@@ -74,7 +74,10 @@ void cut_tool(Editor& ed) {
       continue;
     }
     if (in_edit_window(at.row)) {
-      erase_cell(ed);
+      // A fast erase drag leaves no cell it went over.
+      visit_passed_cells(ed.mouse, [&] {
+        if (in_edit_window(ed.mouse.cell.row)) erase_cell(ed);
+      });
       refresh_edit_window(ed);
     }
   }
