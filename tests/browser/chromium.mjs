@@ -144,8 +144,14 @@ export class Page {
     this.browser = browser;
     this.sessionId = sessionId;
     this.errors = [];
+    this.dialogs = [];
     browser.listeners.push((msg) => {
       if (msg.sessionId !== sessionId) return;
+      // "Leave the page?" is answered yes, and noted.
+      if (msg.method === 'Page.javascriptDialogOpening') {
+        this.dialogs.push(msg.params.type);
+        this.send('Page.handleJavaScriptDialog', { accept: true }).catch(() => {});
+      }
       if (msg.method === 'Runtime.exceptionThrown')
         this.errors.push(msg.params.exceptionDetails.exception?.description ||
           msg.params.exceptionDetails.text);
@@ -219,10 +225,10 @@ export class Page {
   }
 
   // A key pressed and let go quickly; `text` is what it types.
-  async key(key, { code = key, keyCode = 0, text, modifiers = 0, holdMs = 40 } = {}) {
+  async key(key, { code = key, keyCode = 0, text, modifiers = 0, holdMs = 40, commands } = {}) {
     await this.send('Input.dispatchKeyEvent', {
       type: text ? 'keyDown' : 'rawKeyDown', key, code, windowsVirtualKeyCode: keyCode,
-      text, unmodifiedText: text, modifiers,
+      text, unmodifiedText: text, modifiers, commands,
     });
     await Page.pause(holdMs);
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode, modifiers });

@@ -93,8 +93,8 @@ async function waitForDownload(dir, name, timeoutMs = 20000) {
   }
 }
 
-async function clickElement(page, id) {
-  const box = await page.evaluate(`(() => { const r = document.getElementById('${id}').getBoundingClientRect();
+async function clickElement(page, selector) {
+  const box = await page.evaluate(`(() => { const r = document.querySelector('${selector}').getBoundingClientRect();
     return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
   await page.click(Math.round(box.x), Math.round(box.y));
 }
@@ -145,7 +145,7 @@ test('a map saved before a reload is loaded again after it', async (page) => {
 test('the download is the saved file, byte for byte', async (page) => {
   const dir = mkdtempSync(join(kept, 'downloads-'));
   await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
-  await clickElement(page, 'download');
+  await clickElement(page, '#download');
   const got = await waitForDownload(dir, 'town.txt');
   if (Buffer.compare(got, savedBytes) !== 0)
     throw new Error(`the download (${got.length} bytes) differs from the saved file (${savedBytes.length} bytes)`);
@@ -194,6 +194,41 @@ test('the external editor is not run in a page: the prompt row says so', async (
   if (editRows(await screenRows(page)) !== before) throw new Error('the sheet changed');
 });
 
+test('text composed with an input method is typed onto the sheet', async (page) => {
+  await page.click(cellX(4), cellY(5));
+  await waitForRow(page, 18, /文字/);
+  // The composition shows in the input method, not in the editor, until it is committed.
+  await page.send('Input.imeSetComposition', { text: 'ちず', selectionStart: 2, selectionEnd: 2 });
+  await page.send('Input.imeSetComposition', { text: '地図', selectionStart: 2, selectionEnd: 2 });
+  await page.send('Input.insertText', { text: '地図' });
+  await page.type('\r');
+  await waitForRow(page, 5, /^ {4}地図 /);
+});
+
+test('the clipboard: Ctrl+V makes the paste buffer, a copied range goes out', async (page) => {
+  await page.browser.send('Browser.grantPermissions', {
+    permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'], origin: new URL(await page.evaluate('location.href')).origin,
+  });
+  await page.evaluate("navigator.clipboard.writeText('町XY\\nZ')");
+  await page.key('v', { code: 'KeyV', keyCode: 86, modifiers: 2, commands: ['paste'] });
+  await page.click(cellX(30), cellY(10), { button: 'right' });  // stamps the block
+  await waitForRow(page, 10, /^ {30}町XY/);
+  await waitForRow(page, 11, /^ {30}Z {3}/);
+  await page.click(cellX(74), cellY(20));  // カット
+  await page.click(cellX(22), cellY(18));  // 範囲指定
+  await page.click(cellX(30), cellY(10));
+  await page.click(cellX(33), cellY(11), { button: 'right' });  // copies the range
+  await page.waitFor("Module.page.copied === '町XY\\nZ'", 20000, 'the range on the clipboard');
+  const text = await page.evaluate('navigator.clipboard.readText()');
+  if (text !== '町XY\nZ') throw new Error(`the system clipboard holds ${JSON.stringify(text)}`);
+  // A right click ends the range selection (its hint goes), the next the cut tool.
+  await waitForRow(page, 24, /始点/);
+  await page.click(cellX(40), cellY(12), { button: 'right' });
+  await waitForRow(page, 24, /^[^始終]*$/);
+  await page.click(cellX(40), cellY(12), { button: 'right' });
+  await waitForRow(page, 18, /^\S{0,2}\s*$/);
+});
+
 test('終了 ends the session and the page starts another', async (page) => {
   await page.click(cellX(4), cellY(3));
   await waitForRow(page, 18, /文字/);
@@ -203,9 +238,39 @@ test('終了 ends the session and the page starts another', async (page) => {
   await waitForRow(page, 18, /クリック/);
   await page.click(cellX(40), cellY(10), { button: 'right' });
   await page.waitFor('Module.page.ended', 20000, 'the end of the session');
-  await clickElement(page, 'restart');
+  await clickElement(page, '#restart');
   await page.mouse('mouseMoved', 320, 100);
   await expectScreen(page, 'window_start');
+});
+
+test('unsaved edits are kept when the page is hidden and named at the next visit', async (page) => {
+  await page.click(cellX(4), cellY(7));
+  await waitForRow(page, 18, /文字/);
+  await page.type('KEEP ME\r');
+  await waitForRow(page, 7, /KEEP ME/);
+  const copies = "Module.FS.readdir('/plotkit/recovery').filter((n) => n.endsWith('.txt'))";
+  const before = await page.evaluate(copies + '.length');
+  const syncs = await page.evaluate('Module.page.syncs');
+  // Another tab in front hides the page, well before the copy's quiet time.
+  const other = await page.browser.send('Target.createTarget', { url: 'about:blank' });
+  await page.waitFor("document.visibilityState === 'hidden'", 5000, 'the page hidden');
+  await page.waitFor(copies + `.length > ${before}`, 1500, 'a recovery copy at once');
+  await page.browser.send('Target.closeTarget', { targetId: other.targetId });
+  await page.waitFor("document.visibilityState === 'visible'", 5000, 'the page shown again');
+  await page.waitFor(`Module.page.syncs > ${syncs}`, 10000, 'the drive written to storage');
+  await page.reload();
+  if (!page.dialogs.includes('beforeunload')) throw new Error('leaving with unsaved edits did not ask');
+  await page.waitFor("!document.getElementById('kept').hidden", 20000, 'the kept copies named');
+  const named = await page.evaluate("document.getElementById('kept').textContent");
+  if (!/recovery\/.+\.txt/.test(named)) throw new Error(`the page says: ${named}`);
+  // The earlier copies go; this one is opened.
+  for (const path of await page.evaluate("Array.from(document.querySelectorAll('#kept [data-discard]'), (b) => b.dataset.discard)"))
+    if (!path.includes('untitled')) await clickElement(page, `#kept [data-discard="${path}"]`);
+  await clickElement(page, '#kept [data-open*="untitled"]');
+  await page.mouse('mouseMoved', 320, 100);
+  await waitForRow(page, 7, /KEEP ME/);
+  const left = await page.evaluate(copies);
+  if (left.length !== 1 || !left[0].startsWith('untitled')) throw new Error(`copies left: ${left}`);
 });
 
 const server = await serve(pageDir);

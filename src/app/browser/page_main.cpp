@@ -119,11 +119,15 @@ std::string wait_for_next_session() {
     for (pk::web::PageEvent e = pk::web::next_event(); e.kind != pk::web::PageEvent::None;
          e = pk::web::next_event()) {
       if (e.kind == pk::web::PageEvent::Restart) return {};
+      if (e.kind == pk::web::PageEvent::DiscardKept) {
+        if (const std::string name = pk::web::kept_copy_name(e.text); !name.empty())
+          m.dos().remove(name);
+      }
       if (e.kind == pk::web::PageEvent::OpenKept) {
         if (std::string name = pk::web::kept_copy_name(e.text); !name.empty()) return name;
       }
       if (e.kind == pk::web::PageEvent::Open) {
-        const std::string bytes = pk::web::take_open_bytes(e.a);
+        const std::string bytes = pk::web::take_event_bytes(e.a);
         const std::string name = pk::web::copy_into_drive(m, e.text, bytes, &error);
         if (!name.empty()) return name;
         pk::web::show_notice(error);

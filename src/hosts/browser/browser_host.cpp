@@ -128,6 +128,10 @@ void BrowserHost::handle(Machine& m, const PageEvent& e) {
       got_input_ = true;
       break;
     }
+    case PageEvent::Paste:
+      m.host_paste(take_event_bytes(e.a), e.b == 0);
+      got_input_ = true;
+      break;
     case PageEvent::Edit:
       m.host_edit_key(e.a == 1 ? EditKey::Undo : EditKey::Redo);
       got_input_ = true;
@@ -140,7 +144,7 @@ void BrowserHost::handle(Machine& m, const PageEvent& e) {
       if (on_hidden_) on_hidden_();
       break;
     case PageEvent::Open: {
-      const std::string bytes = take_open_bytes(e.a);
+      const std::string bytes = take_event_bytes(e.a);
       std::string error;
       const std::string dos_name = copy_into_drive(m, e.text, bytes, &error);
       if (dos_name.empty()) {
@@ -152,6 +156,10 @@ void BrowserHost::handle(Machine& m, const PageEvent& e) {
     case PageEvent::OpenKept:
       if (const std::string dos_name = kept_copy_name(e.text); !dos_name.empty())
         throw OpenMap{dos_name};
+      break;
+    case PageEvent::DiscardKept:
+      if (const std::string dos_name = kept_copy_name(e.text); !dos_name.empty())
+        m.dos().remove(dos_name);
       break;
     case PageEvent::Download:
       download(m);
@@ -183,6 +191,10 @@ void BrowserHost::pump(Machine& m, bool wants_input) {
   got_input_ = false;
   for (PageEvent e = next_event(); e.kind != PageEvent::None; e = next_event()) handle(m, e);
   idle_.note_pump(m, wants_input, got_input_);
+  if (m.clipboard.generation != clipboard_seen_) {
+    clipboard_seen_ = m.clipboard.generation;
+    copy_to_clipboard(m.clipboard.copied);
+  }
   if (m.recovery_copy().unsaved != unsaved_shown_) {
     unsaved_shown_ = m.recovery_copy().unsaved;
     set_unsaved(unsaved_shown_);

@@ -60,6 +60,7 @@ class BrowserHost : public Host {
   IdleWatch idle_;
   bool got_input_ = false;
   uint64_t recovery_seen_ = 0;
+  uint64_t clipboard_seen_ = 0;
   bool unsaved_shown_ = false;
   uint64_t frames_ = 0;
 };

@@ -16,8 +16,8 @@ EM_JS(int, js_next_event, (int* fields, char* text, int text_cap), {
   stringToUTF8(e.text || "", text, text_cap);
   return e.kind;
 });
-EM_JS(void, js_take_open_bytes, (uint8_t* dst, int size), {
-  var bytes = Module.page.takeOpenBytes();
+EM_JS(void, js_take_event_bytes, (uint8_t* dst, int size), {
+  var bytes = Module.page.takeEventBytes();
   if (bytes) HEAPU8.set(bytes.subarray(0, size), dst);
 });
 EM_ASYNC_JS(void, js_sleep, (int ms), {
@@ -78,6 +78,9 @@ EM_JS(void, js_show_notice, (const char* text), {
 EM_JS(void, js_offer_download, (const char* name, const uint8_t* bytes, int size), {
   Module.page.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
+EM_JS(void, js_copy_to_clipboard, (const char* text), {
+  Module.page.copyText(UTF8ToString(text));
+});
 EM_JS(void, js_set_unsaved, (int unsaved), {
   Module.page.setUnsaved(unsaved != 0);
 });
@@ -106,9 +109,9 @@ PageEvent next_event() {
   return e;
 }
 
-std::string take_open_bytes(int size) {
+std::string take_event_bytes(int size) {
   std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) js_take_open_bytes(reinterpret_cast<uint8_t*>(bytes.data()), size);
+  if (size > 0) js_take_event_bytes(reinterpret_cast<uint8_t*>(bytes.data()), size);
   return bytes;
 }
 
@@ -123,6 +126,7 @@ void offer_download(const std::string& name, const std::string& bytes) {
   js_offer_download(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
                     static_cast<int>(bytes.size()));
 }
+void copy_to_clipboard(const std::string& utf8) { js_copy_to_clipboard(utf8.c_str()); }
 void set_unsaved(bool unsaved) { js_set_unsaved(unsaved); }
 void show_ended(bool ended) { js_show_ended(ended); }
 void list_recovery_copies(const std::string& paths) { js_list_recovery_copies(paths.c_str()); }

@@ -19,10 +19,12 @@ struct PageEvent {
     Edit = 5,       // a: 1 undo, 2 redo
     Blur = 6,       // the page lost the keyboard: every key is let go
     Hidden = 7,     // the page is hidden or closing
-    Open = 8,       // text: a file's name; a: its size, its bytes by take_open_bytes
+    Open = 8,       // text: a file's name; a: its size, its bytes by take_event_bytes
     Download = 9,   // the download button
     Restart = 10,   // the button that starts a new session after the end
     OpenKept = 11,  // text: a recovery copy in the drive to open ("recovery/NAME")
+    Paste = 12,     // a: the size of the UTF-8 text pasted, taken by take_event_bytes; b: cut short
+    DiscardKept = 13,  // text: a recovery copy in the drive to remove
   } kind = None;
   int a = 0, b = 0, x = 0, y = 0;
   std::string text;
@@ -30,8 +32,8 @@ struct PageEvent {
 
 // The next queued event; kind None when there is none.
 PageEvent next_event();
-// The bytes of the Open event just taken.
-std::string take_open_bytes(int size);
+// The bytes of the Open or Paste event just taken.
+std::string take_event_bytes(int size);
 // Yields to the browser for about `ms` milliseconds (0: only its turn).
 void sleep_ms(int ms);
 // Yields until an event is queued, or `timeout_ms` passed (negative: no limit).
@@ -44,6 +46,8 @@ void mount_drive(const char* dir);
 void show_notice(const std::string& text);
 // Offers `bytes` for download as the file `name`.
 void offer_download(const std::string& name, const std::string& bytes);
+// Puts UTF-8 text on the system clipboard.
+void copy_to_clipboard(const std::string& utf8);
 // Tells the page whether the sheet holds unsaved edits, so that closing it asks.
 void set_unsaved(bool unsaved);
 // The session has ended: the page offers to start again.

@@ -16,7 +16,10 @@
 
   // Event kinds, as the host reads them (page_bridge.h).
   const Move = 1, Button = 2, Key = 3, Text = 4, Edit = 5, Blur = 6, Hidden = 7,
-    Open = 8, Download = 9, Restart = 10, OpenKept = 11;
+    Open = 8, Download = 9, Restart = 10, OpenKept = 11, Paste = 12,
+    DiscardKept = 13;
+  // The longest paste handed on; the editor takes a block of 80 x 15 at most.
+  const kPasteMaxBytes = 64 * 1024;
   // Keys the editor senses; every other key types through the text field.
   const kSensed = new Set(['Escape', 'Enter', 'Backspace', 'ArrowUp', 'ArrowDown',
     'ArrowLeft', 'ArrowRight', 'Shift', 'Control', 'Alt', 'AltGraph']);
@@ -24,7 +27,7 @@
   const page = {
     queue: [],
     wake: null,
-    openBytes: null,
+    eventBytes: null,
     frames: 0,
     syncs: 0,
     unsaved: false,
@@ -40,12 +43,12 @@
     },
     next() {
       const e = this.queue.shift();
-      if (e && e.kind === Open) this.openBytes = e.bytes;
+      if (e && e.bytes) this.eventBytes = e.bytes;
       return e;
     },
-    takeOpenBytes() {
-      const b = this.openBytes;
-      this.openBytes = null;
+    takeEventBytes() {
+      const b = this.eventBytes;
+      this.eventBytes = null;
       return b;
     },
     // A pause of the editor. The shortest ones only give the browser its
@@ -93,6 +96,15 @@
       setTimeout(() => URL.revokeObjectURL(url), 60000);
     },
     setUnsaved(unsaved) { this.unsaved = unsaved; },
+    // A block copied in the editor goes to the system's clipboard, where
+    // the browser allows it (a page of its own origin, in focus).
+    copyText(text) {
+      this.copied = text;
+      if (!navigator.clipboard) return;
+      navigator.clipboard.writeText(text).catch((err) => {
+        this.showNotice('The block could not be put on the clipboard: ' + err.message);
+      });
+    },
     showEnded(ended) {
       this.ended = ended;
       // The machine's screen has been given back: nothing of it is current.
@@ -110,11 +122,21 @@
       for (const path of paths) {
         const line = document.createElement('div');
         line.append('Unsaved edits of an earlier visit are kept in ' + path + ' ');
-        const b = document.createElement('button');
-        b.type = 'button';
-        b.textContent = 'Open it';
-        b.addEventListener('click', () => { this.push({ kind: OpenKept, text: path }); });
-        line.append(b);
+        const button = (label, kind, attr) => {
+          const b = document.createElement('button');
+          b.type = 'button';
+          b.textContent = label;
+          b.dataset[attr] = path;
+          b.addEventListener('click', () => {
+            this.push({ kind, text: path });
+            if (kind === DiscardKept) line.remove();
+            kept.hidden = !kept.children.length;
+          });
+          line.append(b, ' ');
+          return b;
+        };
+        button('Open it', OpenKept, 'open');
+        button('Discard it', DiscardKept, 'discard');
         kept.append(line);
       }
     },
@@ -225,6 +247,17 @@
   typing.addEventListener('compositionend', (e) => {
     if (e.data) typed(e.data);
     typing.value = '';
+  });
+  // Ctrl+V (or the browser's own paste) hands the clipboard's text to the
+  // editor, which makes it the paste buffer.
+  document.addEventListener('paste', (e) => {
+    const text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+    e.preventDefault();
+    if (!text) return;
+    let bytes = new TextEncoder().encode(text);
+    const whole = bytes.length <= kPasteMaxBytes;
+    if (!whole) bytes = bytes.subarray(0, kPasteMaxBytes);
+    page.push({ kind: Paste, a: bytes.length, b: whole ? 0 : 1, bytes });
   });
   window.addEventListener('blur', () => page.push({ kind: Blur }));
   window.addEventListener('focus', () => typing.focus({ preventScroll: true }));
