@@ -18,6 +18,11 @@ std::string repeat(const std::string& s, int n) {
 
 uint8_t level(const Rig& rig, int byte) { return rig.ed().settings.bytes[byte]; }
 
+// A level as the panel shows it: two decimal digits.
+std::string two_digits(int level) {
+  return {static_cast<char>('0' + level / 10 % 10), static_cast<char>('0' + level % 10)};
+}
+
 }  // namespace
 
 // The panel over the palette box, and the 色変更 entry reversed.
@@ -78,10 +83,10 @@ TEST(ColourPanel, LevelsStepAndStopAtTheirBounds) {
     EXPECT_EQ(level(rig, c.byte), c.to);
     levels[c.byte - SettingsBlock::kBackGreen] = c.to;
     expect_palette0(rig.machine(), {levels[0], levels[1], levels[2]});
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02d", c.to);
-    EXPECT_EQ(rig.screen_text(18, c.digits_col, 2), digits);
-    if (c.from == c.to) EXPECT_EQ(rig.machine().graphics.generation, graphics_before);
+    EXPECT_EQ(rig.screen_text(18, c.digits_col, 2), two_digits(c.to));
+    if (c.from == c.to) {
+      EXPECT_EQ(rig.machine().graphics.generation, graphics_before);
+    }
   }
 }
 
@@ -127,9 +132,7 @@ TEST(ColourPanel, HeldButtonStepsOncePerPausePair) {
   for (int i = 0; i < 5; ++i) {
     rig.wait_ms(200);
     const uint8_t green = level(rig, SettingsBlock::kBackGreen);
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02d", green);
-    EXPECT_EQ(rig.screen_text(18, 15, 2), digits) << "shown at once";
+    EXPECT_EQ(rig.screen_text(18, 15, 2), two_digits(green)) << "shown at once";
     EXPECT_EQ(rig.machine().graphics.palette[0].green, green);
   }
   rig.release();

@@ -155,7 +155,9 @@ TEST_F(EditorLaunchTest, ALongEditorNameIsKeptForThisRunOnly) {
   rig.click(22, 74);  // 終　了: the sheet is unedited, the program ends
   ASSERT_TRUE(rig.exited());
   const std::string info = rig.program_dir() + "/plotkit.usr";
-  if (Rig::file_exists(info)) EXPECT_EQ(Rig::read_file(info)[SettingsBlock::kEditorLength], '\0');
+  if (Rig::file_exists(info)) {
+    EXPECT_EQ(Rig::read_file(info)[SettingsBlock::kEditorLength], '\0');
+  }
 }
 
 // The reload's own messages stand from column 12, right of where the

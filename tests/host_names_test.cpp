@@ -38,7 +38,9 @@ TEST(HostNames, ConversionBothWays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(sjis_name_to_utf8(c.sjis), c.utf8);
-    if (c.utf8) EXPECT_EQ(utf8_name_to_sjis(*c.utf8), c.sjis);
+    if (c.utf8) {
+      EXPECT_EQ(utf8_name_to_sjis(*c.utf8), c.sjis);
+    }
   }
   struct Back {
     const char* what;
@@ -140,8 +142,11 @@ TEST(HostNames, CaseMatchingFoldsAsciiOnlyAndTheExactNameWins) {
     save_as(rig, c.typed);
     EXPECT_EQ(files_in(rig.data_dir()), all);
     EXPECT_EQ(Rig::read_file(rig.data_path(c.written)), kNew);
-    for (const auto& n : c.existing)
-      if (n != c.written) EXPECT_EQ(Rig::read_file(rig.data_path(n)), "old " + n);
+    for (const auto& n : c.existing) {
+      if (n != c.written) {
+        EXPECT_EQ(Rig::read_file(rig.data_path(n)), "old " + n);
+      }
+    }
   }
 }
 

@@ -67,10 +67,12 @@ TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
   EXPECT_TRUE(fs::exists(prefix.path / "share/doc/plotkit/copyright"));
   EXPECT_TRUE(fs::exists(prefix.path / "lib/plotkit/plotkit-window.so")) << out;
   EXPECT_TRUE(fs::exists(prefix.path / "lib/plotkit/plotkit-picture.so")) << out;
-  for (const auto& e : fs::directory_iterator(source_dir() / "data"))
-    if (e.path().extension() == ".desktop")
+  for (const auto& e : fs::directory_iterator(source_dir() / "data")) {
+    if (e.path().extension() == ".desktop") {
       EXPECT_TRUE(fs::exists(prefix.path / "share/applications" / e.path().filename()))
           << e.path().filename();
+    }
+  }
   // The desktop's menu starts the window.
   const std::string entry =
       run("cat " + shell_quote((prefix.path / "share/applications/plotkit.desktop").string()));

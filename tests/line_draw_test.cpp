@@ -252,7 +252,9 @@ TEST(LineTool, ARightClickWhileWaitingLeavesTheLineToolAndActsOnTheCommandBar) {
     EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::SubMenu);
     EXPECT_EQ(reversed_entry(rig), 0);
     rig.click(12, 50);
-    if (c.mode_after == DrawMode::Point) EXPECT_EQ(rig.sheet_text(11, 50, 1), "-");
+    if (c.mode_after == DrawMode::Point) {
+      EXPECT_EQ(rig.sheet_text(11, 50, 1), "-");
+    }
   }
 }
 

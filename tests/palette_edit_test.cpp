@@ -39,7 +39,9 @@ TEST(PaletteEdit, OnlyTheSubMenuItemOpensAnEditor) {
     const FrameRows frame(rig);
     rig.click(c.at.row, c.at.col, Btn::Right);
     if (!c.opens) {
-      if (c.at.col != 54) EXPECT_TRUE(FrameRows(rig) == frame);
+      if (c.at.col != 54) {
+        EXPECT_TRUE(FrameRows(rig) == frame);
+      }
       EXPECT_NE(rig.screen_text(18, 6, 4), "半角");
       continue;
     }

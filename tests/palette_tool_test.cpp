@@ -304,8 +304,9 @@ TEST(PaletteTool, TheHalfWidthPaletteShowsEveryByteItHolds) {
     EXPECT_EQ(rig.screen_code(18, 25), c.shown);
     // Every other cell of the palette row is as the default palette shows it.
     for (int col = 0; col < kScreenCols; ++col) {
-      if (col != 24 && col != 25)
+      if (col != 24 && col != 25) {
         EXPECT_EQ(rig.screen_code(18, col), reference.screen_code(18, col));
+      }
     }
     EXPECT_EQ(rig.screen_row(19), kBoxFoot);
     choose_entry(rig, 3);
@@ -344,9 +345,11 @@ TEST(PaletteTool, AFullWidthEntryThatIsNoPairKeepsToItsSlot) {
         sjis_to_text_code(static_cast<uint8_t>(c.lead), static_cast<uint8_t>(c.trail));
     EXPECT_EQ(rig.screen_code(18, 24), cells.left);
     EXPECT_EQ(rig.screen_code(18, 25), cells.right);
-    for (int col = 0; col < kScreenCols; ++col)
-      if (col != 24 && col != 25)
+    for (int col = 0; col < kScreenCols; ++col) {
+      if (col != 24 && col != 25) {
         EXPECT_EQ(rig.screen_code(18, col), reference.screen_code(18, col));
+      }
+    }
     EXPECT_EQ(rig.screen_row(19), kBoxFoot);
     EXPECT_EQ(rig.screen_row(17), kBoxTop);
     // Selected, it is shown in reverse in the same two cells.

@@ -60,7 +60,9 @@ TEST_F(RecoveryEndToEnd, EachUnchosenEndLeavesACopyThatOpensIntoTheSameSheet) {
     std::error_code ec;
     fs::remove_all(recovery_dir(), ec);
     edit();
-    if (c.pause_first) ASSERT_TRUE(tmux.wait_for([&] { return copies().size() == 1; }));
+    if (c.pause_first) {
+      ASSERT_TRUE(tmux.wait_for([&] { return copies().size() == 1; }));
+    }
     const int pid = std::atoi(tmux.plotkit_pid().c_str());
     ASSERT_GT(pid, 0);
     c.end(tmux);

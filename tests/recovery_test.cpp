@@ -135,7 +135,9 @@ TEST(Recovery, NeverWrittenOverAFileThatIsThere) {
     fs::create_directories(fs::path(there).parent_path());
     Rig::write_file(there, old_copy);
     rig.start(open_it ? std::vector<std::string>{dos_word(there)} : std::vector<std::string>{});
-    if (open_it) ASSERT_EQ(rig.sheet_text(2, 0, 9), "first run");
+    if (open_it) {
+      ASSERT_EQ(rig.sheet_text(2, 0, 9), "first run");
+    }
     type_line(rig, 4, "second run");
     rig.wait_ms(2500);
     rig.stop();

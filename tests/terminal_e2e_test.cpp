@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/pty_run.h"
 #include "e2e/tmux_session.h"
 #include "rig.h"
 
@@ -201,48 +202,11 @@ TEST_F(TerminalEndToEnd, AKittyFormKeyFromTmuxIsATap) {
   EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos) << tmux.screen();
 }
 
-// The real plotkit in a bare pseudo-terminal, for what tmux would hide: the
-// bytes it sends and its exit status.
-struct PtyRun {
-  std::string output;
-  int status = -1;
-};
+using e2e::PtyRun;
 
-PtyRun run_in_pty(const std::vector<std::pair<const char*, const char*>>& env,
+PtyRun run_in_pty(const std::vector<std::pair<std::string, std::string>>& env,
                   const std::string& keys_after, const std::string& wait_for) {
-  PtyRun run;
-  const auto home =
-      std::filesystem::temp_directory_path() / ("plotkit_pty_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(home);
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
-  int master = -1;
-  const std::string bin = e2e::plotkit_binary();
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    ::setenv("PLOTKIT_HOME", home.c_str(), 1);
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) ::unsetenv(var);
-    for (const auto& [var, value] : env) ::setenv(var, value, 1);
-    ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  bool sent = false;
-  char buf[4096];
-  for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 10'000) > 0;) {
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n <= 0) break;  // the program has ended
-    run.output.append(buf, static_cast<size_t>(n));
-    if (!sent && !wait_for.empty() && run.output.find(wait_for) != std::string::npos) {
-      [[maybe_unused]] ssize_t w = ::write(master, keys_after.data(), keys_after.size());
-      sent = true;
-    }
-  }
-  ::waitpid(pid, &run.status, 0);
-  ::close(master);
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
-  return run;
+  return e2e::run_in_pty(env, e2e::type_after(wait_for, keys_after));
 }
 
 TEST(TerminalPlain, TermDumbGetsNoEscapeSequence) {

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -263,23 +264,34 @@ TEST(TerminalProbe, MouseAnswersUnlessTheTerminalCannotReportIt) {
         << c.term << " " << c.decrqm;
 }
 
-// xterm with mouse operations disallowed says the modes can be set, then
-// leaves them off: asked again once they are on, it counts as no mouse.
+// Once reporting is on the tracking modes are asked again. In xterm,
+// rxvt-unicode, kitty and foot the three are one setting and the last one
+// set wins, so only 1003 reads as set: that is a mouse.
 TEST(TerminalProbe, TheMouseIsAskedForAgainOnceReportingIsOn) {
   EXPECT_TRUE(term::mouse_needs_recheck(-1, 2));
   EXPECT_TRUE(term::mouse_needs_recheck(-1, 1));
   EXPECT_FALSE(term::mouse_needs_recheck(-1, -1)) << "no answer (tmux): nothing to ask";
   EXPECT_FALSE(term::mouse_needs_recheck(1, 2)) << "--mouse";
   struct Case {
-    int tracking, sgr;
+    const char* what;
+    std::array<int, 3> modes;  // 1000, 1002, 1003
     bool off;
   };
-  for (const Case& c : {Case{1, 1, false}, Case{2, 2, true}, Case{1, 2, true}, Case{2, 1, true},
-                        Case{-1, -1, false}, Case{4, 4, true}}) {
+  const Case cases[] = {
+      {"one setting, the last set wins (xterm, kitty)", {2, 2, 1}, false},
+      {"each mode its own setting", {1, 1, 1}, false},
+      {"permanently set", {3, 0, 0}, false},
+      {"only presses tracked", {1, 2, 2}, false},
+      {"no answer at all", {-1, -1, -1}, false},
+      {"none recognised", {0, 0, 0}, true},
+      {"all left reset", {2, 2, 2}, true},
+      {"permanently reset, one unanswered", {4, 4, -1}, true},
+  };
+  for (const Case& c : cases) {
     term::TerminalAnswers a;
-    a.mouse_tracking_mode = c.tracking;
-    a.sgr_mouse_mode = c.sgr;
-    EXPECT_EQ(term::mouse_still_off(a), c.off) << c.tracking << " " << c.sgr;
+    a.sgr_mouse_mode = 1;
+    a.mouse_tracking_modes = c.modes;
+    EXPECT_EQ(term::mouse_still_off(a), c.off) << c.what;
   }
 }
 

@@ -260,17 +260,17 @@ TEST(Undo, HistoryKeepsTheLastThousandSteps) {
     rig.set_sheet_text(1 + n % 57, 0, std::to_string(n) + "    ");
     rig.wait_ms(20);  // the next poll records it
   };
-  const int kChanges = static_cast<int>(kUndoSteps) + 5;
+  const int changes = static_cast<int>(kUndoSteps) + 5;
   std::vector<Store> states;
-  for (int n = 0; n < kChanges; ++n) {
+  for (int n = 0; n < changes; ++n) {
     mark(n);
     states.push_back(sheet_snapshot(rig));
   }
   EXPECT_EQ(rig.ed().undo.undo.size(), kUndoSteps);
   for (size_t k = 0; k < kUndoSteps; ++k) rig.undo();
-  EXPECT_EQ(sheet_snapshot(rig), states[kChanges - 1 - kUndoSteps]);
+  EXPECT_EQ(sheet_snapshot(rig), states[changes - 1 - kUndoSteps]);
   rig.undo();  // the oldest steps are gone
-  EXPECT_EQ(sheet_snapshot(rig), states[kChanges - 1 - kUndoSteps]);
+  EXPECT_EQ(sheet_snapshot(rig), states[changes - 1 - kUndoSteps]);
   EXPECT_EQ(rig.ed().undo.redo.size(), kUndoSteps);
   for (size_t k = 0; k < kUndoSteps; ++k) rig.redo();
   EXPECT_EQ(sheet_snapshot(rig), states.back());

@@ -38,8 +38,9 @@ TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int
     for (const TermInput& e : events) {
       if (e.kind == TermInput::ModeReport && e.mode == 1006) {
         answers.sgr_mouse_mode = e.value;
-      } else if (e.kind == TermInput::ModeReport && e.mode == 1000) {
-        answers.mouse_tracking_mode = e.value;
+      } else if (e.kind == TermInput::ModeReport && (e.mode == 1000 || e.mode == 1002 ||
+                                                      e.mode == 1003)) {
+        answers.mouse_tracking_modes[e.mode == 1000 ? 0 : e.mode == 1002 ? 1 : 2] = e.value;
       } else if (e.kind == TermInput::KittyFlags) {
         answers.kitty_keys = true;
       } else if (e.kind == TermInput::CursorReport) {
@@ -65,10 +66,17 @@ bool mouse_needs_recheck(int forced, int sgr_mouse_mode) {
   return forced < 0 && (sgr_mouse_mode == 1 || sgr_mouse_mode == 2 || sgr_mouse_mode == 3);
 }
 
-// 2 reset, 4 permanently reset: the set was refused.
+// In xterm, rxvt-unicode, kitty and foot the three tracking modes are one
+// setting and the last one set wins (1000 then reads as reset once 1003 is
+// set): reporting is on when any of them reads as set (1) or permanently
+// set (3). A terminal that answers for none keeps its mouse.
 bool mouse_still_off(const TerminalAnswers& recheck) {
-  auto off = [](int v) { return v == 2 || v == 4; };
-  return off(recheck.sgr_mouse_mode) || off(recheck.mouse_tracking_mode);
+  bool answered = false;
+  for (int v : recheck.mouse_tracking_modes) {
+    if (v == 1 || v == 3) return false;
+    answered = answered || v != -1;
+  }
+  return answered;
 }
 
 bool wants_truecolor(const char* colorterm) {

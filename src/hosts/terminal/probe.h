@@ -2,6 +2,7 @@
 // mouse in the SGR form and whether it speaks the kitty keyboard protocol.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,9 @@ class TtySession;
 
 struct TerminalAnswers {
   int sgr_mouse_mode = -1;       // the DECRQM value for mode 1006; -1 when not answered
-  int mouse_tracking_mode = -1;  // the same for mode 1000 (presses and releases)
+  // The same for the tracking modes 1000 (presses), 1002 (drags) and 1003
+  // (all motion), in that order.
+  std::array<int, 3> mouse_tracking_modes = {-1, -1, -1};
   bool kitty_keys = false;
   int unsure_glyph_cells = 0;  // cells an ambiguous-width glyph took; 0 when not answered
 };
@@ -26,10 +29,10 @@ struct TerminalAnswers {
 inline constexpr const char* kProbeQueries =
     "\x1b[?1006$p\x1b[?u\x1b[H\xe2\x96\xa0\x1b[6n\x1b[H\x1b[2K\x1b[c";
 
-// Asked again once mouse reporting is on: a terminal whose user disallowed
-// mouse operations (xterm's allowMouseOps) says the modes can be set and
-// then leaves them off.
-inline constexpr const char* kMouseRecheck = "\x1b[?1000$p\x1b[?1006$p\x1b[c";
+// Asked again once mouse reporting is on: a terminal that knows the SGR
+// form may still track the mouse in none of the modes.
+inline constexpr const char* kMouseRecheck =
+    "\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p\x1b[c";
 
 // Sends `queries` and reads the answers for at most `timeout_ms`; other
 // input that arrives meanwhile is kept in `other`.
@@ -44,7 +47,8 @@ bool mouse_answers(int forced, const std::string& term, int sgr_mouse_mode);
 
 // Whether the first answer calls for asking again after mouse reporting is
 // turned on (the terminal said it knows the SGR mode), and whether the
-// second answer shows reporting still off.
+// second answer shows reporting still off: it answered for a tracking mode
+// and none of them reads as set.
 bool mouse_needs_recheck(int forced, int sgr_mouse_mode);
 bool mouse_still_off(const TerminalAnswers& recheck);
 

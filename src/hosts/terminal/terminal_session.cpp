@@ -28,7 +28,7 @@ std::string no_mouse_reason(int forced, const std::string& term, bool refused) {
   if (forced == 0) return "started with --no-mouse";
   if (term == "dumb" || term == "linux" || term.rfind("linux-", 0) == 0)
     return "TERM=" + term + " reports no mouse";
-  if (refused) return "the terminal refused mouse reporting (are mouse operations disallowed?)";
+  if (refused) return "the terminal refused mouse reporting";
   return "the terminal cannot report the mouse";
 }
 
