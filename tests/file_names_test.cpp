@@ -236,7 +236,9 @@ TEST(HostArguments, NamesBecomeShiftJisOrAreRefused) {
 TEST(HostArguments, AProgramDirectoryThatIsAFileIsRefusedAtStart) {
   const std::string bin = e2e::plotkit_binary();
   if (::access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "no plotkit binary at " << bin;
-  const std::string home = ::testing::TempDir() + "plotkit-home-is-a-file";
+  // Of this run alone: suites of other builds run beside it.
+  const std::string home =
+      ::testing::TempDir() + "plotkit-home-is-a-file-" + std::to_string(::getpid());
   Rig::write_file(home, "not a directory");
   for (const std::string& dir : {home, home + "/below"}) {
     SCOPED_TRACE(dir);
