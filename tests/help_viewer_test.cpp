@@ -17,7 +17,7 @@ namespace {
 // What a page title row shows: two spaces and the title.
 std::string title_of(const Rig& rig) { return rig.screen_text(4, 0, 40); }
 
-void open_help(Rig& rig) { rig.click(kHelpBox.row, kHelpBox.col); }
+void open_help(Rig& rig) { rig.click(kHelpBoxCell.row, kHelpBoxCell.col); }
 
 // The rows a page covers, as the user sees them.
 std::string window_dump(const Rig& rig) {
@@ -124,7 +124,7 @@ TEST(HelpViewer, ShowsThePageOfWhatRuns) {
       {"main loop", [](Rig&) {}, 0, "  【ご利用にあたって】　　　　　　　　　"},
       {"road direction box", [](Rig& r) { pick(r, MenuItem::LargeRoad); }, 5,
        "  【道路の描画】　　　　　　　　　　　　"},
-      {"road placing", [](Rig& r) { pick_road(r, MenuItem::NormalRoad, kRoadHorizontal); }, 5,
+      {"road placing", [](Rig& r) { pick_road(r, MenuItem::NormalRoad, RoadDirection::Horizontal); }, 5,
        "  【道路の描画】　　　　　　　　　　　　"},
       {"house", [](Rig& r) { pick(r, MenuItem::SmallHouse); }, 6,
        "  【建物の描画】　　　　　　　　　　　　"},
@@ -155,7 +155,7 @@ TEST(HelpViewer, ShowsThePageOfWhatRuns) {
 TEST(HelpViewer, ShowsTheLockPageDuringTheLockSelectionWithTheCursorHidden) {
   Rig rig;
   rig.start();
-  rig.click(kLockBox.row, kLockBox.col);
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);
   ASSERT_TRUE(rig.machine().console.cursor_visible);
   open_help(rig);
   EXPECT_EQ(rig.ed().help.page, 4);
@@ -170,9 +170,9 @@ TEST(HelpViewer, ShowsTheLockPageDuringTheLockSelectionWithTheCursorHidden) {
 TEST(HelpViewer, TheOpeningClickNeverTurnsAPage) {
   Rig rig;
   rig.start();
-  rig.click(kHelpBox.row, kHelpBox.col, Btn::Left, 2000);
+  rig.click(kHelpBoxCell.row, kHelpBoxCell.col, Btn::Left, 2000);
   EXPECT_EQ(rig.ed().help.page, 0);
-  rig.click(kHelpBox.row, kHelpBox.col, Btn::Right, 0);  // a later press does
+  rig.click(kHelpBoxCell.row, kHelpBoxCell.col, Btn::Right, 0);  // a later press does
   EXPECT_EQ(rig.ed().help.page, 13);
 }
 
@@ -215,7 +215,7 @@ TEST(HelpViewer, TheLockBoxStillAnswersWhileAPageShows) {
   Rig rig;
   rig.start();
   open_help(rig);
-  rig.click(kLockBox.row, kLockBox.col);
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
   EXPECT_EQ(rig.screen_text(0, 10, 8), " V-Lock ");
   rig.click(9, 40);  // takes row 9
@@ -236,7 +236,7 @@ TEST(HelpViewer, TheLockBoxDoesNotAnswerInAToolsHelp) {
   const Store before = sheet_snapshot(rig);
   open_help(rig);
   ASSERT_EQ(rig.ed().help.page, 7);
-  rig.click(kLockBox.row, kLockBox.col);  // a press in the viewer: the next page
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);  // a press in the viewer: the next page
   EXPECT_EQ(rig.ed().lock.mode, kLockFree);
   EXPECT_EQ(rig.ed().help.page, 8);
   rig.esc();

@@ -46,7 +46,7 @@ TEST(LockSelection, ClicksOnTheBoxCycleFreeVLockHLock) {
 
   const LockBoxView* cycle[] = {&kVLockView, &kHLockView, &kFreeView, &kVLockView};
   for (const LockBoxView* v : cycle) {
-    rig.click(kLockBox.row, kLockBox.col);
+    rig.click(kLockBoxCell.row, kLockBoxCell.col);
     SCOPED_TRACE(v->label);
     expect_view(rig, *v);
     EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
@@ -63,7 +63,7 @@ TEST(LockSelection, ClicksOnTheBoxCycleFreeVLockHLock) {
 TEST(LockSelection, RightClickKeepsTheStartingRowAndTheLockActsOnIt) {
   Rig rig;
   rig.start();
-  rig.click(kLockBox.row, kLockBox.col);
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);
   EXPECT_EQ(rig.screen_text(24, 19, 48), kVLockView.row24);
   rig.click(9, 30, Btn::Right);
   expect_not_selecting(rig);
@@ -95,7 +95,7 @@ TEST(LockSelection, LeftClickInTheWindowTakesItsRowOrColumn) {
     SCOPED_TRACE(c.box_clicks);
     Rig rig;
     rig.start();
-    for (int k = 0; k < c.box_clicks; ++k) rig.click(kLockBox.row, kLockBox.col);
+    for (int k = 0; k < c.box_clicks; ++k) rig.click(kLockBoxCell.row, kLockBoxCell.col);
     rig.click(9, 30);
     expect_not_selecting(rig);
     EXPECT_EQ(rig.ed().lock.mode, c.mode);
@@ -107,7 +107,7 @@ TEST(LockSelection, LeftClickInTheWindowTakesItsRowOrColumn) {
 TEST(LockSelection, LeftClickInTheWindowUnderFreeKeepsSelecting) {
   Rig rig;
   rig.start();
-  for (int k = 0; k < 3; ++k) rig.click(kLockBox.row, kLockBox.col);
+  for (int k = 0; k < 3; ++k) rig.click(kLockBoxCell.row, kLockBoxCell.col);
   rig.click(9, 30);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::LockSelect);
   expect_view(rig, kFreeView);
@@ -125,14 +125,14 @@ TEST(LockSelection, MessagesShowScreenRowsAndColumnsNotSheetLines) {
   for (int k = 0; k < 10; ++k) rig.click(18, 0);  // scroll: top line 11
   ASSERT_EQ(rig.ed().sheet.top_line, 11);
 
-  rig.click(kLockBox.row, kLockBox.col);  // V-Lock
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);  // V-Lock
   rig.click(14, 75);
-  rig.click(kLockBox.row, kLockBox.col);  // H-Lock
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);  // H-Lock
   rig.click(14, 75);
-  rig.click(kLockBox.row, kLockBox.col);  // Free
-  rig.click(kLockBox.row, kLockBox.col);  // V-Lock, showing the row taken before
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);  // Free
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);  // V-Lock, showing the row taken before
   EXPECT_EQ(rig.screen_text(24, 19, 48), "右クリックで垂直位置を 14 に固定させます．      ");
-  rig.click(kLockBox.row, kLockBox.col);  // H-Lock
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);  // H-Lock
   EXPECT_EQ(rig.screen_text(24, 19, 48), "右クリックで水平位置を 75 に固定させます．      ");
   rig.click(3, 3, Btn::Right);
   expect_not_selecting(rig);
@@ -143,9 +143,9 @@ TEST(LockSelection, MessagesShowScreenRowsAndColumnsNotSheetLines) {
 TEST(LockSelection, ItsOwnPollsSeeTheTruePointer) {
   Rig rig;
   rig.start();
-  rig.click(kLockBox.row, kLockBox.col);
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);
   rig.click(5, 0);                        // V-Lock on row 5
-  rig.click(kLockBox.row, kLockBox.col);  // now H-Lock with column 0, nothing locked yet
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);  // now H-Lock with column 0, nothing locked yet
   rig.move(12, 44);
   EXPECT_EQ(rig.machine().console.row, 12);
   EXPECT_EQ(rig.machine().console.col, 44);
@@ -161,7 +161,7 @@ TEST(LockSelection, HeldOpeningClickDoesNotTakeAPosition) {
   rig.start();
   // Held long on the box and let go in the window: the press opened the
   // selection, its release must not answer it.
-  rig.press_at(kLockBox.row, kLockBox.col);
+  rig.press_at(kLockBoxCell.row, kLockBoxCell.col);
   rig.wait_ms(500);
   rig.move(9, 30);
   rig.release();
@@ -176,7 +176,7 @@ TEST(LockSelection, TheRightClickThatEndsItIsNoPaste) {
   pb.width = pb.height = 1;
   pb.cells[0] = 'P';
   const Store before = sheet_snapshot(rig);
-  rig.click(kLockBox.row, kLockBox.col);
+  rig.click(kLockBoxCell.row, kLockBoxCell.col);
   // Held long: let go too early, the main loop would take it for a paste.
   rig.click(9, 30, Btn::Right, 400);
   expect_not_selecting(rig);
@@ -192,7 +192,7 @@ struct ToolCase {
 };
 const ToolCase kTools[] = {
     {"road, choosing a direction", [](Rig& r) { pick(r, MenuItem::LargeRoad); }, ToolMode::Road},
-    {"road, placing", [](Rig& r) { pick_road(r, MenuItem::SmallRoad, kRoadVertical); },
+    {"road, placing", [](Rig& r) { pick_road(r, MenuItem::SmallRoad, RoadDirection::Vertical); },
      ToolMode::Road},
     {"house", [](Rig& r) { pick(r, MenuItem::NormalHouse); }, ToolMode::House},
     {"cut", open_cut_tool, ToolMode::Cut},
@@ -206,7 +206,7 @@ TEST(LockInTool, TheLockBoxDoesNothingWhileAToolRuns) {
     take_lock(rig, 2, {9, 7});  // H-Lock on column 7
     t.open(rig);
     ASSERT_EQ(rig.ed().dispatch.tool_mode, t.mode);
-    rig.click(kLockBox.row, kLockBox.col);
+    rig.click(kLockBoxCell.row, kLockBoxCell.col);
     EXPECT_EQ(rig.ed().dispatch.tool_mode, t.mode);
     EXPECT_EQ(rig.ed().lock.mode, kLockHorizontal);
     EXPECT_EQ(rig.ed().lock.col, 7);

@@ -30,7 +30,7 @@ TEST(MapMakerSession, EditSaveEndAndOpenAgainGivesTheSameSheetAndFile) {
   ASSERT_EQ(rig.sheet_text(3, 0, 4), "北口");
 
   // A normal road along sheet line 5 and a small house below it.
-  pick_road(rig, MenuItem::NormalRoad, kRoadHorizontal);
+  pick_road(rig, MenuItem::NormalRoad, RoadDirection::Horizontal);
   rig.drag({{6, 4}, {6, 10}, {6, 20}});
   pick(rig, MenuItem::SmallHouse);
   rig.drag({{9, 22}, {9, 24}});

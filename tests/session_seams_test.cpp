@@ -40,7 +40,7 @@ const SeamCase kSeamCases[] = {
      }},
     {"road placed, then ended",
      [](Rig& r) {
-       pick_road(r, MenuItem::SmallRoad, kRoadHorizontal);
+       pick_road(r, MenuItem::SmallRoad, RoadDirection::Horizontal);
        r.drag({{5, 10}, {5, 20}});
        end_tool(r);
      }},
@@ -52,7 +52,7 @@ const SeamCase kSeamCases[] = {
      }},
     {"road left for a house, the house ended",
      [](Rig& r) {
-       pick_road(r, MenuItem::NormalRoad, kRoadVertical);
+       pick_road(r, MenuItem::NormalRoad, RoadDirection::Vertical);
        r.drag({{4, 30}, {6, 30}});
        pick(r, MenuItem::SmallHouse);
        r.drag({{9, 40}, {9, 44}});
@@ -138,7 +138,7 @@ const SeamCase kSeamCases[] = {
        r.click(0, 8);
        r.esc();
        r.click(0, 12);  // does nothing while a tool runs
-       r.click(18, direction_col(kRoadVertical));
+       r.click(18, direction_col(RoadDirection::Vertical));
        r.click(0, 8);
        r.esc();
        end_tool(r);

@@ -121,15 +121,15 @@ struct FloorCase {
 
 TEST_F(StampingEngine, PointerFloorWhileDraggingAndFullRangeWhileWaiting) {
   const FloorCase cases[] = {
-      {MenuItem::SmallHouse, kRoadNoDirection, 287, 17},
-      {MenuItem::LargeCrossing, kRoadNoDirection, 239, 14},
-      {MenuItem::LargeHouse, kRoadNoDirection, 256, 16},
-      {MenuItem::MiddleCrossing, kRoadNoDirection, 255, 15},
-      {MenuItem::SmallRoad, kRoadHorizontal, 271, 16},
+      {MenuItem::SmallHouse, RoadDirection::None, 287, 17},
+      {MenuItem::LargeCrossing, RoadDirection::None, 239, 14},
+      {MenuItem::LargeHouse, RoadDirection::None, 256, 16},
+      {MenuItem::MiddleCrossing, RoadDirection::None, 255, 15},
+      {MenuItem::SmallRoad, RoadDirection::Horizontal, 271, 16},
   };
   for (const FloorCase& c : cases) {
     SCOPED_TRACE(c.floor_px);
-    if (c.direction == kRoadNoDirection) {
+    if (c.direction == RoadDirection::None) {
       pick(rig, c.item);
     } else {
       pick_road(rig, c.item, c.direction);

@@ -15,7 +15,7 @@ namespace {
 struct PieceCase {
   const char* name;
   MenuItem item;
-  RoadDirection direction;  // kRoadNoDirection for houses and crossings
+  RoadDirection direction;  // RoadDirection::None for houses and crossings
   int lowest_row;           // T
   int rightmost_col;        // C
   int last_line_at_bottom;  // the piece's last sheet line, anchored at row T with top line 43
@@ -73,38 +73,38 @@ int width_of(const PieceCase& pc) { return static_cast<int>(expected_cells(pc.ro
 
 // clang-format off
 const PieceCase kCases[] = {
-    {"LargeHorizontal", MenuItem::LargeRoad, kRoadHorizontal, 13, 76, 57, 271,
+    {"LargeHorizontal", MenuItem::LargeRoad, RoadDirection::Horizontal, 13, 76, 57, 271,
      {"----", "    ", "    ", "----"}},
-    {"NormalHorizontal", MenuItem::NormalRoad, kRoadHorizontal, 13, 76, 56, 271, {"----", "    ", "----"}},
-    {"SmallHorizontal", MenuItem::SmallRoad, kRoadHorizontal, 13, 76, 55, 271, {"----", "----"}},
-    {"LargeVertical", MenuItem::LargeRoad, kRoadVertical, 13, 72, 57, 271,
+    {"NormalHorizontal", MenuItem::NormalRoad, RoadDirection::Horizontal, 13, 76, 56, 271, {"----", "    ", "----"}},
+    {"SmallHorizontal", MenuItem::SmallRoad, RoadDirection::Horizontal, 13, 76, 55, 271, {"----", "----"}},
+    {"LargeVertical", MenuItem::LargeRoad, RoadDirection::Vertical, 13, 72, 57, 271,
      {"|      |", "|      |", "|      |", "|      |"}},
-    {"NormalVertical", MenuItem::NormalRoad, kRoadVertical, 13, 72, 57, 271,
+    {"NormalVertical", MenuItem::NormalRoad, RoadDirection::Vertical, 13, 72, 57, 271,
      {"|    |", "|    |", "|    |", "|    |"}},
-    {"SmallVertical", MenuItem::SmallRoad, kRoadVertical, 13, 72, 57, 271, {"|  |", "|  |", "|  |", "|  |"}},
-    {"LargeRightDiagonal", MenuItem::LargeRoad, kRoadRightDiagonal, 13, 65, 57, 271,
+    {"SmallVertical", MenuItem::SmallRoad, RoadDirection::Vertical, 13, 72, 57, 271, {"|  |", "|  |", "|  |", "|  |"}},
+    {"LargeRightDiagonal", MenuItem::LargeRoad, RoadDirection::RightDiagonal, 13, 65, 57, 271,
      {"      ／     ／", "    ／     ／  ", "  ／     ／    ", "／     ／      "}},
-    {"NormalRightDiagonal", MenuItem::NormalRoad, kRoadRightDiagonal, 13, 67, 57, 271,
+    {"NormalRightDiagonal", MenuItem::NormalRoad, RoadDirection::RightDiagonal, 13, 67, 57, 271,
      {"      ／   ／", "    ／   ／  ", "  ／   ／    ", "／   ／      "}},
-    {"SmallRightDiagonal", MenuItem::SmallRoad, kRoadRightDiagonal, 13, 69, 57, 271,
+    {"SmallRightDiagonal", MenuItem::SmallRoad, RoadDirection::RightDiagonal, 13, 69, 57, 271,
      {"      ／ ／", "    ／ ／  ", "  ／ ／    ", "／ ／      "}},
-    {"LargeLeftDiagonal", MenuItem::LargeRoad, kRoadLeftDiagonal, 13, 65, 57, 271,
+    {"LargeLeftDiagonal", MenuItem::LargeRoad, RoadDirection::LeftDiagonal, 13, 65, 57, 271,
      {"＼     ＼      ", "  ＼     ＼    ", "    ＼     ＼  ", "      ＼     ＼"}},
-    {"NormalLeftDiagonal", MenuItem::NormalRoad, kRoadLeftDiagonal, 13, 67, 57, 271,
+    {"NormalLeftDiagonal", MenuItem::NormalRoad, RoadDirection::LeftDiagonal, 13, 67, 57, 271,
      {"＼   ＼      ", "  ＼   ＼    ", "    ＼   ＼  ", "      ＼   ＼"}},
-    {"SmallLeftDiagonal", MenuItem::SmallRoad, kRoadLeftDiagonal, 13, 69, 57, 271,
+    {"SmallLeftDiagonal", MenuItem::SmallRoad, RoadDirection::LeftDiagonal, 13, 69, 57, 271,
      {"＼ ＼      ", "  ＼ ＼    ", "    ＼ ＼  ", "      ＼ ＼"}},
-    {"LargeHouse", MenuItem::LargeHouse, kRoadNoDirection, 12, 71, 57, 256,
+    {"LargeHouse", MenuItem::LargeHouse, RoadDirection::None, 12, 71, 57, 256,
      {"+-------+", "|       |", "|       |", "|       |", "+-------+"}},
-    {"NormalHouse", MenuItem::NormalHouse, kRoadNoDirection, 13, 73, 57, 271,
+    {"NormalHouse", MenuItem::NormalHouse, RoadDirection::None, 13, 73, 57, 271,
      {"+-----+", "|     |", "|     |", "+-----+"}},
-    {"SmallHouse", MenuItem::SmallHouse, kRoadNoDirection, 14, 75, 57, 287, {"+---+", "|   |", "+---+"}},
-    {"LargeCrossing", MenuItem::LargeCrossing, kRoadNoDirection, 11, 68, 57, 239,
+    {"SmallHouse", MenuItem::SmallHouse, RoadDirection::None, 14, 75, 57, 287, {"+---+", "|   |", "+---+"}},
+    {"LargeCrossing", MenuItem::LargeCrossing, RoadDirection::None, 11, 68, 57, 239,
      {"  |      |  ", "--+      +--", "            ", "            ", "--+      +--",
       "  |      |  "}},
-    {"MiddleCrossing", MenuItem::MiddleCrossing, kRoadNoDirection, 12, 70, 57, 255,
+    {"MiddleCrossing", MenuItem::MiddleCrossing, RoadDirection::None, 12, 70, 57, 255,
      {"  |    |  ", "--+    +--", "          ", "--+    +--", "  |    |  "}},
-    {"SmallCrossing", MenuItem::SmallCrossing, kRoadNoDirection, 13, 72, 57, 271,
+    {"SmallCrossing", MenuItem::SmallCrossing, RoadDirection::None, 13, 72, 57, 271,
      {"  |  |  ", "--+  +--", "--+  +--", "  |  |  "}},
 };
 // clang-format on
@@ -114,7 +114,7 @@ class EveryPiece : public ::testing::TestWithParam<PieceCase> {
   void SetUp() override {
     rig.start();
     const PieceCase& pc = GetParam();
-    if (pc.direction == kRoadNoDirection) {
+    if (pc.direction == RoadDirection::None) {
       pick(rig, pc.item);
     } else {
       pick_road(rig, pc.item, pc.direction);

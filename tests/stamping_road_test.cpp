@@ -83,7 +83,7 @@ TEST_F(RoadTool, DirectionBoxStandsOverTheFrame) {
   EXPECT_EQ(rig.screen_attr(18, 26), kAttrNormal);
   EXPECT_EQ(rig.screen_attr(18, 28), kAttrNormal);
   EXPECT_EQ(rig.screen_text(18, 10, 26), "│ 縦│ 横│ 右斜め│ 左斜め│ ");
-  EXPECT_EQ(rig.ed().stamping.direction, kRoadRightDiagonal);
+  EXPECT_EQ(rig.ed().stamping.direction, RoadDirection::RightDiagonal);
 }
 
 // Each column of row 18 picks the direction whose range holds it; the bars
@@ -93,10 +93,10 @@ TEST_F(RoadTool, DirectionRangesInTheBox) {
     int col;
     RoadDirection direction;
   } cases[] = {
-      {10, kRoadNoDirection},   {11, kRoadVertical},     {14, kRoadVertical},
-      {15, kRoadHorizontal},    {18, kRoadHorizontal},   {19, kRoadRightDiagonal},
-      {26, kRoadRightDiagonal}, {27, kRoadLeftDiagonal}, {34, kRoadLeftDiagonal},
-      {35, kRoadNoDirection},
+      {10, RoadDirection::None},   {11, RoadDirection::Vertical},     {14, RoadDirection::Vertical},
+      {15, RoadDirection::Horizontal},    {18, RoadDirection::Horizontal},   {19, RoadDirection::RightDiagonal},
+      {26, RoadDirection::RightDiagonal}, {27, RoadDirection::LeftDiagonal}, {34, RoadDirection::LeftDiagonal},
+      {35, RoadDirection::None},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.col);
@@ -164,7 +164,7 @@ TEST_F(RoadTool, MenuClickInTheBoxStartsThePickedTool) {
 }
 
 TEST_F(RoadTool, ChangingDirectionWhileWaitingRelabelsAndSwitchesThePiece) {
-  pick_road(rig, MenuItem::LargeRoad, kRoadHorizontal);
+  pick_road(rig, MenuItem::LargeRoad, RoadDirection::Horizontal);
   EXPECT_EQ(rig.screen_attr(18, 16), kAttrReverse);
   rig.click(5, 10);
   EXPECT_TRUE(piece_on_sheet(rig, part_spec(Piece::LargeHorizontal), 4, 10));
@@ -191,13 +191,13 @@ TEST_F(RoadTool, ChangingDirectionWhileWaitingRelabelsAndSwitchesThePiece) {
 }
 
 TEST_F(RoadTool, ClickingTheRunningRoadsOwnItemShowsAFreshBox) {
-  pick_road(rig, MenuItem::NormalRoad, kRoadVertical);
+  pick_road(rig, MenuItem::NormalRoad, RoadDirection::Vertical);
   pick(rig, MenuItem::NormalRoad);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Road);
   EXPECT_EQ(rig.screen_attr(20, 22), kAttrReverse);
   EXPECT_EQ(rig.screen_attr(18, 12), kAttrNormal) << "the old direction is still chosen";
   EXPECT_EQ(rig.screen_text(18, 12, 2), "縦");
-  EXPECT_EQ(rig.ed().stamping.direction, kRoadNoDirection);
+  EXPECT_EQ(rig.ed().stamping.direction, RoadDirection::None);
   rig.click(5, 10);  // the box waits for a direction, not for a piece
   EXPECT_EQ(rig.sheet_text(4, 10, 6), "      ");
   EXPECT_EQ(rig.sheet_code(4, 10), kBlankCell);
@@ -214,18 +214,18 @@ struct JoinCase {
 
 TEST_F(RoadTool, PiecesJoinCellForCellAlongTheirDirection) {
   const JoinCase cases[] = {
-      {MenuItem::LargeRoad, kRoadHorizontal, Piece::LargeHorizontal, 0, 1},
-      {MenuItem::NormalRoad, kRoadHorizontal, Piece::NormalHorizontal, 0, 3},
-      {MenuItem::SmallRoad, kRoadHorizontal, Piece::SmallHorizontal, 0, 2},
-      {MenuItem::LargeRoad, kRoadVertical, Piece::LargeVertical, 1, 0},
-      {MenuItem::NormalRoad, kRoadVertical, Piece::NormalVertical, 2, 0},
-      {MenuItem::SmallRoad, kRoadVertical, Piece::SmallVertical, 3, 0},
-      {MenuItem::LargeRoad, kRoadRightDiagonal, Piece::LargeRightDiagonal, 1, -2},
-      {MenuItem::NormalRoad, kRoadRightDiagonal, Piece::NormalRightDiagonal, 1, -2},
-      {MenuItem::SmallRoad, kRoadRightDiagonal, Piece::SmallRightDiagonal, -1, 2},
-      {MenuItem::LargeRoad, kRoadLeftDiagonal, Piece::LargeLeftDiagonal, 1, 2},
-      {MenuItem::NormalRoad, kRoadLeftDiagonal, Piece::NormalLeftDiagonal, 1, 2},
-      {MenuItem::SmallRoad, kRoadLeftDiagonal, Piece::SmallLeftDiagonal, -1, -2},
+      {MenuItem::LargeRoad, RoadDirection::Horizontal, Piece::LargeHorizontal, 0, 1},
+      {MenuItem::NormalRoad, RoadDirection::Horizontal, Piece::NormalHorizontal, 0, 3},
+      {MenuItem::SmallRoad, RoadDirection::Horizontal, Piece::SmallHorizontal, 0, 2},
+      {MenuItem::LargeRoad, RoadDirection::Vertical, Piece::LargeVertical, 1, 0},
+      {MenuItem::NormalRoad, RoadDirection::Vertical, Piece::NormalVertical, 2, 0},
+      {MenuItem::SmallRoad, RoadDirection::Vertical, Piece::SmallVertical, 3, 0},
+      {MenuItem::LargeRoad, RoadDirection::RightDiagonal, Piece::LargeRightDiagonal, 1, -2},
+      {MenuItem::NormalRoad, RoadDirection::RightDiagonal, Piece::NormalRightDiagonal, 1, -2},
+      {MenuItem::SmallRoad, RoadDirection::RightDiagonal, Piece::SmallRightDiagonal, -1, 2},
+      {MenuItem::LargeRoad, RoadDirection::LeftDiagonal, Piece::LargeLeftDiagonal, 1, 2},
+      {MenuItem::NormalRoad, RoadDirection::LeftDiagonal, Piece::NormalLeftDiagonal, 1, 2},
+      {MenuItem::SmallRoad, RoadDirection::LeftDiagonal, Piece::SmallLeftDiagonal, -1, -2},
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.piece));
@@ -249,7 +249,7 @@ TEST_F(RoadTool, PiecesJoinCellForCellAlongTheirDirection) {
 }
 
 TEST_F(RoadTool, ContinuousHorizontalRoadAlongOneRowIsUnbroken) {
-  pick_road(rig, MenuItem::NormalRoad, kRoadHorizontal);
+  pick_road(rig, MenuItem::NormalRoad, RoadDirection::Horizontal);
   rig.press_at(6, 10);
   rig.press(Btn::Right);
   for (int col = 13; col <= 40; col += 3) rig.move(6, col);
@@ -263,7 +263,7 @@ TEST_F(RoadTool, ContinuousHorizontalRoadAlongOneRowIsUnbroken) {
 TEST_F(RoadTool, ContinuousVerticalRoadUnderHorizontalLockIsUnbroken) {
   rig.ed().lock.mode = kLockHorizontal;
   rig.ed().lock.col = 30;
-  pick_road(rig, MenuItem::LargeRoad, kRoadVertical);
+  pick_road(rig, MenuItem::LargeRoad, RoadDirection::Vertical);
   rig.press_at(2, 5);
   rig.press(Btn::Right);
   for (int row = 4; row <= 13; row += 2) rig.move(row, 50 - row);

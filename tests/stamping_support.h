@@ -23,13 +23,13 @@ inline Cell tool_cell(MenuItem item) {
 // The column of row 18 that a click picks each direction at.
 inline int direction_col(RoadDirection d) {
   switch (d) {
-    case kRoadHorizontal:
+    case RoadDirection::Horizontal:
       return 16;
-    case kRoadVertical:
+    case RoadDirection::Vertical:
       return 12;
-    case kRoadRightDiagonal:
+    case RoadDirection::RightDiagonal:
       return 22;
-    case kRoadLeftDiagonal:
+    case RoadDirection::LeftDiagonal:
       return 30;
     default:
       return 5;

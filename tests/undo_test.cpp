@@ -59,7 +59,7 @@ struct ChangeCase {
 const ChangeCase kChanges[] = {
     {"stamped piece", nullptr,
      [](Rig& rig) {
-       pick_road(rig, MenuItem::NormalRoad, kRoadHorizontal);
+       pick_road(rig, MenuItem::NormalRoad, RoadDirection::Horizontal);
        rig.drag({{7, 4}, {7, 12}, {7, 20}});
      }},
     {"stamped house then undone in the main loop", nullptr,

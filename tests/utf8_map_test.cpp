@@ -41,9 +41,9 @@ std::string map_of(const std::vector<std::string>& sjis_lines) {
 std::string editor_written_map() {
   Rig rig;
   rig.start();
-  pick_road(rig, MenuItem::NormalRoad, kRoadHorizontal);
+  pick_road(rig, MenuItem::NormalRoad, RoadDirection::Horizontal);
   rig.drag({{6, 4}, {6, 20}});
-  pick_road(rig, MenuItem::LargeRoad, kRoadRightDiagonal);
+  pick_road(rig, MenuItem::LargeRoad, RoadDirection::RightDiagonal);
   rig.drag({{9, 40}, {12, 40}});
   pick(rig, MenuItem::LargeHouse);
   rig.drag({{12, 60}, {12, 62}});

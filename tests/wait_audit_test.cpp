@@ -18,7 +18,7 @@ const char* const kSaveQuestion =
 // Pages with a button held over the edit window and leaves the viewer with
 // ESC before letting the button go, as a person leafing quickly does.
 void leave_help_while_paging(Rig& rig, Btn b) {
-  rig.click(kHelpBox.row, kHelpBox.col);
+  rig.click(kHelpBoxCell.row, kHelpBoxCell.col);
   ASSERT_EQ(rig.ed().dispatch.help_guard, 0xFF);
   rig.move(9, 40);
   rig.press(b);

@@ -35,7 +35,7 @@ constexpr DirectionLabel kLabels[] = {
 };
 
 void show_label(Editor& ed, RoadDirection d, bool reverse) {
-  const DirectionLabel& l = kLabels[d];
+  const DirectionLabel& l = kLabels[static_cast<int>(d)];
   show_menu_label(ed, kLabelRow, l.label_col, l.text_utf8, reverse);
 }
 
@@ -61,18 +61,18 @@ RoadDirection direction_at(int col) {
   for (int d = 0; d < 4; ++d)
     if (col >= kLabels[d].first_col && col <= kLabels[d].last_col)
       return static_cast<RoadDirection>(d);
-  return kRoadNoDirection;
+  return RoadDirection::None;
 }
 
 void relabel_direction(Editor& ed, RoadDirection from, RoadDirection to) {
-  if (from != kRoadNoDirection) show_label(ed, from, false);
+  if (from != RoadDirection::None) show_label(ed, from, false);
   show_label(ed, to, true);
 }
 
 RoadDirection choose_road_direction(Editor& ed) {
   ed.dispatch.menu_item = MenuItem::None;
   ed.dispatch.tool_active = 1;
-  ed.stamping.direction = kRoadNoDirection;
+  ed.stamping.direction = RoadDirection::None;
   draw_box(ed);
   for (;;) {
     ed.pc.pause_short();
@@ -80,17 +80,17 @@ RoadDirection choose_road_direction(Editor& ed) {
     const MouseState& ms = ed.mouse;
     if (ms.right) {
       close_direction_box(ed);
-      return kRoadNoDirection;
+      return RoadDirection::None;
     }
     if (!ms.left) continue;
     classify_click(ed);
     if (ed.dispatch.menu_item != MenuItem::None) {
       close_direction_box(ed);
-      return kRoadNoDirection;
+      return RoadDirection::None;
     }
     if (ms.cell.row != kLabelRow) continue;
     const RoadDirection d = direction_at(ms.cell.col);
-    if (d == kRoadNoDirection) continue;
+    if (d == RoadDirection::None) continue;
     show_label(ed, d, true);
     ed.stamping.direction = d;
     return d;

@@ -87,7 +87,7 @@ Waited waiting_pass(Editor& ed, const PartSpec*& piece) {
   if (ed.dispatch.menu_item != MenuItem::None) return Waited::End;
   if (piece->road && ms.cell.row == kPromptRow) {
     const RoadDirection to = direction_at(ms.cell.col);
-    if (to != kRoadNoDirection && to != piece->direction) {
+    if (to != RoadDirection::None && to != piece->direction) {
       relabel_direction(ed, piece->direction, to);
       ed.stamping.direction = to;
       piece = &road_piece(piece->size, to);

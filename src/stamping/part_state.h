@@ -6,17 +6,17 @@
 
 namespace pk {
 
-enum RoadDirection : uint8_t {
-  kRoadHorizontal = 0,     // 横
-  kRoadVertical = 1,       // 縦
-  kRoadRightDiagonal = 2,  // 右斜め
-  kRoadLeftDiagonal = 3,   // 左斜め
-  kRoadNoDirection = 0xFF,
+enum class RoadDirection : uint8_t {
+  Horizontal = 0,     // 横
+  Vertical = 1,       // 縦
+  RightDiagonal = 2,  // 右斜め
+  LeftDiagonal = 3,   // 左斜め
+  None = 0xFF,
 };
 
 struct StampingState {
-  uint8_t direction = kRoadNoDirection;  // the road direction chosen in the box
-  bool continuous = false;               // both buttons held in this dragging pass
+  RoadDirection direction = RoadDirection::None;  // the road direction chosen in the box
+  bool continuous = false;                        // both buttons held in this dragging pass
 };
 
 }  // namespace pk

@@ -32,43 +32,43 @@ constexpr RoadSize L = RoadSize::Large, N = RoadSize::Normal, S = RoadSize::Smal
 // clang-format off
 constexpr PieceText kPieces[kPieceCount] = {
     // Large roads.
-    {4, 4, 13, 76, 271, kLargeRoad, true, L, kRoadHorizontal,
+    {4, 4, 13, 76, 271, kLargeRoad, true, L, RoadDirection::Horizontal,
      {"----", "    ", "    ", "----"}},
-    {4, 8, 13, 72, 271, kLargeRoad, true, L, kRoadVertical,
+    {4, 8, 13, 72, 271, kLargeRoad, true, L, RoadDirection::Vertical,
      {"|      |", "|      |", "|      |", "|      |"}},
-    {4, 15, 13, 65, 271, kLargeRoad, true, L, kRoadRightDiagonal,
+    {4, 15, 13, 65, 271, kLargeRoad, true, L, RoadDirection::RightDiagonal,
      {"      ／     ／", "    ／     ／  ", "  ／     ／    ", "／     ／      "}},
-    {4, 15, 13, 65, 271, kLargeRoad, true, L, kRoadLeftDiagonal,
+    {4, 15, 13, 65, 271, kLargeRoad, true, L, RoadDirection::LeftDiagonal,
      {"＼     ＼      ", "  ＼     ＼    ", "    ＼     ＼  ", "      ＼     ＼"}},
     // Normal roads.
-    {3, 4, 13, 76, 271, kNormalRoad, true, N, kRoadHorizontal, {"----", "    ", "----"}},
-    {4, 6, 13, 72, 271, kNormalRoad, true, N, kRoadVertical,
+    {3, 4, 13, 76, 271, kNormalRoad, true, N, RoadDirection::Horizontal, {"----", "    ", "----"}},
+    {4, 6, 13, 72, 271, kNormalRoad, true, N, RoadDirection::Vertical,
      {"|    |", "|    |", "|    |", "|    |"}},
-    {4, 13, 13, 67, 271, kNormalRoad, true, N, kRoadRightDiagonal,
+    {4, 13, 13, 67, 271, kNormalRoad, true, N, RoadDirection::RightDiagonal,
      {"      ／   ／", "    ／   ／  ", "  ／   ／    ", "／   ／      "}},
-    {4, 13, 13, 67, 271, kNormalRoad, true, N, kRoadLeftDiagonal,
+    {4, 13, 13, 67, 271, kNormalRoad, true, N, RoadDirection::LeftDiagonal,
      {"＼   ＼      ", "  ＼   ＼    ", "    ＼   ＼  ", "      ＼   ＼"}},
     // Small roads.
-    {2, 4, 13, 76, 271, kSmallRoad, true, S, kRoadHorizontal, {"----", "----"}},
-    {4, 4, 13, 72, 271, kSmallRoad, true, S, kRoadVertical, {"|  |", "|  |", "|  |", "|  |"}},
-    {4, 11, 13, 69, 271, kSmallRoad, true, S, kRoadRightDiagonal,
+    {2, 4, 13, 76, 271, kSmallRoad, true, S, RoadDirection::Horizontal, {"----", "----"}},
+    {4, 4, 13, 72, 271, kSmallRoad, true, S, RoadDirection::Vertical, {"|  |", "|  |", "|  |", "|  |"}},
+    {4, 11, 13, 69, 271, kSmallRoad, true, S, RoadDirection::RightDiagonal,
      {"      ／ ／", "    ／ ／  ", "  ／ ／    ", "／ ／      "}},
-    {4, 11, 13, 69, 271, kSmallRoad, true, S, kRoadLeftDiagonal,
+    {4, 11, 13, 69, 271, kSmallRoad, true, S, RoadDirection::LeftDiagonal,
      {"＼ ＼      ", "  ＼ ＼    ", "    ＼ ＼  ", "      ＼ ＼"}},
     // Houses.
-    {5, 9, 12, 71, 256, MenuItem::LargeHouse, false, L, kRoadNoDirection,
+    {5, 9, 12, 71, 256, MenuItem::LargeHouse, false, L, RoadDirection::None,
      {"+-------+", "|       |", "|       |", "|       |", "+-------+"}},
-    {4, 7, 13, 73, 271, MenuItem::NormalHouse, false, N, kRoadNoDirection,
+    {4, 7, 13, 73, 271, MenuItem::NormalHouse, false, N, RoadDirection::None,
      {"+-----+", "|     |", "|     |", "+-----+"}},
-    {3, 5, 14, 75, 287, MenuItem::SmallHouse, false, S, kRoadNoDirection,
+    {3, 5, 14, 75, 287, MenuItem::SmallHouse, false, S, RoadDirection::None,
      {"+---+", "|   |", "+---+"}},
     // Crossings.
-    {6, 12, 11, 68, 239, MenuItem::LargeCrossing, false, L, kRoadNoDirection,
+    {6, 12, 11, 68, 239, MenuItem::LargeCrossing, false, L, RoadDirection::None,
      {"  |      |  ", "--+      +--", "            ", "            ", "--+      +--",
       "  |      |  "}},
-    {5, 10, 12, 70, 255, MenuItem::MiddleCrossing, false, N, kRoadNoDirection,
+    {5, 10, 12, 70, 255, MenuItem::MiddleCrossing, false, N, RoadDirection::None,
      {"  |    |  ", "--+    +--", "          ", "--+    +--", "  |    |  "}},
-    {4, 8, 13, 72, 271, MenuItem::SmallCrossing, false, S, kRoadNoDirection,
+    {4, 8, 13, 72, 271, MenuItem::SmallCrossing, false, S, RoadDirection::None,
      {"  |  |  ", "--+  +--", "--+  +--", "  |  |  "}},
 };
 // clang-format on
@@ -112,7 +112,7 @@ const std::array<PartSpec, kPieceCount>& all_pieces() {
 const PartSpec& part_spec(Piece piece) { return all_pieces()[static_cast<int>(piece)]; }
 
 const PartSpec& road_piece(RoadSize size, RoadDirection direction) {
-  return all_pieces()[static_cast<int>(size) * 4 + (direction & 3)];
+  return all_pieces()[static_cast<int>(size) * 4 + (static_cast<int>(direction) & 3)];
 }
 
 }  // namespace pk

@@ -8,9 +8,9 @@ namespace pk {
 
 void road_tool(Editor& ed, RoadSize size) {
   // Every direction of a size shares the size's label.
-  const ToolScope scope(ed, road_piece(size, kRoadHorizontal).item);
+  const ToolScope scope(ed, road_piece(size, RoadDirection::Horizontal).item);
   const RoadDirection direction = choose_road_direction(ed);
-  if (direction != kRoadNoDirection) run_part_tool(ed, road_piece(size, direction));
+  if (direction != RoadDirection::None) run_part_tool(ed, road_piece(size, direction));
 }
 
 void large_road_tool(Editor& ed) { road_tool(ed, RoadSize::Large); }

@@ -60,7 +60,7 @@ void draw_piece_on_screen(Editor& ed, const PartSpec& piece);
 // The piece into EditData at the pointer's sheet cell.
 void write_piece_to_sheet(Editor& ed, const PartSpec& piece);
 
-// The direction box under the edit window; kRoadNoDirection when the user
+// The direction box under the edit window; RoadDirection::None when the user
 // cancelled or picked a menu item. Otherwise the box stays up.
 RoadDirection choose_road_direction(Editor& ed);
 void close_direction_box(Editor& ed);
