@@ -246,6 +246,10 @@ bool choose_range(Editor& ed, CellPos* start, CellPos* end) {
   for (;;) {
     blank_message_row(ed);
     print_at(ed, kMessageRow, kLabelCol, "\x1b[0m始点を選択して下さい．（左クリック）");
+    // The click on 登録, or the one that cancelled the end point, is let go
+    // first: still held, it would be taken for the start point where the
+    // pointer's range holds it, on the window's last row.
+    wait_release(ed);
     CellPos s;
     for (;;) {
       ed.pc.pause_short();
@@ -267,8 +271,6 @@ bool choose_range(Editor& ed, CellPos* start, CellPos* end) {
       *end = ed.mouse.cell;
       return true;
     }
-    // The cancel click must not also end the start prompt.
-    wait_release(ed);
   }
 }
 
