@@ -107,6 +107,25 @@ TEST(WindowKeys, UndoAndRedoWithCtrl) {
     EXPECT_EQ(window_edit_key(c.key, c.mod), c.want) << c.key << " " << c.mod;
 }
 
+TEST(WindowKeys, CtrlVAndShiftInsertPaste) {
+  const struct {
+    SDL_Keycode key;
+    uint16_t mod;
+    bool pastes;
+  } cases[] = {
+      {SDLK_v, KMOD_LCTRL, true},
+      {SDLK_v, KMOD_RCTRL, true},
+      {SDLK_INSERT, KMOD_LSHIFT, true},
+      {SDLK_v, KMOD_NONE, false},  // a plain v is typed text
+      {SDLK_v, KMOD_LCTRL | KMOD_LALT, false},
+      {SDLK_v, KMOD_LCTRL | KMOD_LSHIFT, false},
+      {SDLK_INSERT, KMOD_NONE, false},
+      {SDLK_INSERT, KMOD_LCTRL, false},  // Ctrl+Insert copies elsewhere; nothing here
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(window_paste_key(c.key, c.mod), c.pastes) << c.key << " " << c.mod;
+}
+
 TEST(WindowProgram, EditorRunsInsideATerminalEmulator) {
   const std::vector<std::string> cmd = {"/bin/sh", "-c", "vi \"$1\"", "plotkit", "/tmp/a b.txt"};
   std::vector<std::string> want = {"x-terminal-emulator", "-e"};
