@@ -243,24 +243,24 @@ TEST(TerminalInput, TypedTextReachesTheLineInput) {
 
 TEST(TerminalProbe, MouseAnswersUnlessTheTerminalCannotReportIt) {
   struct Case {
-    int forced;
+    MouseSetting setting;
     const char* term;
     int decrqm;
     bool answers;
   };
   const Case cases[] = {
-      {-1, "xterm-256color", -1, true},  // no DECRQM answer (tmux): a mouse
-      {-1, "xterm-256color", 1, true},
-      {-1, "xterm-256color", 2, true},
-      {-1, "xterm-256color", 0, false},  // mode not recognised
-      {-1, "xterm-256color", 4, false},  // permanently reset
-      {-1, "linux", -1, false},
-      {-1, "dumb", -1, false},
-      {1, "dumb", 0, true},
-      {0, "xterm", 1, false},
+      {MouseSetting::Detect, "xterm-256color", -1, true},  // no DECRQM answer (tmux): a mouse
+      {MouseSetting::Detect, "xterm-256color", 1, true},
+      {MouseSetting::Detect, "xterm-256color", 2, true},
+      {MouseSetting::Detect, "xterm-256color", 0, false},  // mode not recognised
+      {MouseSetting::Detect, "xterm-256color", 4, false},  // permanently reset
+      {MouseSetting::Detect, "linux", -1, false},
+      {MouseSetting::Detect, "dumb", -1, false},
+      {MouseSetting::On, "dumb", 0, true},
+      {MouseSetting::Off, "xterm", 1, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(term::mouse_answers(c.forced, c.term, c.decrqm), c.answers)
+    EXPECT_EQ(term::mouse_answers(c.setting, c.term, c.decrqm), c.answers)
         << c.term << " " << c.decrqm;
 }
 
@@ -268,10 +268,11 @@ TEST(TerminalProbe, MouseAnswersUnlessTheTerminalCannotReportIt) {
 // rxvt-unicode, kitty and foot the three are one setting and the last one
 // set wins, so only 1003 reads as set: that is a mouse.
 TEST(TerminalProbe, TheMouseIsAskedForAgainOnceReportingIsOn) {
-  EXPECT_TRUE(term::mouse_needs_recheck(-1, 2));
-  EXPECT_TRUE(term::mouse_needs_recheck(-1, 1));
-  EXPECT_FALSE(term::mouse_needs_recheck(-1, -1)) << "no answer (tmux): nothing to ask";
-  EXPECT_FALSE(term::mouse_needs_recheck(1, 2)) << "--mouse";
+  EXPECT_TRUE(term::mouse_needs_recheck(MouseSetting::Detect, 2));
+  EXPECT_TRUE(term::mouse_needs_recheck(MouseSetting::Detect, 1));
+  EXPECT_FALSE(term::mouse_needs_recheck(MouseSetting::Detect, -1))
+      << "no answer (tmux): nothing to ask";
+  EXPECT_FALSE(term::mouse_needs_recheck(MouseSetting::On, 2)) << "--mouse";
   struct Case {
     const char* what;
     std::array<int, 3> modes;  // 1000, 1002, 1003

@@ -1,4 +1,4 @@
-// plotkit: parse the host's command line, set up the machine, pick a host
+// plotkit: read the host's command line, set up the machine, pick a host
 // and run the editor on it.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/map_convert.h"
 #include "app/render_module.h"
 #include "core/editor.h"
@@ -64,7 +65,7 @@ constexpr const char* kUsage =
     "(A=/dir,B=/dir), PLOTKIT_PACE (pause length in per cent),\n"
     "COLORTERM=truecolor or 24bit for 24-bit colour (else 256 colours)\n";
 
-enum class HostChoice { Unset, Terminal, Window };
+using pk::HostChoice;
 
 bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -103,60 +104,38 @@ pk::WindowModuleEntry load_window_module(std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pk::SessionOptions options;
-  HostChoice choice = HostChoice::Unset;
-  int i = 1;
-  for (; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--") {
-      ++i;
-      break;
-    }
-    if (arg.rfind("--", 0) != 0) break;
-    if (arg == "--export-utf8" || arg == "--import-utf8") {
-      const auto kind =
-          arg == "--export-utf8" ? pk::MapConversion::ExportUtf8 : pk::MapConversion::ImportUtf8;
-      return pk::run_map_conversion(kind, std::vector<std::string>(argv + i + 1, argv + argc),
-                                    std::cin, std::cout, std::cerr);
-    }
-    if (arg == "--help") {
+  using Job = pk::CommandLine::Job;
+  pk::CommandLine line = pk::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.job) {
+    case Job::Refused:
+      std::fprintf(stderr, "plotkit: %s\n%s", line.error.c_str(), kUsage);
+      return 2;
+    case Job::Help:
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (arg == "--version") {
+    case Job::Version:
       std::printf("plotkit 1.00\n");
       return 0;
-    } else if (arg == "--render") {
-      if (argc - i != 3) {
-        std::fprintf(stderr, "plotkit: --render takes a map file and a PNG file\n%s", kUsage);
-        return 2;
-      }
+    case Job::ExportUtf8:
+    case Job::ImportUtf8:
+      return pk::run_map_conversion(
+          line.job == Job::ExportUtf8 ? pk::MapConversion::ExportUtf8 : pk::MapConversion::ImportUtf8,
+          line.args, std::cin, std::cout, std::cerr);
+    case Job::Render: {
       std::string error;
       const auto render_map_file = reinterpret_cast<pk::PictureModuleEntry>(load_module(
           pk::kPictureModuleFile, pk::kPictureModuleEntry, "the picture module", &error));
-      if (!render_map_file || !render_map_file(argv[i + 1], argv[i + 2], &error)) {
+      if (!render_map_file || !render_map_file(line.args[0].c_str(), line.args[1].c_str(), &error)) {
         std::fprintf(stderr, "plotkit: %s\n", error.c_str());
         return 1;
       }
       return 0;
-    } else if (arg == "--terminal") {
-      choice = HostChoice::Terminal;
-    } else if (arg == "--window") {
-      choice = HostChoice::Window;
-    } else if (arg == "--shift") {
-      options.shift_held = true;
-    } else if (arg == "--grph") {
-      options.grph_held = true;
-    } else if (arg == "--ctrl") {
-      options.ctrl_held = true;
-    } else if (arg == "--mouse") {
-      options.mouse = 1;
-    } else if (arg == "--no-mouse") {
-      options.mouse = 0;
-    } else {
-      std::fprintf(stderr, "plotkit: unknown option %s\n%s", arg.c_str(), kUsage);
-      return 2;
     }
+    case Job::Edit:
+      break;
   }
+  pk::SessionOptions& options = line.options;
+  HostChoice choice = line.host;
   if (choice == HostChoice::Unset) {
     if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
       choice = HostChoice::Terminal;
@@ -169,7 +148,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::vector<std::string> tail(argv + i, argv + argc);
+  const std::vector<std::string>& tail = line.args;
   pk::WindowModuleEntry run_in_window = nullptr;
   if (choice == HostChoice::Window) {
     std::string error;

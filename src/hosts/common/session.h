@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "hosts/common/mouse_setting.h"
+
 namespace pk {
 
 class Host;
@@ -15,7 +17,7 @@ class Machine;
 // What the command line asks of a host.
 struct SessionOptions {
   bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
-  int mouse = -1;  // -1 detect, 0 none, 1 present (a host with a mouse of its own ignores it)
+  MouseSetting mouse = MouseSetting::Detect;
   // The program directory, whose recovery/ keeps copies of unsaved edits;
   // empty keeps none.
   std::string recovery_home;

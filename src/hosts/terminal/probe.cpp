@@ -55,15 +55,15 @@ TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int
   return answers;
 }
 
-bool mouse_answers(int forced, const std::string& term, int sgr_mouse_mode) {
-  if (forced == 0) return false;
-  if (forced == 1) return true;
+bool mouse_answers(MouseSetting setting, const std::string& term, int sgr_mouse_mode) {
+  if (setting == MouseSetting::Off) return false;
+  if (setting == MouseSetting::On) return true;
   if (term == "dumb" || term == "linux" || term.rfind("linux-", 0) == 0) return false;
   return sgr_mouse_mode != 0 && sgr_mouse_mode != 4;
 }
 
-bool mouse_needs_recheck(int forced, int sgr_mouse_mode) {
-  return forced < 0 && (sgr_mouse_mode == 1 || sgr_mouse_mode == 2 || sgr_mouse_mode == 3);
+bool mouse_needs_recheck(MouseSetting setting, int sgr_mouse_mode) {
+  return setting == MouseSetting::Detect && (sgr_mouse_mode == 1 || sgr_mouse_mode == 2 || sgr_mouse_mode == 3);
 }
 
 // In xterm, rxvt-unicode, kitty and foot the three tracking modes are one

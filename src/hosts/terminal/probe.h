@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/mouse_setting.h"
 #include "hosts/terminal/input_decoder.h"
 
 namespace pk::term {
@@ -40,16 +41,16 @@ TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int
                                std::vector<TermInput>* other,
                                std::string_view queries = kProbeQueries);
 
-// Whether the mouse driver answers: forced by `forced` (0 no, 1 yes), else
+// Whether the mouse driver answers: as `setting` says when it is On or Off, else
 // yes unless TERM is "dumb" or the Linux console, or the terminal said it
 // does not know the SGR mouse mode (DECRQM 0) or can never set it (4).
-bool mouse_answers(int forced, const std::string& term, int sgr_mouse_mode);
+bool mouse_answers(MouseSetting setting, const std::string& term, int sgr_mouse_mode);
 
 // Whether the first answer calls for asking again after mouse reporting is
 // turned on (the terminal said it knows the SGR mode), and whether the
 // second answer shows reporting still off: it answered for a tracking mode
 // and none of them reads as set.
-bool mouse_needs_recheck(int forced, int sgr_mouse_mode);
+bool mouse_needs_recheck(MouseSetting setting, int sgr_mouse_mode);
 bool mouse_still_off(const TerminalAnswers& recheck);
 
 // 24-bit colour where COLORTERM says so.

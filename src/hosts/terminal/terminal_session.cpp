@@ -24,8 +24,8 @@ namespace {
 constexpr int kProbeTimeoutMs = 300;
 
 // Why the editor found no mouse, for the line that says how to force it.
-std::string no_mouse_reason(int forced, const std::string& term, bool refused) {
-  if (forced == 0) return "started with --no-mouse";
+std::string no_mouse_reason(MouseSetting setting, const std::string& term, bool refused) {
+  if (setting == MouseSetting::Off) return "started with --no-mouse";
   if (term == "dumb" || term == "linux" || term.rfind("linux-", 0) == 0)
     return "TERM=" + term + " reports no mouse";
   if (refused) return "the terminal refused mouse reporting";

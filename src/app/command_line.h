@@ -1,0 +1,29 @@
+// The host's command line as the program reads it: host options first,
+// then the command tail (/M and the map file) that the editor sees; or
+// one of the program's other jobs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hosts/common/session.h"
+
+namespace pk {
+
+enum class HostChoice { Unset, Terminal, Window };
+
+struct CommandLine {
+  enum class Job { Edit, Help, Version, Render, ExportUtf8, ImportUtf8, Refused };
+  Job job = Job::Edit;
+  HostChoice host = HostChoice::Unset;
+  SessionOptions options;  // the held keys and the mouse setting
+  // Edit: the command tail, a word per argument. Render: the map and the
+  // picture. The conversions: their own arguments.
+  std::vector<std::string> args;
+  std::string error;  // Refused: what to say before the usage
+};
+
+// `args` without the program's own name.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+}  // namespace pk
