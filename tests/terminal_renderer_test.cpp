@@ -11,6 +11,7 @@
 #include "platform/text_code.h"
 #include "colour_support.h"
 #include "rig.h"
+#include "terminal_output_check.h"
 #include "terminal_support.h"
 #include "tools/layout_view.h"
 
@@ -182,6 +183,39 @@ TEST(TerminalRenderer, LoneHalvesShowPlaceholdersWithoutShiftingTheRow) {
   s.m.set_text_code(2 * 80 + 7, 'B');
   s.draw();
   EXPECT_EQ(s.tty.row_text(2, 3, 5), "?A ?B");
+}
+
+// A full-width palette entry from a damaged info file holds bytes that are
+// no Shift_JIS character: its two cells show placeholders, never bytes the
+// terminal would act on, and the rest of the row keeps its columns.
+TEST(TerminalRenderer, APairOfNoCharacterShowsPlaceholdersAndSendsNoControl) {
+  struct Case {
+    const char* what;
+    uint8_t lead, trail;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"two letters", 'A', 'B', "??"},
+      {"two brackets", '[', '[', "??"},
+      {"a kanji still draws", 0x8A, 0xBF, "漢"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool wide : {false, true}) {
+      Screen s(wide);
+      const CellPair pair = sjis_to_text_code(c.lead, c.trail);
+      s.m.set_text_code(5 * 80 + 10, 'X');
+      s.m.set_text_code(5 * 80 + 11, pair.left);
+      s.m.set_text_code(5 * 80 + 12, pair.right);
+      s.m.set_text_code(5 * 80 + 13, 'Y');
+      s.draw();
+      EXPECT_EQ(stray_control_in(s.last), "");
+      EXPECT_EQ(s.tty.row_text(5, 10, 1), "X");
+      EXPECT_EQ(s.tty.row_text(5, 13, 1), "Y") << "the row keeps its columns";
+      const std::string middle = s.tty.row_text(5, 11, 2);
+      EXPECT_EQ(middle, c.shown);
+    }
+  }
 }
 
 TEST(TerminalRenderer, ALoneHalfOfAFullWidthSpaceIsBlank) {

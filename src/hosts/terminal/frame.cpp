@@ -26,6 +26,13 @@ char32_t first_char(std::string_view s, size_t* used) {
   return ch;
 }
 
+// A character the terminal draws rather than acts on: no C0 or C1 control,
+// no DEL.
+bool prints(char32_t ch) { return ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0); }
+
+// One cell wherever it is drawn.
+bool is_narrow(char32_t ch) { return !is_wide(ch) && !is_unsure_width(ch); }
+
 void set_utf8(char* dst, uint8_t* len, std::string_view s) {
   *len = static_cast<uint8_t>(s.size() > 6 ? 0 : s.size());
   std::memcpy(dst, s.data(), *len);
@@ -115,26 +122,37 @@ void FramePainter::pair_glyph(uint16_t left, Glyph* first, Glyph* second, bool* 
     p.known = true;
     SjisPair s =
         text_code_to_sjis(static_cast<uint8_t>(left & 0xFF), static_cast<uint8_t>(left >> 8));
-    std::string u = pair_picture_utf8(static_cast<uint16_t>(s.lead << 8 | s.trail));
-    size_t used = 0;
-    char32_t ch = first_char(u, &used);
-    if (u.empty()) {
-      // No picture: a placeholder in each cell.
+    const std::string u = pair_picture_utf8(static_cast<uint16_t>(s.lead << 8 | s.trail));
+    // The pair's characters: one of two cells, or two of one cell each
+    // (the ruled-line pairs). Anything else (a damaged palette entry whose
+    // bytes read as a control, one narrow letter or three) would send the
+    // terminal bytes it acts on or shift the rest of the row: placeholders.
+    char32_t chars[2] = {};
+    size_t ends[2] = {};
+    int count = 0;
+    for (size_t at = 0; at < u.size() && count <= 2; ++count) {
+      size_t used = 0;
+      const char32_t ch = first_char(std::string_view(u).substr(at), &used);
+      at += used;
+      if (count < 2) chars[count] = ch, ends[count] = at;
+    }
+    const bool one_wide = count == 1 && prints(chars[0]) && !is_narrow(chars[0]);
+    const bool two_narrow = count == 2 && prints(chars[0]) && prints(chars[1]) &&
+                            !is_wide(chars[0]) && !is_wide(chars[1]);
+    if (one_wide) {
+      p.two = false;
+      set_utf8(p.a.utf8, &p.a.len, u);
+      p.a.flags = static_cast<uint8_t>(is_wide(chars[0]) ? kWideLead : kWideLead | kUnsure);
+    } else if (two_narrow) {
+      p.two = true;
+      set_utf8(p.a.utf8, &p.a.len, std::string_view(u).substr(0, ends[0]));
+      set_utf8(p.b.utf8, &p.b.len, std::string_view(u).substr(ends[0], ends[1] - ends[0]));
+      if (is_unsure_width(chars[0])) p.a.flags = kUnsure | kLinePair;
+      if (is_unsure_width(chars[1])) p.b.flags = kUnsure;
+    } else {
       p.two = true;
       set_utf8(p.a.utf8, &p.a.len, kPlaceholder);
       p.b = p.a;
-    } else if (used < u.size()) {
-      // Two glyphs of one cell each (the ruled-line pairs).
-      p.two = true;
-      set_utf8(p.a.utf8, &p.a.len, u.substr(0, used));
-      set_utf8(p.b.utf8, &p.b.len, u.substr(used));
-      size_t used_b = 0;
-      if (is_unsure_width(ch)) p.a.flags = kUnsure | kLinePair;
-      if (is_unsure_width(first_char(u.substr(used), &used_b))) p.b.flags = kUnsure;
-    } else {
-      p.two = false;
-      set_utf8(p.a.utf8, &p.a.len, u);
-      p.a.flags = static_cast<uint8_t>(is_wide(ch) ? kWideLead : kWideLead | kUnsure);
     }
   }
   *first = p.a;
