@@ -123,7 +123,9 @@ const std::vector<Case>& cases() {
       {"function and editing keys", "\x1bOP\x1b[15~\x1b[3~\x1b[H\x1b[D\x1b[1;2P",
        "text:00 text:00 text:00 text:00 text:00 text:00"},
       {"return and backspace", "\r\x7f\x08\n", "tap:RET text:0d text:08 text:08 tap:RET text:0d"},
-      {"esc then text", "\x1bx", "tap:ESC text:1b text:78"},
+      // Alt with a key comes as ESC then the key: a key of no character, not ESC.
+      {"alt with a key", "\x1bx\x1b \x1b~\x1b!", "text:00 text:00 text:00 text:00"},
+      {"esc then a control", "\x1b\t", "tap:ESC text:1b text:09"},
       {"double esc", "\x1b\x1b", "tap:ESC text:1b tap:ESC text:1b"},
       // Kitty forms from a terminal that did not agree to the protocol
       // (tmux passes them on): taps, and no release is waited for.

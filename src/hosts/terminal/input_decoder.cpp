@@ -133,6 +133,12 @@ size_t InputDecoder::decode_one(std::string_view s, bool final, std::vector<Term
       }
       return 3;
     }
+    // A terminal sends Alt with a key as ESC then the key, in one read: a
+    // key of no character here (as kitty's Alt keys), never the ESC key.
+    if (s[1] >= 0x20 && s[1] < 0x7F) {
+      key(nullptr, kLegacyKey, kNoCharByte, out);
+      return 2;
+    }
     // ESC followed by anything else is the ESC key; the rest stands alone.
     key(&kKeyEsc, kLegacyKey, kEscByte, out);
     return 1;
