@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "e2e/map_files.h"
 #include "e2e/pty_run.h"
 #include "e2e/tmux_session.h"
 #include "rig.h"
@@ -134,6 +137,59 @@ TEST_F(TerminalEndToEnd, SignalsGiveTheTerminalBack) {
     EXPECT_NE(session.screen().find("TTY-RESTORED"), std::string::npos) << c.name;
     EXPECT_EQ(session.display("#{alternate_on} #{mouse_any_flag}"), "0 0") << c.name;
   }
+}
+
+// Every other signal that would end the program gives the terminal back
+// too (the main screen, no mouse reporting, the cursor shown) and keeps the
+// edits in a recovery copy.
+TEST_F(TerminalEndToEnd, EveryEndingSignalGivesTheTerminalBackAndKeepsTheEdits) {
+  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGTRAP}) {
+    SCOPED_TRACE(sigabbrev_np(sig));
+    TmuxSession session;
+    session.start("");
+    ASSERT_TRUE(session.wait_for_text("終　了")) << session.screen();
+    session.click(4, 10);
+    ASSERT_TRUE(session.wait_for_text("文字入力モード")) << session.screen();
+    session.send_bytes("KEPT\r");
+    ASSERT_TRUE(session.wait_for([&] { return session.row(4).find("KEPT") == 10; }));
+    session.signal_program(sig);
+    ASSERT_TRUE(session.wait_for_text("EXIT=")) << session.screen();
+    EXPECT_NE(session.screen().find("EXIT=" + std::to_string(128 + sig)), std::string::npos)
+        << session.screen();
+    EXPECT_NE(session.screen().find("TTY-RESTORED"), std::string::npos);
+    EXPECT_EQ(session.display("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1");
+    std::vector<std::filesystem::path> copies;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(session.dir() / "home/recovery", ec))
+      copies.push_back(e.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(e2e::read_bytes(copies[0]).find("KEPT"), std::string::npos);
+  }
+}
+
+// Under a file size limit below the map's size the save's write fails (the
+// limit's signal would end the program mid-save): the save says so, the
+// map on disk stays as it was and the editor goes on.
+TEST_F(TerminalEndToEnd, ASavePastTheFileSizeLimitFailsAndTheEditorGoesOn) {
+  std::string map;
+  for (int line = 1; line <= 57; ++line) map += e2e::map_line(std::string(70, 'x') + std::to_string(line));
+  map += "\x1a";
+  const auto path = tmux.dir() / "big.txt";
+  {
+    std::ofstream(path, std::ios::binary) << map;
+  }
+  ASSERT_GT(map.size(), 4096u);
+  tmux.start(e2e::shell_quote(path.string()), 80, 25, "ulimit -f 4;");
+  ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
+  tmux.click(22, 66);  // セーブ: the loaded map's name is offered
+  ASSERT_TRUE(tmux.wait_for_text("Ｏｋ：左クリック")) << tmux.screen();
+  tmux.click(10, 40);
+  ASSERT_TRUE(tmux.wait_for_text("マウスをクリックして下さい")) << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("保存終了"), std::string::npos) << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("EXIT="), std::string::npos) << tmux.screen();
+  tmux.click(10, 40);  // the message read: the name is offered again
+  ASSERT_TRUE(tmux.wait_for_text("Ｏｋ：左クリック")) << tmux.screen();
+  EXPECT_EQ(e2e::read_bytes(path), map);
 }
 
 TEST_F(TerminalEndToEnd, SuspendGivesTheTerminalBackAndResumeRedraws) {

@@ -70,7 +70,8 @@ inline PtyRun run_in_pty(const std::vector<std::pair<std::string, std::string>>&
 inline PtyReply type_after(std::string wait_for, std::string keys) {
   return [wait_for = std::move(wait_for), keys = std::move(keys),
           sent = false](const std::string& output) mutable {
-    if (sent || wait_for.empty() || output.find(wait_for) == std::string::npos) return std::string();
+    if (sent || wait_for.empty() || output.find(wait_for) == std::string::npos)
+      return std::string();
     sent = true;
     return keys;
   };

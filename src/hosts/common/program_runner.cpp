@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "hosts/common/ending_signals.h"
 #include "platform/dos_files.h"
 #include "platform/host_names.h"
 #include "platform/machine.h"
@@ -79,6 +80,7 @@ int run_command(const ProgramCommand& command) {
   if (pid == 0) {
     for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGTTOU})
       ::signal(sig, SIG_DFL);
+    for (int sig : kIgnoredSignals) ::signal(sig, SIG_DFL);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <regex>
 
+#include "hosts/common/ending_signals.h"
 #include "platform/machine.h"
 
 namespace pk {
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 // ---- what a signal handler may use: fixed buffers, no locks ----
 
 constexpr size_t kMaxMapBytes = 57 * 80 + 1;
-// The ends a user did not choose, a crash of the program included.
-constexpr int kKeptSignals[] = {SIGHUP, SIGTERM, SIGQUIT, SIGINT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
 
 struct SignalCopy {
   char bytes[kMaxMapBytes];
@@ -132,7 +131,8 @@ RecoveryKeeper::~RecoveryKeeper() {
   if (ticker_.joinable()) ticker_.join();
   if (signals_) {
     g_copy = -1;
-    for (int sig : kKeptSignals) ::sigaction(sig, &g_before[sig], nullptr);
+    for (int sig : kEndingSignals) ::sigaction(sig, &g_before[sig], nullptr);
+    for (int sig : kCrashSignals) ::sigaction(sig, &g_before[sig], nullptr);
   }
   machine_.attach(inner_);
 }
@@ -252,7 +252,8 @@ void RecoveryKeeper::keep_on_signals() {
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : kKeptSignals) ::sigaction(sig, &sa, &g_before[sig]);
+  for (int sig : kEndingSignals) ::sigaction(sig, &sa, &g_before[sig]);
+  for (int sig : kCrashSignals) ::sigaction(sig, &sa, &g_before[sig]);
 }
 
 void RecoveryKeeper::publish_for_signals() {

@@ -5,9 +5,10 @@
 // file in recovery/ of the program directory:
 //   - 2 s after the last change, and never more than 30 s after a change
 //     while changes go on;
-//   - at once on SIGHUP, SIGTERM, SIGQUIT and SIGINT (a closed terminal
-//     arrives as SIGHUP), on a crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) and
-//     on an exception out of the editor or the host;
+//   - at once on every signal that would end the program (SIGHUP, SIGTERM,
+//     SIGINT, SIGUSR1 ..., ending_signals.h; a closed terminal arrives as
+//     SIGHUP), on a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) and on
+//     an exception out of the editor or the host;
 //   - removed as soon as the sheet is saved (or back to what was saved), and
 //     when plotkit ends normally.
 // Each run writes a file of its own name and never one that is there

@@ -1,8 +1,11 @@
 #include "hosts/common/session.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <utility>
 
+#include "hosts/common/ending_signals.h"
 #include "hosts/common/recovery.h"
 #include "platform/machine.h"
 
@@ -30,6 +33,9 @@ void hold_start_keys(Machine& m, const SessionOptions& options) {
 
 int run_session(Machine& m, Host& host, const SessionOptions& options, ProgramRunner runner,
                 const std::function<int()>& body, const std::function<void()>& leave) {
+  // A terminal or pipe that went away and a save past the file size limit
+  // fail as writes the editor reports, instead of ending it with the edits.
+  for (int sig : kIgnoredSignals) ::signal(sig, SIG_IGN);
   m.attach(&host);
   hold_start_keys(m, options);
   // Without a runner of its own the session keeps the machine's.

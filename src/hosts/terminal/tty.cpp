@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "hosts/common/ending_signals.h"
+
 namespace pk::term {
 namespace {
 
@@ -90,8 +92,6 @@ void on_crash(int sig, siginfo_t* info, void*) {
   ::sigaction(sig, &g_crash_saved[sig], nullptr);
   if (!info || info->si_code <= 0) ::raise(sig);
 }
-
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 void on_stop(int) {
   const int saved_errno = errno;
@@ -176,7 +176,7 @@ bool TtySession::enter_raw() {
   raw.c_cc[VTIME] = 0;
   g_session.raw = raw;
   // Every way out gives the terminal back.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, on_fatal);
+  for (int sig : kEndingSignals) install(sig, on_fatal);
   for (int sig : kCrashSignals) {
     struct sigaction sa {};
     sa.sa_sigaction = on_crash;
