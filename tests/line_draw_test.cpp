@@ -11,18 +11,20 @@
 namespace pk::test {
 namespace {
 
+// The worked examples' cells, each {column, row} as CellPos holds them
+// (the rig's Cell is {row, col}).
 using Cells = std::vector<CellPos>;
 
 // Cells of one column (or one row) in order: columns `from`..`to` on `row`.
 void row_run(Cells& out, int row, int from, int to, int step = 1) {
   for (int c = from; c <= to; c += step)
-    out.push_back({static_cast<uint8_t>(c), static_cast<uint8_t>(row)});
+    out.push_back({.col = static_cast<uint8_t>(c), .row = static_cast<uint8_t>(row)});
 }
 // Rows `from`..`to` (either way) in column `col`.
 void col_run(Cells& out, int col, int from, int to) {
   const int step = from <= to ? 1 : -1;
   for (int r = from;; r += step) {
-    out.push_back({static_cast<uint8_t>(col), static_cast<uint8_t>(r)});
+    out.push_back({.col = static_cast<uint8_t>(col), .row = static_cast<uint8_t>(r)});
     if (r == to) break;
   }
 }

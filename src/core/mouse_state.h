@@ -9,6 +9,8 @@
 
 namespace pk {
 
+// Column first, as the screen's addresses are given; where the order could
+// be mistaken, build one with designated initialisers.
 struct CellPos {
   uint8_t col = 0;  // 0..79
   uint8_t row = 0;  // screen row 0..24
