@@ -23,7 +23,7 @@ inline std::string stray_control_in(std::string_view out) {
       size_t j = i + 2;
       if (j < out.size() && out[j] == '?') ++j;
       while (j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';')) ++j;
-      if (j >= out.size() || std::string_view("GHCmrSTJKhl").find(out[j]) == std::string::npos)
+      if (j >= out.size() || std::string_view("GHCmrSTJKXhl").find(out[j]) == std::string::npos)
         return at(i, "a CSI the renderer does not compose");
       i = j + 1;
     } else if (b == '\r' || b == '\n' || b == '\b') {

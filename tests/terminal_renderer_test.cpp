@@ -70,6 +70,28 @@ TEST(TerminalRenderer, FullRepaintShowsEveryCellAtItsColumn) {
   EXPECT_FALSE(s.tty.cursor_visible());
 }
 
+// A repaint (after a resize) clears in the terminal's own colours: in a
+// terminal larger than the screen the cells beyond it keep its background,
+// not the reversed arrow's of cell (0, 0) nor the palette's.
+TEST(TerminalRenderer, AFullRepaintLeavesTheTerminalsBackgroundBeyondTheScreen) {
+  Rig rig;
+  rig.start();
+  Screen first, again;
+  for (Screen* s : {&first, &again}) {
+    s->m.text = rig.machine().text;
+    s->m.graphics = rig.machine().graphics;
+    s->draw();
+  }
+  again.renderer.invalidate();
+  again.draw();
+  EXPECT_EQ(again.tty.cleared_background(), "");
+  EXPECT_EQ(again.tty.at(0, 0).ch, "↑");
+  for (int row = 0; row < kScreenRows; ++row)
+    for (int col = 0; col < kScreenCols; ++col)
+      EXPECT_TRUE(again.tty.at(row, col).looks_like(first.tty.at(row, col)))
+          << "row " << row << " col " << col;
+}
+
 TEST(TerminalRenderer, UnchangedFrameSendsNothingAndOneCellSendsLittle) {
   Screen s;
   s.m.print_text("\x1b[>5h");

@@ -65,6 +65,9 @@ class FakeTerminal {
     return s;
   }
   bool cursor_visible() const { return cursor_visible_; }
+  // The background the last erase of the whole screen used: what the
+  // terminal shows beyond the 80 x 25 cells ("" its own).
+  const std::string& cleared_background() const { return cleared_bg_; }
   int cursor_row() const { return row_; }
   int cursor_col() const { return col_; }
 
@@ -137,6 +140,11 @@ class FakeTerminal {
         break;
       case 'J':
         for (auto& c : cells_) c = {" ", fg_, bg_, false};
+        cleared_bg_ = bg_;
+        break;
+      case 'X':
+        for (int c = col_, n = num(parts[0], 1); c < kCols && n > 0; ++c, --n)
+          cells_[row_ * kCols + c] = {" ", fg_, bg_, false};
         break;
       case 'r':
         top_ = parts[0].empty() ? 0 : num(parts[0], 1) - 1;
@@ -193,6 +201,7 @@ class FakeTerminal {
   int row_ = 0, col_ = 0;
   bool wrap_ = false;
   std::string fg_, bg_;
+  std::string cleared_bg_;
   bool blink_ = false;
   bool cursor_visible_ = true;
 };

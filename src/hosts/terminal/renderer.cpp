@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "hosts/terminal/charset.h"
 #include "platform/sjis.h"
@@ -25,6 +27,23 @@ void put_number(int n, std::string& out) {
     n /= 10;
   } while (n);
   while (len) out += buf[--len];
+}
+
+// The background most cells of `frame` have.
+uint32_t commonest_background(const TermFrame& frame) {
+  std::vector<std::pair<uint32_t, int>> counts;
+  for (const TermCell& cell : frame) {
+    auto it = std::find_if(counts.begin(), counts.end(),
+                           [&](const auto& c) { return c.first == cell.bg; });
+    if (it == counts.end()) {
+      counts.emplace_back(cell.bg, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
 }
 
 int number_width(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
@@ -367,21 +386,25 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
   stats_.last_cells = 0;
   RowScroll scroll;
   if (!valid_) {
-    // Clear with the background of the screen (the terminal fills erased
-    // cells with the current background), then send what is not blank.
-    out += "\x1b[?25l";
+    // Clear in the terminal's own colours, so that cells beyond the 80 x 25
+    // screen (a larger terminal) keep its background; then erase the
+    // screen's rows in the background most of its cells have (the terminal
+    // fills erased cells with the current one), and send what differs.
+    out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
     cursor_shown_ = false;
     cursor_shown_known_ = true;
     pen_known_ = false;
     TermCell blank;
     blank.fg = rgb(255, 255, 255);
-    blank.bg = frame[0].bg;
+    blank.bg = commonest_background(frame);
     blank.len = 1;
     blank.utf8[0] = ' ';
     set_pen(blank, out);
-    out += "\x1b[H\x1b[2J";
+    for (int row = 0; row < kScreenRows; ++row)
+      out += row + 1 < kScreenRows ? "\x1b[80X\r\n" : "\x1b[80X";  // erase the row's 80 cells
     cursor_known_ = true;
-    cur_row_ = cur_col_ = 0;
+    cur_row_ = kScreenRows - 1;
+    cur_col_ = 0;
     for (int i = 0; i < kScreenCells; ++i) {
       shown_[i] = blank;
       // A blank cell only needs sending if its colours differ from the clear.
