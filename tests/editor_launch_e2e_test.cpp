@@ -105,6 +105,25 @@ TEST_F(EditorLaunchEndToEnd, TheEditorRunsOnTheTerminalAndTheMapIsLoadedAgain) {
   EXPECT_NE(tmux.screen().find("TTY-RESTORED"), std::string::npos);
 }
 
+// A program that leaves a scroll region, the line drawing set, insert mode
+// and origin mode behind does not move or garble the editor's screen.
+TEST_F(EditorLaunchEndToEnd, WhatTheShellLeftSetIsResetOnTheWayBack) {
+  const auto shell = tmux.dir() / "messy.sh";
+  std::ofstream(shell) << "#!/bin/sh\nprintf '\\033[5;10r\\033(0\\033[4h\\033[?6h'\n";
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  write_map("town.txt");
+  tmux.start("town.txt", 80, 25, "SHELL=" + e2e::shell_quote(shell.string()));
+  ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
+  const std::string before = tmux.screen();
+  launch();
+  ASSERT_TRUE(tmux.wait_for_text("エディタを起動しますか？")) << tmux.screen();
+  right_click(10, 40);  // refused: the shell, which leaves at once
+  ASSERT_TRUE(answer_reload(false)) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen() == before; })) << tmux.screen();
+  tmux.click(22, 74);
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+}
+
 // A name made of shell syntax is one argument and runs nothing; Ctrl+Z and
 // Ctrl+C while the editor runs reach the editor and leave plotkit running.
 TEST_F(EditorLaunchEndToEnd, AFileNameOfShellSyntaxIsOneArgumentAndTheKeysGoToTheEditor) {

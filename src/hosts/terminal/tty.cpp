@@ -219,6 +219,9 @@ void TtySession::enter_screen(bool kitty) {
   g_session.enter_len = 0;
   append(g_session.enter, &g_session.enter_len,
          "\x1b[?1049h\x1b[?25l");  // alternate screen, no cursor
+  // What a program run meanwhile may have left: a scroll region, the line
+  // drawing set, insert mode, origin mode.
+  append(g_session.enter, &g_session.enter_len, "\x1b[r\x1b(B\x1b[4l\x1b[?6l");
   append(g_session.enter, &g_session.enter_len, kMouseOn);
   // Kitty keys: every key as an event with its press and release, and the
   // text it types (1 disambiguate, 2 event types, 8 all keys, 16 text), so
