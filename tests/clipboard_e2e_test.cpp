@@ -58,14 +58,17 @@ TEST_F(ClipboardEndToEnd, ACopyReachesTmuxAndAPasteIsStamped) {
   tmux.right_click(10, 40);
   ASSERT_TRUE(tmux.row_lacks(18, "全消去")) << tmux.screen();
 
-  // A paste of two lines, then a right click: 町XY over Z, the block's
+  // A paste of two lines, then the right button: 町XY over Z, the block's
   // blanks included.
   tmux.click(5, 10);
   ASSERT_TRUE(tmux.row_has(18, "文字入力モード")) << tmux.screen();
   tmux.send_bytes("ZZZZ\r");
   ASSERT_TRUE(tmux.row_has(5, "ZZZZ")) << tmux.screen();
   paste("町XY\nZ");
-  tmux.right_click(4, 10);
+  // A right-button drag: the block follows the pointer and lands where the
+  // button comes up.
+  tmux.send_bytes(TmuxSession::report(8, 40, 2, true) + TmuxSession::report(6, 25, 34, true) +
+                  TmuxSession::report(4, 10, 34, true) + TmuxSession::report(4, 10, 2, false));
   ASSERT_TRUE(tmux.row_has(4, "町XY")) << tmux.screen();
   ASSERT_TRUE(tmux.row_has(5, "Z")) << tmux.screen();
   ASSERT_TRUE(tmux.row_lacks(5, "ZZ")) << tmux.screen();
