@@ -194,9 +194,15 @@ void FramePainter::refresh_graphics(const Machine& m) {
         uint64_t seen = 0;
         for (int y = 4 * q; y < 4 * q + 4; ++y) {
           const int off = (row * 16 + y) * 80 + col;
-          const uint64_t pixels = (planes[0][off] * kEveryByte ^ kBlueClear) &
-                                  (planes[1][off] * kEveryByte ^ kRedClear) &
-                                  (planes[2][off] * kEveryByte ^ kGreenClear);
+          const uint8_t b = planes[0][off], r = planes[1][off], g = planes[2][off];
+          if (!(b | r | g)) {
+            // Most lines of a ruled or lettered cell are all colour 0.
+            seen |= 0xFF;
+            sums += 8;
+            continue;
+          }
+          const uint64_t pixels = (b * kEveryByte ^ kBlueClear) & (r * kEveryByte ^ kRedClear) &
+                                  (g * kEveryByte ^ kGreenClear);
           seen |= pixels;
           sums += bits_per_byte(pixels);
         }

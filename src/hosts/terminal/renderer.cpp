@@ -307,6 +307,12 @@ int equal_cells(const uint32_t* a, const uint32_t* b) {
 // them where they are (the most cells in place after the move, less those
 // in place now); the best run of all shifts wins.
 bool Renderer::find_scroll(const TermFrame& frame, RowScroll* scroll) const {
+  // A screen of plain rows (just cleared, the first frame on its way) has
+  // nothing that moving it could put in place.
+  bool patterned = false;
+  for (int i = 1; i < kScreenCells && !patterned; ++i)
+    patterned = i % kScreenCols != 0 && shown_[i] != shown_[i - 1];
+  if (!patterned) return false;
   std::array<uint32_t, kScreenCells> now, was;
   for (int i = 0; i < kScreenCells; ++i) {
     now[i] = cell_word(frame[i]);
