@@ -538,7 +538,8 @@ TEST(TerminalRenderer, ScrollingOverTheGridLooksLikeAFullRepaint) {
           for (int c = 0; c < kScreenCols; ++c)
             ASSERT_TRUE(view.tty.at(r, c).looks_like(fresh.tty.at(r, c)))
                 << "step " << step << " row " << r << " col " << c << ": '"
-                << view.tty.at(r, c).ch << "' instead of '" << fresh.tty.at(r, c).ch << "'";
+                << view.tty.at(r, c).ch << "' on " << view.tty.at(r, c).bg << " instead of '"
+                << fresh.tty.at(r, c).ch << "' on " << fresh.tty.at(r, c).bg;
       }
       EXPECT_GE(view.renderer.stats().scrolls, 10u);
     }

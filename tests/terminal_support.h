@@ -182,7 +182,9 @@ class FakeTerminal {
     }
   }
 
-  // Moves the scroll region's rows by one; the row coming in is blank in the current background.
+  // Moves the scroll region's rows by one. The row coming in is blank in
+  // the default colours, as kitty leaves it (xterm takes the current
+  // background): a renderer that counts on either shows wrong cells in one.
   void scroll(bool up) {
     if (up) {
       for (int r = top_; r < bottom_; ++r)
@@ -192,7 +194,7 @@ class FakeTerminal {
         for (int c = 0; c < kCols; ++c) cells_[r * kCols + c] = cells_[(r - 1) * kCols + c];
     }
     const int fresh = up ? bottom_ : top_;
-    for (int c = 0; c < kCols; ++c) cells_[fresh * kCols + c] = {" ", fg_, bg_, false};
+    for (int c = 0; c < kCols; ++c) cells_[fresh * kCols + c] = {" ", "", "", false};
   }
 
   bool unsure_wide_;

@@ -282,6 +282,9 @@ namespace {
 constexpr int kMaxScrollShift = 8;
 // Fewer cells than this put back in place do not pay for the scroll's escapes.
 constexpr int kMinScrollGain = 16;
+// A flag no painted cell has: what the terminal shows in such a cell is not
+// known, so it differs from every frame's cell and is sent.
+constexpr uint8_t kNotKnown = 0x80;
 
 // What a cell shows as one word: cells that look alike give the same word
 // (the colour of a blank's glyph left out, as the comparison does).
@@ -357,14 +360,18 @@ void Renderer::scroll_rows(const RowScroll& scroll, const TermFrame& frame, std:
   const bool up = scroll.shift > 0;
   const int n = up ? scroll.shift : -scroll.shift;
   const int top = scroll.top, bottom = scroll.bottom;
-  // The rows that come in are erased in the current background: take the
-  // one the first of them needs.
+  // The rows that come in are blank, in the current background in xterm
+  // but in the default one in kitty: every cell of them is sent. The pen
+  // takes their background first, so that where a terminal is wider than
+  // the screen its columns beyond take it too.
   TermCell blank;
   blank.fg = pen_known_ ? pen_fg_ : rgb(255, 255, 255);
   blank.bg = frame[(up ? bottom - n + 1 : top) * kScreenCols].bg;
   blank.len = 1;
   blank.utf8[0] = ' ';
   set_pen(blank, out);
+  TermCell unknown;
+  unknown.flags = kNotKnown;
   out += "\x1b[";
   put_number(top + 1, out);
   out += ';';
@@ -379,10 +386,10 @@ void Renderer::scroll_rows(const RowScroll& scroll, const TermFrame& frame, std:
   const auto row_at = [&](int r) { return shown_.begin() + r * kScreenCols; };
   if (up) {
     for (int r = top; r + n <= bottom; ++r) std::copy_n(row_at(r + n), kScreenCols, row_at(r));
-    std::fill(row_at(bottom - n + 1), row_at(bottom + 1), blank);
+    std::fill(row_at(bottom - n + 1), row_at(bottom + 1), unknown);
   } else {
     for (int r = bottom; r - n >= top; --r) std::copy_n(row_at(r - n), kScreenCols, row_at(r));
-    std::fill(row_at(top), row_at(top + n), blank);
+    std::fill(row_at(top), row_at(top + n), unknown);
   }
 }
 
