@@ -86,11 +86,12 @@ TEST_F(RenderTest, BadInputsSayWhyAndLeaveNoPicture) {
       {"missing map", "--render " + at("none.txt") + " " + at("out.png"), 1,
        "plotkit: cannot read " + at("none.txt") + ": No such file or directory"},
       {"a directory as the map", "--render " + at("adir") + " " + at("out.png"), 1,
-       "plotkit: cannot read " + at("adir") + ": Is a directory"},
+       "plotkit: " + at("adir") + ": is a directory, not a file to read"},
       {"output in a missing directory", "--render " + at("town.txt") + " " + at("no/out.png"), 1,
-       "plotkit: cannot write " + at("no/out.png") + ": No such file or directory"},
+       "plotkit: cannot write " + at("no/out.png") + ": no such directory"},
       {"output over a directory", "--render " + at("town.txt") + " " + at("adir"), 1,
-       "plotkit: cannot write " + at("adir") + ": Is a directory"},
+       "plotkit: cannot write " + at("adir") +
+           ": access denied (a read-only file, a directory, or no permission)"},
       {"no output named", "--render " + at("town.txt"), 2,
        "plotkit: --render takes a map file and a PNG file"},
   };

@@ -35,38 +35,6 @@ constexpr const char* kWriteProtected =
 constexpr const char* kNotReady = "ドライブの準備が出来ていません．　マウスをクリックして下さい";
 constexpr const char* kNoSpace = "保存先ドライブの空き容量不足です．マウスをクリックして下さい";
 
-struct Facts {
-  bool exists = false;
-  bool is_link = false;
-  mode_t type = 0;
-  mode_t mode = 0;
-  ino_t inode = 0;
-  nlink_t links = 0;
-  uid_t uid = 0;
-  gid_t gid = 0;
-};
-
-Facts facts(const std::string& path) {
-  Facts f;
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return f;
-  f.exists = true;
-  f.is_link = S_ISLNK(st.st_mode);
-  if (f.is_link && ::stat(path.c_str(), &st) != 0) return f;
-  f.type = st.st_mode & S_IFMT;
-  f.mode = st.st_mode & 07777;
-  f.inode = st.st_ino;
-  f.links = st.st_nlink;
-  f.uid = st.st_uid;
-  f.gid = st.st_gid;
-  return f;
-}
-
-void put_file(const std::string& path, const std::string& bytes, mode_t mode) {
-  Rig::write_file(path, bytes);
-  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
 // Types `name` at the save and returns the message it ends with; the
 // message is acknowledged and a save that starts again is cancelled.
 std::string save_named(Rig& rig, const std::string& name_sjis) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -56,6 +58,40 @@ inline std::set<std::string> files_in(const std::string& dir) {
     ::closedir(d);
   }
   return out;
+}
+
+struct Facts {
+  bool exists = false;
+  bool is_link = false;
+  mode_t type = 0;
+  mode_t mode = 0;
+  ino_t inode = 0;
+  nlink_t links = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// What a path leads to: a link is followed, is_link says it was one.
+inline Facts facts(const std::string& path) {
+  Facts f;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return f;
+  f.exists = true;
+  f.is_link = S_ISLNK(st.st_mode);
+  if (f.is_link && ::stat(path.c_str(), &st) != 0) return f;
+  f.type = st.st_mode & S_IFMT;
+  f.mode = st.st_mode & 07777;
+  f.inode = st.st_ino;
+  f.links = st.st_nlink;
+  f.uid = st.st_uid;
+  f.gid = st.st_gid;
+  return f;
+}
+
+// A file with `bytes` and exactly `mode`.
+inline void put_file(const std::string& path, const std::string& bytes, mode_t mode) {
+  Rig::write_file(path, bytes);
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
 }  // namespace pk::test

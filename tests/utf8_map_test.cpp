@@ -10,6 +10,7 @@
 
 #include "app/map_convert.h"
 #include "e2e/tmux_session.h"
+#include "platform/dos_files.h"
 #include "platform/sjis.h"
 #include "rig.h"
 #include "stamping_support.h"
@@ -173,7 +174,8 @@ Command convert(MapConversion kind, const std::vector<std::string>& names,
                 const std::string& input = "") {
   std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = run_map_conversion(kind, names, in, out, err);
+  DosFiles files;
+  const int status = run_map_conversion(kind, names, in, out, err, files);
   return {status, out.str(), err.str()};
 }
 

@@ -81,8 +81,7 @@ void* load_module(const char* file, const char* entry, const std::string& what,
   std::error_code ec;
   const auto bin_dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
   std::string reasons;
-  for (const auto& path :
-       {bin_dir / file, bin_dir.parent_path() / PLOTKIT_MODULE_DIR / file}) {
+  for (const auto& path : {bin_dir / file, bin_dir.parent_path() / PLOTKIT_MODULE_DIR / file}) {
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
       reasons += std::string("\n  ") + ::dlerror();
@@ -117,15 +116,19 @@ int main(int argc, char** argv) {
       std::printf("plotkit 1.00\n");
       return 0;
     case Job::ExportUtf8:
-    case Job::ImportUtf8:
-      return pk::run_map_conversion(
-          line.job == Job::ExportUtf8 ? pk::MapConversion::ExportUtf8 : pk::MapConversion::ImportUtf8,
-          line.args, std::cin, std::cout, std::cerr);
+    case Job::ImportUtf8: {
+      pk::DosFiles files;
+      pk::keep_backups_in_home(files, pk::host_environment_from_process());
+      return pk::run_map_conversion(line.job == Job::ExportUtf8 ? pk::MapConversion::ExportUtf8
+                                                                : pk::MapConversion::ImportUtf8,
+                                    line.args, std::cin, std::cout, std::cerr, files);
+    }
     case Job::Render: {
       std::string error;
       const auto render_map_file = reinterpret_cast<pk::PictureModuleEntry>(load_module(
           pk::kPictureModuleFile, pk::kPictureModuleEntry, "the picture module", &error));
-      if (!render_map_file || !render_map_file(line.args[0].c_str(), line.args[1].c_str(), &error)) {
+      if (!render_map_file ||
+          !render_map_file(line.args[0].c_str(), line.args[1].c_str(), &error)) {
         std::fprintf(stderr, "plotkit: %s\n", error.c_str());
         return 1;
       }

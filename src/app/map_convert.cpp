@@ -1,43 +1,17 @@
 #include "app/map_convert.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
+#include "app/input_file.h"
 #include "files/utf8_map.h"
-#include "hosts/common/atomic_write.h"
+#include "platform/dos_files.h"
 
 namespace pk {
 namespace {
 
-bool standard(const std::string& name) { return name.empty() || name == "-"; }
-
-bool read_all(const std::string& name, std::istream& in, std::string* bytes, std::ostream& err) {
-  if (standard(name)) {
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream file(name, std::ios::binary);
-  if (!file) {
-    err << "plotkit: cannot read " << name << ": " << std::strerror(errno) << "\n";
-    return false;
-  }
-  std::ostringstream all;
-  all << file.rdbuf();
-  if (file.bad()) {
-    err << "plotkit: cannot read " << name << "\n";
-    return false;
-  }
-  *bytes = all.str();
-  return true;
-}
-
-bool write_all(const std::string& name, const std::string& bytes, std::ostream& out,
-               std::ostream& err) {
-  if (standard(name)) {
+bool write_output(const std::string& name, const std::string& bytes, std::ostream& out,
+                  std::ostream& err, DosFiles& files) {
+  if (is_standard_stream(name)) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
@@ -46,9 +20,11 @@ bool write_all(const std::string& name, const std::string& bytes, std::ostream& 
     }
     return true;
   }
-  std::string why;
-  if (!write_file_atomically(name, bytes, &why)) {
-    err << "plotkit: cannot write " << name << ": " << why << "\n";
+  SaveReport report;
+  if (const int e = files.save_host_file(name, bytes, &report)) {
+    err << "plotkit: cannot write " << name << ": " << dos_error_text(e) << "\n";
+    if (!report.kept_copy.empty())
+      err << "plotkit: its old content is kept in " << report.kept_copy << "\n";
     return false;
   }
   return true;
@@ -57,25 +33,30 @@ bool write_all(const std::string& name, const std::string& bytes, std::ostream& 
 }  // namespace
 
 int run_map_conversion(MapConversion kind, const std::vector<std::string>& names, std::istream& in,
-                       std::ostream& out, std::ostream& err) {
+                       std::ostream& out, std::ostream& err, DosFiles& files) {
+  const bool exporting = kind == MapConversion::ExportUtf8;
   if (names.size() > 2) {
-    err << "plotkit: " << (kind == MapConversion::ExportUtf8 ? "--export-utf8" : "--import-utf8")
+    err << "plotkit: " << (exporting ? "--export-utf8" : "--import-utf8")
         << " takes at most two file names\n";
     return 2;
   }
   const std::string from = names.size() > 0 ? names[0] : "";
   const std::string to = names.size() > 1 ? names[1] : "";
-  std::string text;
-  if (!read_all(from, in, &text, err)) return 1;
-  if (kind == MapConversion::ExportUtf8) return write_all(to, map_to_utf8(text), out, err) ? 0 : 1;
+  std::string text, why;
+  if (!read_conversion_input(from, in, exporting ? InputKind::MapFile : InputKind::Utf8Text, &text,
+                             &why)) {
+    err << "plotkit: " << why << "\n";
+    return 1;
+  }
+  if (exporting) return write_output(to, map_to_utf8(text), out, err, files) ? 0 : 1;
 
   const Utf8Import map = utf8_to_map(text);
   if (!map.ok) {
-    err << "plotkit: " << (standard(from) ? "(standard input)" : from) << ":" << map.line << ":"
-        << map.column << ": " << map.reason << "; nothing written\n";
+    err << "plotkit: " << input_label(from) << ":" << map.line << ":" << map.column << ": "
+        << map.reason << "; nothing written\n";
     return 1;
   }
-  return write_all(to, map.map_bytes, out, err) ? 0 : 1;
+  return write_output(to, map.map_bytes, out, err, files) ? 0 : 1;
 }
 
 }  // namespace pk

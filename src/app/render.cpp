@@ -1,11 +1,9 @@
 #include "app/render.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <iostream>
 
+#include "app/input_file.h"
 #include "core/settings.h"
 #include "core/sheet.h"
 #include "files/map_format.h"
@@ -14,24 +12,13 @@
 namespace pk {
 
 bool render_map(const std::string& map_path, Image* image, std::string* error) {
-  const auto fail = [&](int err) {
-    *error = "cannot read " + map_path + ": " + std::strerror(err);
-    return false;
-  };
-  struct stat st {};
-  if (::stat(map_path.c_str(), &st) != 0) return fail(errno);
-  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-  std::FILE* f = std::fopen(map_path.c_str(), "rb");
-  if (!f) return fail(errno);
+  std::string bytes;
+  if (!read_conversion_input(map_path, std::cin, InputKind::MapFile, &bytes, error)) return false;
   Sheet sheet;
-  read_map_text(sheet, map_read_budget(static_cast<long>(st.st_size)), [f] {
-    const int c = std::fgetc(f);
-    return c == EOF ? -1 : c;
+  size_t at = 0;
+  read_map_text(sheet, map_read_budget(static_cast<long>(bytes.size())), [&]() -> int {
+    return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : -1;
   });
-  const bool read_error = std::ferror(f);
-  const int err = errno;
-  std::fclose(f);
-  if (read_error) return fail(err);
 
   const SettingsBlock& s = default_settings();
   const PaletteEntry background{s.bytes[SettingsBlock::kBackGreen],
@@ -45,9 +32,10 @@ bool render_map(const std::string& map_path, Image* image, std::string* error) {
   return true;
 }
 
-bool render_map_file(const std::string& map_path, const std::string& png_path, std::string* error) {
+bool render_map_file(const std::string& map_path, const std::string& png_path, DosFiles& files,
+                     std::string* error) {
   Image image;
-  return render_map(map_path, &image, error) && write_png(png_path, image, error);
+  return render_map(map_path, &image, error) && write_png(files, png_path, image, error);
 }
 
 }  // namespace pk

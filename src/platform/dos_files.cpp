@@ -132,6 +132,27 @@ int dos_error_for_missing(const std::string& host) {
   return kDosFileNotFound;
 }
 
+std::string dos_error_text(int error) {
+  switch (error) {
+    case kDosFileNotFound:
+      return "no such file";
+    case kDosPathNotFound:
+      return "no such directory";
+    case kDosTooManyFiles:
+      return "too many open files";
+    case kDosAccessDenied:
+      return "access denied (a read-only file, a directory, or no permission)";
+    case kDosDiskFull:
+      return "the disk is full";
+    case kCriticalWriteProtected:
+      return "the disk is write-protected";
+    case kCriticalNotReady:
+      return "not ready (a FIFO nobody reads, or a device that does not answer)";
+    default:
+      return "the write failed";
+  }
+}
+
 int dos_error_from_errno(int err) {
   switch (err) {
     case ENOSPC:
@@ -151,6 +172,7 @@ int dos_error_from_errno(int err) {
     case EROFS:
       return kCriticalWriteProtected;
     case EIO:
+    case EPIPE:  // a FIFO's reader went away
     case ENXIO:
     case ENODEV:
 #ifdef ENOMEDIUM

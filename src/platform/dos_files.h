@@ -121,6 +121,9 @@ class DosFiles {
   // without write permission for anyone, or for the user, is refused with
   // the access error.
   int save_file(std::string_view path, std::string_view bytes, SaveReport* report = nullptr);
+  // save_file for a name the host gave (a UTF-8 path of the command line,
+  // relative to the process's working directory): the same rules.
+  int save_host_file(const std::string& host, std::string_view bytes, SaveReport* report = nullptr);
   // Where save_file keeps old content while it writes a file in place.
   void set_backup_dir(std::string host_dir) { backup_dir = std::move(host_dir); }
 
@@ -145,12 +148,15 @@ class DosFiles {
   std::string resolve_existing(const std::string& host) const;
   int free_space_of_dir(const std::string& dir, uint64_t* bytes);
   int write_all(int fd, std::string_view bytes, std::string_view path);
+  int save_at(std::string_view path, const std::string& host, std::string_view bytes,
+              SaveReport* report);
   int replace_file(std::string_view path, const std::string& target, const struct stat* old,
                    std::string_view bytes, SaveReport* report, bool* fall_back);
   int write_in_place(std::string_view path, const std::string& target, std::string_view bytes,
                      SaveReport* report);
   int write_device(std::string_view path, const std::string& target, std::string_view bytes,
                    SaveReport* report);
+  int write_stream(int fd, std::string_view bytes, std::string_view path);
   int keep_copy(std::string_view path, const std::string& target, std::string* copy);
 
   struct Handle {
@@ -166,6 +172,9 @@ class DosFiles {
   std::string backup_dir;
 };
 
+// What an error word means, in a few words of English for a command-line
+// message: "access denied (a read-only file, a directory or no permission)".
+std::string dos_error_text(int error);
 // The error word for a host errno value.
 int dos_error_from_errno(int err);
 // The error word of ENOENT for the host path `host`: "path not found" when

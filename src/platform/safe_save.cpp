@@ -9,6 +9,8 @@
 //      write in place, and put the old content back if that breaks off.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -127,6 +129,32 @@ void remove_leftovers(int dir_fd, const std::string& prefix) {
   ::closedir(d);
 }
 
+// The descriptor N when `host` (or a link on the way to it) is one of this
+// process's own open files: /dev/stdout, /dev/fd/N, /proc/self/fd/N.
+int own_descriptor(const std::string& host) {
+  const std::string own_proc = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  std::string p = host;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    for (const std::string& dir :
+         {std::string("/proc/self/fd/"), std::string("/dev/fd/"), own_proc}) {
+      if (p.size() <= dir.size() || p.compare(0, dir.size(), dir) != 0) continue;
+      const std::string digits = p.substr(dir.size());
+      if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 6)
+        continue;
+      const int fd = std::stoi(digits);
+      return ::fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+    }
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+    char buf[4096];
+    const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return -1;
+    const std::string to(buf, static_cast<size_t>(n));
+    p = to[0] == '/' ? to : dir_of(p) + "/" + to;
+  }
+  return -1;
+}
+
 bool no_room(int error) { return error == kDosDiskFull; }
 
 // A directory that refuses a new file, or has no room for one: with an old
@@ -216,10 +244,36 @@ int DosFiles::save_file(std::string_view path, std::string_view bytes, SaveRepor
   int err = 0;
   const std::string host = host_path(path, &err);
   if (err) return err;
-  std::string target;
-  if (int e = follow_links(resolve_existing(host), &target)) return e;
+  return save_at(path, resolve_existing(host), bytes, &r);
+}
 
+int DosFiles::save_host_file(const std::string& host, std::string_view bytes, SaveReport* report) {
+  SaveReport local;
+  SaveReport& r = report ? *report : local;
+  r = {};
+  if (int e = injected(DosOp::Create, host)) return e;
+  if (host.empty()) return kDosFileNotFound;
+  return save_at(host, host, bytes, &r);
+}
+
+int DosFiles::save_at(std::string_view path, const std::string& host, std::string_view bytes,
+                      SaveReport* report) {
+  SaveReport& r = *report;
+  // /dev/stdout and its kind name a file this program already holds open:
+  // the bytes go out through that descriptor, where the shell pointed it,
+  // and no file is put in place of the one it holds.
+  if (const int own = own_descriptor(host); own >= 0) {
+    r.way = SaveWay::Device;
+    r.before_writing = false;
+    return write_stream(own, bytes, path);
+  }
+  // A device or FIFO, behind links or not, is written through its own name.
   struct stat st;
+  if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return write_device(path, host, bytes, &r);
+  std::string target;
+  if (int e = follow_links(host, &target)) return e;
+
   if (::lstat(target.c_str(), &st) != 0) {
     if (errno != ENOENT) return dos_error_from_errno(errno);
     if (int e = dos_error_for_missing(target); e == kDosPathNotFound) return e;
@@ -379,20 +433,37 @@ int DosFiles::write_in_place(std::string_view path, const std::string& target,
 }
 
 // A device (a printer) or a FIFO takes the bytes as they are. O_NONBLOCK
-// makes a FIFO without a reader fail at once instead of waiting.
+// on the open makes a FIFO without a reader fail at once instead of waiting.
 int DosFiles::write_device(std::string_view path, const std::string& target, std::string_view bytes,
                            SaveReport* report) {
   report->way = SaveWay::Device;
   const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return dos_error_from_errno(errno);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && !S_ISFIFO(st.st_mode))
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // a printer may take its time
+  // Someone reads: from here on the bytes are handed over at the reader's
+  // pace, as to a printer, so more than a pipe holds still goes out whole.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   report->before_writing = false;
-  int e = write_all(fd, bytes, path);
+  int e = write_stream(fd, bytes, path);
   const int close_fault = injected(DosOp::Close, path);
   if (::close(fd) != 0 && !e) e = dos_error_from_errno(errno);
   return e ? e : close_fault;
+}
+
+int DosFiles::write_stream(int fd, std::string_view bytes, std::string_view path) {
+  // A reader that goes away makes the write fail with EPIPE; the signal
+  // that comes with it would end the editor with the sheet unsaved.
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  int e = write_all(fd, bytes, path);
+  if (e && !sigismember(&before, SIGPIPE)) {
+    const timespec no_wait{0, 0};
+    while (::sigtimedwait(&pipe_signal, nullptr, &no_wait) == SIGPIPE) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return e;
 }
 
 }  // namespace pk

@@ -36,6 +36,11 @@ std::string dos_word(const std::string& arg) {
   return out;
 }
 
+void keep_backups_in_home(DosFiles& files, const HostEnvironment& env) {
+  make_dirs(env.home);
+  files.set_backup_dir(env.home + "/backup");
+}
+
 HostEnvironment host_environment_from_process() {
   HostEnvironment env;
   if (const char* h = std::getenv("PLOTKIT_HOME"); h && *h) {
@@ -70,8 +75,7 @@ bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector
   }
   DosFiles& files = m.dos();
   files.map_drive(kProgramDrive, env.home);
-  // A file written in place keeps a copy of its old content here meanwhile.
-  files.set_backup_dir(env.home + "/backup");
+  keep_backups_in_home(files, env);
   // "A=/dir,B=/other": later entries win, a P entry moves the program drive.
   size_t pos = 0;
   while (pos < env.drives.size()) {
@@ -98,8 +102,7 @@ bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector
     if (i) joined += ' ';
     joined += words.back();
   }
-  m.host_set_context(
-      {joined, std::string(1, kProgramDrive) + ":\\PLOTKIT.EXE", std::move(words)});
+  m.host_set_context({joined, std::string(1, kProgramDrive) + ":\\PLOTKIT.EXE", std::move(words)});
   m.host_set_pace(env.pace_percent);
   return true;
 }

@@ -7,6 +7,7 @@
 
 namespace pk {
 
+class DosFiles;
 class Machine;
 
 struct HostEnvironment {
@@ -21,6 +22,10 @@ inline constexpr char kProgramDrive = 'P';
 // One host argument as a word of the command tail: a switch ("/M") stays,
 // in any other word each "/" becomes "\".
 std::string dos_word(const std::string& arg);
+
+// A file `files` must write in place keeps its old content in backup/ of
+// the program directory meanwhile (made if missing), as the editor's saves do.
+void keep_backups_in_home(DosFiles& files, const HostEnvironment& env);
 
 // Reads the environment of this process.
 HostEnvironment host_environment_from_process();

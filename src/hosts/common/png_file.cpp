@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/common/atomic_write.h"
+#include "platform/dos_files.h"
 
 namespace pk {
 namespace {
@@ -66,17 +66,32 @@ bool encode(const Image& image, const std::vector<png_byte>& bytes, std::string*
 
 }  // namespace
 
-bool write_png(const std::string& path, const Image& image, std::string* error) {
-  std::string bytes;
+bool encode_png(const Image& image, std::string* bytes, std::string* error) {
   PngError err;
-  std::string reason;
-  if (!encode(image, rgb_bytes(image), &bytes, &err)) {
-    reason = err.message.empty() ? "cannot encode the image" : err.message;
-  } else if (write_file_atomically(path, bytes, &reason)) {
-    return true;
-  }
-  *error = "cannot write " + path + ": " + reason;
+  bytes->clear();
+  if (encode(image, rgb_bytes(image), bytes, &err)) return true;
+  *error = err.message.empty() ? "cannot encode the image" : err.message;
   return false;
+}
+
+bool write_png(DosFiles& files, const std::string& path, const Image& image, std::string* error) {
+  std::string bytes, reason;
+  if (!encode_png(image, &bytes, &reason)) {
+    *error = "cannot write " + path + ": " + reason;
+    return false;
+  }
+  SaveReport report;
+  if (const int e = files.save_host_file(path, bytes, &report)) {
+    *error = "cannot write " + path + ": " + dos_error_text(e);
+    if (!report.kept_copy.empty()) *error += "; its old content is kept in " + report.kept_copy;
+    return false;
+  }
+  return true;
+}
+
+bool write_png(const std::string& path, const Image& image, std::string* error) {
+  DosFiles files;
+  return write_png(files, path, image, error);
 }
 
 bool read_png(const std::string& path, Image* image, std::string* error) {
