@@ -174,6 +174,34 @@ TEST(Undo, StepsGoBackInOrderAndANewChangeDropsTheRedo) {
   EXPECT_EQ(rig.sheet_text(3, 0, 3), "   ");
 }
 
+// A load undone gives the sheet back its own name, and a redo of the load
+// the loaded file's: the save offers the name that belongs to the sheet.
+TEST(Undo, UndoingALoadBringsBackTheNameOfThatSheet) {
+  Rig rig;
+  Rig::write_file(rig.data_path("f1.txt"), map_line("first") + "\x1a");
+  Rig::write_file(rig.data_path("f2.txt"), map_line("second") + "\x1a");
+  rig.start({"f1.txt"});
+  load_named(rig, "f2.txt");
+  rig.undo();
+  rig.redo();
+  ASSERT_EQ(rig.sheet_text(1, 0, 6), "second");
+  click_save(rig);
+  EXPECT_EQ(rig.screen_text(18, 12, 21), "保存ファイル名 f2.txt");
+  rig.click(kAckRow, kAckCol, Btn::Right);  // change the name, then Return alone
+  rig.type("\r");
+
+  rig.undo();
+  ASSERT_EQ(rig.sheet_text(1, 0, 6), "first ");
+  type_line(rig, 5, "more");  // an edit after the undo keeps the name
+  click_save(rig);
+  EXPECT_EQ(rig.screen_text(18, 12, 21), "保存ファイル名 f1.txt");
+  rig.click(kAckRow, kAckCol);  // Ok
+  acknowledge(rig);
+  EXPECT_EQ(Rig::read_file(rig.data_path("f2.txt")), map_line("second") + "\x1a");
+  EXPECT_EQ(Rig::read_file(rig.data_path("f1.txt")),
+            map_line("first") + blank_map_line() + blank_map_line() + map_line("more") + "\x1a");
+}
+
 TEST(Undo, TheExitQuestionFollowsTheSavedSheet) {
   Rig rig;
   rig.start();

@@ -12,19 +12,31 @@ namespace {
 // A step for whatever the sheet holds now that it did not at the last
 // record. The first record only learns the sheet: what start-up loaded is
 // where the history begins.
+SheetName sheet_name(const Editor& ed) { return {ed.files.current_name, ed.files.name_known}; }
+
 void record(Editor& ed) {
   UndoState& u = ed.undo;
   const auto& now = ed.sheet.edit_data;
   if (!u.started) {
     u.recorded = now;
+    u.recorded_name = sheet_name(ed);
     u.started = true;
     return;
   }
-  if (std::equal(now.begin(), now.end(), u.recorded.begin())) return;
+  // A name typed at a save or a failed load changes no cell: it is simply
+  // the name from now on, and the next step starts from it.
+  if (std::equal(now.begin(), now.end(), u.recorded.begin())) {
+    u.recorded_name = sheet_name(ed);
+    return;
+  }
   UndoStep step;
   for (int i = 0; i < kStoreCells; ++i)
-    if (now[i] != u.recorded[i]) step.push_back({static_cast<uint16_t>(i), u.recorded[i], now[i]});
+    if (now[i] != u.recorded[i])
+      step.cells.push_back({static_cast<uint16_t>(i), u.recorded[i], now[i]});
+  step.name_before = u.recorded_name;
+  step.name_after = sheet_name(ed);
   u.recorded = now;
+  u.recorded_name = step.name_after;
   u.undo.push_back(std::move(step));
   if (u.undo.size() > kUndoSteps) u.undo.pop_front();
   u.redo.clear();
@@ -36,10 +48,18 @@ bool step_through(Editor& ed, std::deque<UndoStep>& from, std::deque<UndoStep>& 
   if (from.empty()) return false;
   UndoStep step = std::move(from.back());
   from.pop_back();
-  for (const CellChange& c : step) {
+  for (const CellChange& c : step.cells) {
     const TextCode code = forward ? c.after : c.before;
     ed.sheet.edit_data[c.cell] = code;
     ed.undo.recorded[c.cell] = code;
+  }
+  // Only a step that changed the name (a load) gives one back: a drawing
+  // step keeps whatever name a save gave the sheet since.
+  if (step.name_before != step.name_after) {
+    const SheetName& name = forward ? step.name_after : step.name_before;
+    ed.files.current_name = name.current_name;
+    ed.files.name_known = name.name_known;
+    ed.undo.recorded_name = name;
   }
   to.push_back(std::move(step));
   ++ed.undo.changes;

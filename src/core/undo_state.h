@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "core/sheet_state.h"
@@ -20,10 +21,22 @@ struct CellChange {
   TextCode after;
 };
 
-using UndoStep = std::vector<CellChange>;
+// The map file the sheet belongs to: a load changes it with the sheet, and
+// undoing the load gives the sheet its own name back.
+struct SheetName {
+  std::string current_name;  // CurrentFileName
+  uint8_t name_known = 0;    // FileNameKnown
+  bool operator==(const SheetName&) const = default;
+};
+
+struct UndoStep {
+  std::vector<CellChange> cells;
+  SheetName name_before, name_after;
+};
 
 struct UndoState {
   std::array<TextCode, kStoreCells> recorded{};  // the sheet as the history last saw it
+  SheetName recorded_name;                       // and the name it had then
   bool started = false;                          // recorded holds the sheet
   std::deque<UndoStep> undo;                     // newest last
   std::deque<UndoStep> redo;                     // the next redo last
