@@ -5,13 +5,17 @@
 // same sheet and is never written over a map.
 #include "hosts/common/recovery.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "cut_support.h"
+#include "e2e/tmux_session.h"
 #include "hosts/common/host_setup.h"
 #include "session_support.h"
 #include "text_file_support.h"
@@ -31,7 +35,7 @@ std::vector<std::string> copies(const Rig& rig) {
   std::vector<std::string> out;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(rig.program_dir() + "/recovery", ec))
-    out.push_back(e.path().string());
+    if (e.path().filename().string()[0] != '.') out.push_back(e.path().string());
   return out;
 }
 
@@ -146,21 +150,119 @@ TEST(Recovery, NeverWrittenOverAFileThatIsThere) {
   }
 }
 
+// A copy is hidden only while the run that writes it goes on: one whose
+// process id now belongs to another process (this one) is named.
 TEST(Recovery, StartLineNamesCopiesOfEndedRunsOnly) {
-  Rig rig;
+  Rig rig(keeping());
+  rig.start();
+  type_line(rig, 4, "running");
+  rig.wait_ms(2500);
+  ASSERT_EQ(copies(rig).size(), 1u);
   const std::string dir = rig.program_dir() + "/recovery";
-  fs::create_directories(dir);
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);  // a run that has ended
-  const std::string ended = dir + "/town-20261220-091500-" + std::to_string(child) + ".txt";
-  const std::string running = dir + "/town-20261220-091500-" + std::to_string(::getpid()) + ".txt";
-  Rig::write_file(ended, "\x1a");
-  Rig::write_file(running, "\x1a");
+  const std::string reused = dir + "/town-20251220-091500-" + std::to_string(::getpid()) + ".txt";
+  Rig::write_file(reused, "\x1a");
   Rig::write_file(dir + "/notes.txt", "mine");
-  EXPECT_EQ(kept_recovery_copies(rig.program_dir()), std::vector<std::string>{ended});
-  EXPECT_EQ(recovery_notice(ended), "plotkit: unsaved edits of an earlier run are kept in " +
-                                        ended + " (open it with: plotkit " + ended + ")");
+  EXPECT_EQ(kept_recovery_copies(rig.program_dir()), std::vector<std::string>{reused});
+  std::string running;
+  for (const std::string& c : copies(rig))
+    if (c.find("/untitled-") != std::string::npos) running = c;
+  rig.stop();  // torn down: its copy stays, and is named now
+  EXPECT_EQ(kept_recovery_copies(rig.program_dir()), (std::vector<std::string>{reused, running}));
+}
+
+// Copies of maps are private: 0600 files in a 0700 folder, also where the
+// folder was there before with a wider mode.
+TEST(Recovery, CopiesArePrivate) {
+  Rig rig(keeping());
+  const std::string dir = rig.program_dir() + "/recovery";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  ::umask(022);
+  rig.start();
+  type_line(rig, 4, "private");
+  rig.wait_ms(2500);
+  ASSERT_EQ(copies(rig).size(), 1u);
+  struct stat st;
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  ASSERT_EQ(::stat(copies(rig)[0].c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// The start's notice: each copy with the command that opens it while there
+// are few, then the first ones and a count; a folder that cannot be written
+// is said once.
+TEST(Recovery, TheStartNoticeStaysShort) {
+  const struct {
+    int copies;
+    size_t lines;
+  } cases[] = {{0, 0}, {1, 1}, {kNoticeCopies + 1, kNoticeCopies + 1}, {1000, kNoticeCopies + 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copies);
+    Rig rig;
+    const std::string dir = rig.program_dir() + "/recovery";
+    fs::create_directories(dir);
+    for (int k = 0; k < c.copies; ++k)
+      Rig::write_file(dir + "/town-20251220-091500-" + std::to_string(100000 + k) + ".txt", "\x1a");
+    const std::vector<std::string> lines = recovery_start_notice(rig.program_dir());
+    ASSERT_EQ(lines.size(), c.lines);
+    if (c.copies > static_cast<int>(kNoticeCopies) + 1) {
+      EXPECT_EQ(lines.back(), "plotkit: and " + std::to_string(c.copies - kNoticeCopies) +
+                                  " more copies of unsaved edits in " + dir);
+    }
+    for (size_t i = 0; i < lines.size() && c.copies <= static_cast<int>(kNoticeCopies) + 1; ++i)
+      EXPECT_EQ(lines[i].rfind("plotkit: unsaved edits of an earlier run are kept in ", 0), 0u);
+  }
+  Rig rig;
+  Rig::write_file(rig.program_dir() + "/recovery", "a file where the folder goes");
+  const std::vector<std::string> lines = recovery_start_notice(rig.program_dir());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("plotkit: " + rig.program_dir() + "/recovery cannot be written (", 0),
+            0u)
+      << lines[0];
+  EXPECT_NE(lines[0].find("no copies of unsaved edits can be kept"), std::string::npos);
+}
+
+// Copies in backup/ that broken-off saves left are named at start too, but
+// not one a save going on in another editor holds.
+TEST(Recovery, TheStartNamesBackupCopiesLeftBehind) {
+  Rig rig;
+  const std::string backup = rig.program_dir() + "/backup";
+  fs::create_directories(backup);
+  const std::string left = backup + "/map.txt-20251220-091500-1000-0123abcd";
+  const std::string held = backup + "/map.txt-20261220-091500-1001-0123abcd";
+  Rig::write_file(left, "old");
+  Rig::write_file(held, "old");
+  Rig::write_file(backup + "/notes", "mine");
+  const int fd = ::open(held.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(recovery_start_notice(rig.program_dir()),
+            std::vector<std::string>{
+                "plotkit: the old content of a map whose save broke off is kept in " + left});
+  ::close(fd);
+}
+
+// The command in the notice is one word to the shell, spaces and quotes in
+// the path included, and opens the copy.
+TEST(Recovery, TheNoticesCommandOpensACopyWhosePathHoldsASpace) {
+  RigOptions o;
+  Rig rig(o);
+  const std::string dir = rig.data_path("my maps/it's here");
+  fs::create_directories(dir);
+  const std::string copy = dir + "/town-20251220-091500-123456.txt";
+  Rig::write_file(copy, map_line("kept town") + "\x1a");
+  const std::string notice = recovery_notice(copy);
+  const std::string lead = "(open it with: plotkit ";
+  const size_t at = notice.find(lead);
+  ASSERT_NE(at, std::string::npos) << notice;
+  const std::string word = notice.substr(at + lead.size(), notice.size() - at - lead.size() - 1);
+  const std::string out = rig.data_path("words");
+  const std::string cmd =
+      "sh -c 'printf \"%s|%s\" \"$#\" \"$1\"' sh " + word + " > " + e2e::shell_quote(out);
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(Rig::read_file(out), "1|" + copy);
+  rig.start_with_host_arguments({copy});  // as the shell hands the word over
+  EXPECT_EQ(rig.sheet_text(1, 0, 9), "kept town");
 }
 
 }  // namespace

@@ -320,14 +320,16 @@ TEST(SaveTargets, AnInPlaceWriteThatBreaksOffLeavesTheOldMapRecoverable) {
     EXPECT_EQ(prompt_line(rig), kAccessError);
     const std::set<std::string> copies = files_in(rig.program_dir() + "/backup");
     if (restore_fails) {
-      ASSERT_EQ(copies, std::set<std::string>{"map.txt"});
-      const std::string copy = rig.program_dir() + "/backup/map.txt";
+      // Named after the map and the run, as a recovery copy is.
+      ASSERT_EQ(copies.size(), 1u);
+      ASSERT_EQ(copies.begin()->rfind("map.txt-", 0), 0u) << *copies.begin();
+      const std::string copy = rig.program_dir() + "/backup/" + *copies.begin();
       EXPECT_EQ(Rig::read_file(copy), kOld);
       EXPECT_EQ(facts(copy).mode, 0600u);
       EXPECT_EQ(rig.screen_text(24, 19, 16), "元の内容の控え：");
       // The path, or its end when it is too long for the line.
       const std::string shown = rig.screen_text(24, 35, 44);
-      const std::string tail = "backup/map.txt";
+      const std::string tail = copies.begin()->substr(copies.begin()->size() - 30);
       EXPECT_EQ(shown.substr(shown.find_last_not_of(' ') + 1 - tail.size(), tail.size()), tail)
           << shown;
     } else {
@@ -345,9 +347,46 @@ TEST(SaveTargets, AnInPlaceWriteThatBreaksOffLeavesTheOldMapRecoverable) {
   }
 }
 
+// The copies that broken-off in-place saves left in backup/ are any number
+// (a hundred of one name made the next in-place save fail), and go once
+// that map is saved whole again: only that map's, and none a running save
+// still holds.
+TEST(SaveTargets, BackupCopiesOfAMapGoWhenItIsSavedAgain) {
+  Rig rig;
+  rig.start();
+  put_file(rig.data_path("map.txt"), kOld, 0644);
+  ASSERT_EQ(::link(rig.data_path("map.txt").c_str(), rig.data_path("alias.txt").c_str()), 0);
+  rig.machine().dos().fault = [](DosOp op, std::string_view, int* limit) {
+    if (op != DosOp::Write) return 0;
+    *limit = 30;
+    return kCriticalGeneral;
+  };
+  EXPECT_EQ(save_named(rig, "map.txt"), kAccessError);
+  rig.machine().dos().fault = nullptr;
+  const std::string backup = rig.program_dir() + "/backup";
+  ASSERT_EQ(files_in(backup).size(), 1u);
+  const std::string first = *files_in(backup).begin();
+  const std::string mark = first.substr(first.size() - 9);  // "-" and eight hex digits
+  for (int k = 0; k < 150; ++k)
+    put_file(backup + "/map.txt-20251220-091500-" + std::to_string(1000 + k) + mark, kOld, 0600);
+  const std::string held = backup + "/map.txt-20261220-091500-999" + mark;
+  put_file(held, kOld, 0600);
+  const int held_fd = ::open(held.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
+  put_file(backup + "/other.txt-20251220-091500-1000-0badf00d", kOld, 0600);
+  put_file(backup + "/notes", "mine", 0600);
+
+  EXPECT_EQ(save_named(rig, "map.txt"), kSaved);
+  ::close(held_fd);
+  EXPECT_EQ(Rig::read_file(rig.data_path("alias.txt")), kNew);
+  EXPECT_EQ(files_in(backup),
+            (std::set<std::string>{"map.txt-20261220-091500-999" + mark,
+                                   "other.txt-20251220-091500-1000-0badf00d", "notes"}));
+}
+
 // What an interrupted save left beside the map goes at the next save of
 // the same map; nothing else does: not another map's, not one a running
-// save still holds, not a name of the user's.
+// save still holds or has only just made, not a name of the user's.
 TEST(SaveTargets, ALaterSaveClearsWhatAnInterruptedSaveOfTheSameFileLeft) {
   Rig rig;
   rig.start();
@@ -367,8 +406,12 @@ TEST(SaveTargets, ALaterSaveClearsWhatAnInterruptedSaveOfTheSameFileLeft) {
   EXPECT_EQ(save_named(rig, "other.txt"), kAccessError);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(files_in(rig.data_dir()), (std::set<std::string>{"map.txt", "other.txt"}));
-  // Put them back as a killed editor leaves them.
-  for (const auto& n : seen) put_file(rig.data_path(n), "half", 0600);
+  // Put them back as a killed editor leaves them, a while ago.
+  const timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const auto& n : seen) {
+    put_file(rig.data_path(n), "half", 0600);
+    ASSERT_EQ(::utimensat(AT_FDCWD, rig.data_path(n).c_str(), an_hour_ago, 0), 0);
+  }
   put_file(rig.data_path("map.txt.$$$"), "user's", 0644);
   rig.machine().dos().fault = nullptr;
 
@@ -384,10 +427,13 @@ TEST(SaveTargets, ALaterSaveClearsWhatAnInterruptedSaveOfTheSameFileLeft) {
     }
   }
   ASSERT_FALSE(held_name.empty());
+  // Another editor's save has just made its new file and not locked it yet.
+  const std::string fresh_name = held_name.substr(0, held_name.size() - 12) + "zzzzzzzz.tmp";
+  put_file(rig.data_path(fresh_name), "being written", 0600);
   EXPECT_EQ(save_named(rig, "map.txt"), kSaved);
   ::close(held_fd);
 
-  std::set<std::string> expected{"map.txt", "other.txt", "map.txt.$$$", held_name};
+  std::set<std::string> expected{"map.txt", "other.txt", "map.txt.$$$", held_name, fresh_name};
   for (const auto& n : seen)
     if (n.find(".other.txt.") == 0) expected.insert(n);
   EXPECT_EQ(files_in(rig.data_dir()), expected);

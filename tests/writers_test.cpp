@@ -440,7 +440,11 @@ TEST(ConversionSources, AKilledImportLeavesTheOldOrTheNewMap) {
     EXPECT_EQ(visible, (std::set<std::string>{"new.utf8", "town.txt"}));
   }
   EXPECT_GT(killed_mid_way, 0);
-  // The next import clears what the killed ones left beside the map.
+  // Once they are a while old, the next import clears what the killed ones
+  // left beside the map (a new file of a few seconds may be a live save's).
+  const timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const auto& n : files_in(rig.data_dir()))
+    ::utimensat(AT_FDCWD, rig.data_path(n).c_str(), an_hour_ago, 0);
   EXPECT_EQ(run_in(rig, "$PK --import-utf8 new.utf8 town.txt 2>err.log").status, 0);
   EXPECT_EQ(files_in(rig.data_dir()), (std::set<std::string>{"new.utf8", "town.txt"}));
   EXPECT_EQ(Rig::read_file(rig.data_path("town.txt")), fresh);

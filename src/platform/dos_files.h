@@ -26,6 +26,9 @@ inline constexpr int kCriticalWriteProtected = 0x100;
 inline constexpr int kCriticalNotReady = 0x102;
 inline constexpr int kCriticalGeneral = 0x10C;
 
+// The mode of a file only its user may read: copies of maps kept aside.
+inline constexpr unsigned kPrivateFileMode = 0600;
+
 enum class DosOp {
   Create,
   Open,
@@ -120,7 +123,10 @@ class DosFiles {
   // device or FIFO is written as it is, never waiting for a reader. A file
   // without write permission for anyone, or for the user, is refused with
   // the access error.
-  int save_file(std::string_view path, std::string_view bytes, SaveReport* report = nullptr);
+  // `new_file_mode`, when not 0, is the mode a file made anew gets instead
+  // of the usual one the umask gives (kPrivateFileMode for copies of maps).
+  int save_file(std::string_view path, std::string_view bytes, SaveReport* report = nullptr,
+                unsigned new_file_mode = 0);
   // save_file for a name the host gave (a UTF-8 path of the command line,
   // relative to the process's working directory): the same rules.
   int save_host_file(const std::string& host, std::string_view bytes, SaveReport* report = nullptr);
@@ -149,15 +155,17 @@ class DosFiles {
   int free_space_of_dir(const std::string& dir, uint64_t* bytes);
   int write_all(int fd, std::string_view bytes, std::string_view path);
   int save_at(std::string_view path, const std::string& host, std::string_view bytes,
-              SaveReport* report);
+              SaveReport* report, unsigned new_file_mode);
   int replace_file(std::string_view path, const std::string& target, const struct stat* old,
-                   std::string_view bytes, SaveReport* report, bool* fall_back);
+                   std::string_view bytes, SaveReport* report, bool* fall_back,
+                   unsigned new_file_mode = 0);
   int write_in_place(std::string_view path, const std::string& target, std::string_view bytes,
                      SaveReport* report);
   int write_device(std::string_view path, const std::string& target, std::string_view bytes,
                    SaveReport* report);
   int write_stream(int fd, std::string_view bytes, std::string_view path);
-  int keep_copy(std::string_view path, const std::string& target, std::string* copy);
+  int keep_copy(std::string_view path, const std::string& target, std::string* copy, int* held);
+  void drop_old_copies(const std::string& target);
 
   struct Handle {
     int fd = -1;

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;
 constexpr size_t kTempStemBytes = 160;    // of the target's name, in the new file's name
-constexpr size_t kBackupStemBytes = 200;  // leaves room for "~NN" within 255 bytes
+constexpr size_t kBackupStemBytes = 160;  // leaves room for the run and the mark within 255 bytes
 constexpr int kRandomChars = 8;
 
 // The first `max` bytes of a UTF-8 name, never cutting a character.
@@ -95,7 +96,7 @@ std::string random_chars() {
 
 // The mode a new file gets: 0666 less the umask, read without changing it
 // (umask() would change it for every thread for a moment).
-mode_t new_file_mode() {
+mode_t usual_new_file_mode() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
@@ -104,9 +105,14 @@ mode_t new_file_mode() {
   return 0644;
 }
 
+// A save in another editor creates its new file and locks it a moment
+// later; a file written to this recently may be one of those.
+constexpr int kLeftoverAgeSeconds = 10;
+
 // Removes what an interrupted save of the same file left in `dir_fd`: only
-// names of our own pattern, only plain files of this user, and only those
-// no running save holds (each save keeps its new file locked).
+// names of our own pattern, only plain files of this user, only those no
+// running save holds (each save keeps its new file locked), and only those
+// not written to for a while (one just made may not be locked yet).
 void remove_leftovers(int dir_fd, const std::string& prefix) {
   const int scan_fd = ::dup(dir_fd);
   if (scan_fd < 0) return;
@@ -121,6 +127,7 @@ void remove_leftovers(int dir_fd, const std::string& prefix) {
     struct stat st;
     if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (std::time(nullptr) - st.st_mtime < kLeftoverAgeSeconds) continue;
     const int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dir_fd, name.c_str(), 0);
@@ -235,7 +242,8 @@ int DosFiles::write_all(int fd, std::string_view bytes, std::string_view path) {
   return e;
 }
 
-int DosFiles::save_file(std::string_view path, std::string_view bytes, SaveReport* report) {
+int DosFiles::save_file(std::string_view path, std::string_view bytes, SaveReport* report,
+                        unsigned new_file_mode) {
   SaveReport local;
   SaveReport& r = report ? *report : local;
   r = {};
@@ -244,7 +252,7 @@ int DosFiles::save_file(std::string_view path, std::string_view bytes, SaveRepor
   int err = 0;
   const std::string host = host_path(path, &err);
   if (err) return err;
-  return save_at(path, resolve_existing(host), bytes, &r);
+  return save_at(path, resolve_existing(host), bytes, &r, new_file_mode);
 }
 
 int DosFiles::save_host_file(const std::string& host, std::string_view bytes, SaveReport* report) {
@@ -253,11 +261,11 @@ int DosFiles::save_host_file(const std::string& host, std::string_view bytes, Sa
   r = {};
   if (int e = injected(DosOp::Create, host)) return e;
   if (host.empty()) return kDosFileNotFound;
-  return save_at(host, host, bytes, &r);
+  return save_at(host, host, bytes, &r, 0);
 }
 
 int DosFiles::save_at(std::string_view path, const std::string& host, std::string_view bytes,
-                      SaveReport* report) {
+                      SaveReport* report, unsigned new_file_mode) {
   SaveReport& r = *report;
   // /dev/stdout and its kind name a file this program already holds open:
   // the bytes go out through that descriptor, where the shell pointed it,
@@ -278,7 +286,7 @@ int DosFiles::save_at(std::string_view path, const std::string& host, std::strin
     if (errno != ENOENT) return dos_error_from_errno(errno);
     if (int e = dos_error_for_missing(target); e == kDosPathNotFound) return e;
     bool unused = false;
-    return replace_file(path, target, nullptr, bytes, &r, &unused);
+    return replace_file(path, target, nullptr, bytes, &r, &unused, new_file_mode);
   }
   if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
   if (!S_ISREG(st.st_mode)) return write_device(path, target, bytes, &r);
@@ -290,16 +298,22 @@ int DosFiles::save_at(std::string_view path, const std::string& host, std::strin
   if (st.st_nlink == 1 && st.st_uid == ::geteuid()) {
     bool fall_back = false;
     const int e = replace_file(path, target, &st, bytes, &r, &fall_back);
-    if (!fall_back) return e;
+    if (!fall_back) {
+      if (e == 0) drop_old_copies(target);
+      return e;
+    }
   }
-  return write_in_place(path, target, bytes, &r);
+  const int e = write_in_place(path, target, bytes, &r);
+  if (e == 0) drop_old_copies(target);
+  return e;
 }
 
 // The new file beside the target, renamed over it when complete. Sets
 // *fall_back (and changes nothing) where writing in place can still work:
 // the directory refuses a new file, or has no room for a second one.
 int DosFiles::replace_file(std::string_view path, const std::string& target, const struct stat* old,
-                           std::string_view bytes, SaveReport* report, bool* fall_back) {
+                           std::string_view bytes, SaveReport* report, bool* fall_back,
+                           unsigned new_file_mode) {
   report->way = SaveWay::Replaced;
   const std::string dir = dir_of(target);
   const std::string base = base_of(target);
@@ -338,7 +352,7 @@ int DosFiles::replace_file(std::string_view path, const std::string& target, con
       return abandon(0);
     }
   }
-  ::fchmod(fd, old ? old->st_mode & 07777 : new_file_mode());
+  ::fchmod(fd, old ? old->st_mode & 07777 : new_file_mode ? new_file_mode : usual_new_file_mode());
   report->before_writing = false;
   if (int e = write_all(fd, bytes, path)) {
     if (no_room(e) && old) {
@@ -362,32 +376,80 @@ int DosFiles::replace_file(std::string_view path, const std::string& target, con
   return done(0);
 }
 
-// A copy of the old content in the backup directory, flushed: the
-// host path in *copy.
-int DosFiles::keep_copy(std::string_view path, const std::string& target, std::string* copy) {
+// A copy of a file's old content is named after the file, the run that
+// made it and a mark of the file's whole path: NAME-YYYYMMDD-HHMMSS-PID-MARK
+// (town.txt-20261220-091500-4711-0123abcd). The mark finds the copies of
+// one file again however many there are.
+std::string backup_mark(const std::string& target) { return name_mark(target).substr(0, 8); }
+
+bool is_backup_of(const std::string& entry, const std::string& stem, const std::string& mark) {
+  const std::string tail = "-" + mark;
+  return entry.size() > stem.size() + tail.size() && entry.compare(0, stem.size(), stem) == 0 &&
+         entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A copy of the old content in the backup directory, flushed: the host path
+// in *copy, and *held a descriptor of it, locked for as long as the write
+// in place it guards goes on.
+int DosFiles::keep_copy(std::string_view path, const std::string& target, std::string* copy,
+                        int* held) {
+  *held = -1;
   if (int e = injected(DosOp::Backup, path)) return e;
   if (backup_dir.empty()) return kDosAccessDenied;
   if (::mkdir(backup_dir.c_str(), 0700) != 0 && errno != EEXIST) return dos_error_from_errno(errno);
   const int from = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (from < 0) return dos_error_from_errno(errno);
-  const std::string stem = backup_dir + "/" + utf8_cut(base_of(target), kBackupStemBytes);
+  char when[32];
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
+  const std::string stem = backup_dir + "/" + utf8_cut(base_of(target), kBackupStemBytes) + "-" +
+                           when + "-" + std::to_string(::getpid());
   int to = -1;
-  for (int n = 0; n < 100 && to < 0; ++n) {
-    *copy = n == 0 ? stem : stem + "~" + std::to_string(n);
-    to = ::open(copy->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (to < 0 && errno != EEXIST) break;
+  for (int n = 1; to < 0; ++n) {
+    *copy = (n == 1 ? stem : stem + "-" + std::to_string(n)) + "-" + backup_mark(target);
+    to = ::open(copy->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (to < 0 && (errno != EEXIST || n >= 1000)) break;
   }
   if (to < 0) {
     const int e = errno == EEXIST ? kCriticalGeneral : dos_error_from_errno(errno);
     ::close(from);
     return e;
   }
+  ::flock(to, LOCK_EX);  // another save's clean-up leaves it alone
   int e = copy_fd(from, to);
   if (!e && ::fsync(to) != 0) e = dos_error_from_errno(errno);
   ::close(from);
-  if (::close(to) != 0 && !e) e = dos_error_from_errno(errno);
-  if (e) ::unlink(copy->c_str());
-  return e;
+  if (e) {
+    ::unlink(copy->c_str());
+    ::close(to);
+    return e;
+  }
+  *held = to;
+  return 0;
+}
+
+// Once a file is saved whole again, the copies of its old content that
+// earlier in-place saves left behind have nothing left to guard.
+void DosFiles::drop_old_copies(const std::string& target) {
+  if (backup_dir.empty()) return;
+  DIR* d = ::opendir(backup_dir.c_str());
+  if (!d) return;
+  const std::string stem = utf8_cut(base_of(target), kBackupStemBytes) + "-";
+  const std::string mark = backup_mark(target);
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!is_backup_of(name, stem, mark)) continue;
+    const std::string full = backup_dir + "/" + name;
+    const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(full.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
 }
 
 int DosFiles::write_in_place(std::string_view path, const std::string& target,
@@ -395,7 +457,12 @@ int DosFiles::write_in_place(std::string_view path, const std::string& target,
   report->way = SaveWay::InPlace;
   report->before_writing = true;
   std::string copy;
-  if (int e = keep_copy(path, target, &copy)) return e;
+  int held = -1;
+  if (int e = keep_copy(path, target, &copy, &held)) return e;
+  struct Release {
+    int fd;
+    ~Release() { ::close(fd); }
+  } release{held};
   auto overwrite = [&](auto&& put) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return dos_error_from_errno(errno);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,7 +59,7 @@ void keep_copy_from_handler() {
   if (k < 0) return;
   const SignalCopy& c = g_copies[k];
   if (!c.unsaved || c.size == 0) return;
-  const int fd = ::open(c.temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(c.temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;
   write_fully(fd, c.bytes, c.size);
   ::fsync(fd);
@@ -93,15 +95,39 @@ std::string base_of(const std::string& map_name) {
   return base.empty() ? "untitled" : base;
 }
 
-// A run that has ended but not been waited for yet has ended all the same.
-bool process_alive(long pid) {
-  if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
-  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-  if (!f) return true;
-  char state = 0;
-  const int got = std::fscanf(f, "%*d (%*[^)]) %c", &state);
-  std::fclose(f);
-  return got != 1 || state != 'Z';
+// Each run holds a lock on ".STAMP.live" in the folder for as long as it
+// runs: its copies are hidden only while that lock is held, so a process
+// id used again by another program later hides nothing.
+std::string live_name(const std::string& stamp) { return "." + stamp + ".live"; }
+
+bool run_is_live(const std::string& dir, const std::string& stamp) {
+  const int fd = ::open((dir + "/" + live_name(stamp)).c_str(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+// The folder made private (copies of maps are the user's own), as backup/ is.
+bool make_private_folder(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0700) == 0) return true;
+  struct stat st;
+  if (errno != EEXIST || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::chmod(dir.c_str(), 0700);
+  return true;
+}
+
+// A word the shell takes as one argument, whatever it holds.
+std::string shell_word(const std::string& s) {
+  const bool plain = !s.empty() && s.find_first_not_of(
+                                       "abcdefghijklmnopqrstuvwxyz"
+                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                       "0123456789-_./+,:=@%") == std::string::npos;
+  if (plain) return s;
+  std::string out = "'";
+  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
 }
 
 }  // namespace
@@ -118,6 +144,11 @@ RecoveryKeeper::RecoveryKeeper(Machine& m, const std::string& program_dir, Clock
   std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
   stamp_ = std::string(when) + "-" + std::to_string(::getpid());
   files_.map_drive('P', dir_);
+  if (make_private_folder(dir_)) {
+    live_fd_ = ::open((dir_ + "/" + live_name(stamp_)).c_str(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (live_fd_ >= 0) ::flock(live_fd_, LOCK_EX | LOCK_NB);
+  }
   seen_generation_ = m.recovery_copy().generation;
   m.attach(this);
 }
@@ -135,6 +166,10 @@ RecoveryKeeper::~RecoveryKeeper() {
     for (int sig : kCrashSignals) ::sigaction(sig, &g_before[sig], nullptr);
   }
   machine_.attach(inner_);
+  if (live_fd_ >= 0) {
+    ::unlink((dir_ + "/" + live_name(stamp_)).c_str());
+    ::close(live_fd_);
+  }
 }
 
 void RecoveryKeeper::pump(Machine& m, bool wants_input) {
@@ -205,10 +240,10 @@ void RecoveryKeeper::finish() {
 }
 
 void RecoveryKeeper::write_locked(std::unique_lock<std::mutex>&) {
-  std::error_code ec;
-  fs::create_directories(dir_, ec);
+  make_private_folder(dir_);
   if (!on_disk_.empty() && on_disk_ != name_) remove_locked();
-  if (files_.save_file("P:\\" + name_, bytes_) != 0) return;  // tried again at the next change
+  // Tried again at the next change when it fails.
+  if (files_.save_file("P:\\" + name_, bytes_, nullptr, kPrivateFileMode) != 0) return;
   on_disk_ = name_;
   written_generation_ = generation_;
   first_unwritten_ms_ = -1;
@@ -265,26 +300,24 @@ void RecoveryKeeper::publish_for_signals() {
   if (c.unsaved) std::memcpy(c.bytes, bytes_.data(), c.size);
   copy_text(c.path, sizeof c.path, dir_ + "/" + name_);
   copy_text(c.temp, sizeof c.temp, dir_ + "/." + name_ + ".signal");
-  if (c.unsaved) {
-    std::error_code ec;
-    fs::create_directories(dir_, ec);  // the handler only writes the file
-  }
+  if (c.unsaved) make_private_folder(dir_);  // the handler only writes the file
   g_copy = k;
 }
 
 std::vector<std::string> kept_recovery_copies(const std::string& program_dir) {
   std::vector<std::string> out;
   std::error_code ec;
+  const std::string dir = program_dir + "/" + RecoveryKeeper::kFolder;
   // Built only when the folder holds a file: compiling the pattern costs a
   // visible part of a start, and most starts find no folder at all.
   std::optional<std::regex> ours;
-  for (const auto& e : fs::directory_iterator(program_dir + "/" + RecoveryKeeper::kFolder, ec)) {
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
     if (!e.is_regular_file(ec)) continue;
-    if (!ours) ours.emplace(R"(.+-\d{8}-\d{6}-(\d+)(-\d+)?\.txt)");
+    if (!ours) ours.emplace(R"([A-Za-z0-9_-]+-(\d{8}-\d{6}-\d+)(-\d+)?\.txt)");
     const std::string name = e.path().filename().string();
     std::smatch m;
     if (!std::regex_match(name, m, *ours)) continue;
-    if (process_alive(std::stol(m[1].str()))) continue;  // a run still going keeps it up to date
+    if (run_is_live(dir, m[1].str())) continue;  // a run still going keeps it up to date
     out.push_back(e.path().string());
   }
   std::sort(out.begin(), out.end());
@@ -293,7 +326,60 @@ std::vector<std::string> kept_recovery_copies(const std::string& program_dir) {
 
 std::string recovery_notice(const std::string& copy_path) {
   return "plotkit: unsaved edits of an earlier run are kept in " + copy_path +
-         " (open it with: plotkit " + copy_path + ")";
+         " (open it with: plotkit " + shell_word(copy_path) + ")";
+}
+
+std::vector<std::string> recovery_start_notice(const std::string& program_dir) {
+  std::vector<std::string> lines;
+  const std::string dir = program_dir + "/" + RecoveryKeeper::kFolder;
+  // A folder nobody can write keeps no copy: better said now than found out
+  // after a crash.
+  if (!make_private_folder(dir) || ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    lines.push_back("plotkit: " + dir + " cannot be written (" + std::strerror(errno) +
+                    "): no copies of unsaved edits can be kept in this run");
+  // The first few by name, the rest as a count: a thousand copies must not
+  // scroll the shell away.
+  const auto name_few = [&lines](const std::vector<std::string>& paths, auto&& line,
+                                 const std::string& rest) {
+    const size_t shown = paths.size() <= kNoticeCopies + 1 ? paths.size() : kNoticeCopies;
+    for (size_t i = 0; i < shown; ++i) lines.push_back(line(paths[i]));
+    if (shown < paths.size())
+      lines.push_back("plotkit: and " + std::to_string(paths.size() - shown) + rest);
+  };
+  name_few(kept_recovery_copies(program_dir), recovery_notice,
+           " more copies of unsaved edits in " + dir);
+  const std::string backup_dir = program_dir + "/backup";
+  name_few(
+      kept_backup_copies(program_dir),
+      [](const std::string& path) {
+        return "plotkit: the old content of a map whose save broke off is kept in " + path;
+      },
+      " more copies of maps whose save broke off in " + backup_dir);
+  return lines;
+}
+
+std::vector<std::string> kept_backup_copies(const std::string& program_dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  std::optional<std::regex> ours;
+  for (const auto& e : fs::directory_iterator(program_dir + "/backup", ec)) {
+    if (!e.is_regular_file(ec)) continue;
+    if (!ours) ours.emplace(R"(.+-\d{8}-\d{6}-\d+(-\d+)?-[0-9a-f]{8})");
+    const std::string name = e.path().filename().string();
+    // A name is shown in the shell: none that would reach it as a control.
+    if (!std::regex_match(name, *ours) || std::any_of(name.begin(), name.end(), [](char ch) {
+          return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F;
+        }))
+      continue;
+    // A save going on in another editor holds its copy locked.
+    const int fd = ::open(e.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    if (!held) out.push_back(e.path().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 int run_keeping_recovery(Machine& m, const std::string& program_dir, RecoveryKeeper::Clock clock,

@@ -91,12 +91,25 @@ class RecoveryKeeper : public Host {
   std::condition_variable stop_cv_;
   bool stopping_ = false;
   bool signals_ = false;
+  int live_fd_ = -1;  // locked while this run lasts
 };
 
 // The copies other runs left behind (their runs have ended), as host paths.
+// Copies are 0600 in a 0700 folder.
 std::vector<std::string> kept_recovery_copies(const std::string& program_dir);
-// The line that names a kept copy and how to open it.
+// The line that names a kept copy and how to open it (the path quoted for
+// the shell where it needs it).
 std::string recovery_notice(const std::string& copy_path);
+// How many copies the start names one by one; more are counted.
+inline constexpr size_t kNoticeCopies = 3;
+// What a start says on the normal screen before the editor takes it: a
+// recovery folder that cannot be written, then the copies left behind, the
+// first few by name and the rest as a count and the folder; then the same
+// for the copies in backup/.
+std::vector<std::string> recovery_start_notice(const std::string& program_dir);
+// The copies of old map content that broken-off in-place saves left in
+// backup/ (none a running save holds), as host paths.
+std::vector<std::string> kept_backup_copies(const std::string& program_dir);
 
 // Runs `body` (the editor) with a keeper in front of the machine's host:
 // a normal end removes the copy, an exception keeps it and goes on out.
