@@ -34,6 +34,7 @@ struct SignalCopy {
   bool unsaved;
   char path[2048];
   char temp[2100];
+  char live[2100];  // the run's lock file, which goes with the run
 };
 
 // Two copies, so that a handler always finds a whole one: the editor fills
@@ -70,6 +71,8 @@ void keep_copy_from_handler() {
 void on_signal(int sig) {
   const int saved_errno = errno;
   keep_copy_from_handler();
+  // The run ends: its lock file has nothing left to say.
+  if (const int k = g_copy; k >= 0 && g_copies[k].live[0]) ::unlink(g_copies[k].live);
   // Then what the signal did before: the terminal given back, the end.
   ::sigaction(sig, &g_before[sig], nullptr);
   ::raise(sig);
@@ -107,6 +110,19 @@ bool run_is_live(const std::string& dir, const std::string& stamp) {
   const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
   return held;
+}
+
+// A lock file of a run killed outright (kill -9) that nobody holds, once it
+// is old enough not to be one a starting run has just made.
+void drop_if_stale(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      std::time(nullptr) - st.st_mtime < 10)
+    return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+  ::close(fd);
 }
 
 // The folder made private (copies of maps are the user's own), as backup/ is.
@@ -300,6 +316,7 @@ void RecoveryKeeper::publish_for_signals() {
   if (c.unsaved) std::memcpy(c.bytes, bytes_.data(), c.size);
   copy_text(c.path, sizeof c.path, dir_ + "/" + name_);
   copy_text(c.temp, sizeof c.temp, dir_ + "/." + name_ + ".signal");
+  copy_text(c.live, sizeof c.live, live_fd_ >= 0 ? dir_ + "/" + live_name(stamp_) : std::string());
   if (c.unsaved) make_private_folder(dir_);  // the handler only writes the file
   g_copy = k;
 }
@@ -313,6 +330,11 @@ std::vector<std::string> kept_recovery_copies(const std::string& program_dir) {
   std::optional<std::regex> ours;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     if (!e.is_regular_file(ec)) continue;
+    if (const std::string name = e.path().filename().string();
+        name.size() > 5 && name[0] == '.' && name.compare(name.size() - 5, 5, ".live") == 0) {
+      drop_if_stale(e.path().string());
+      continue;
+    }
     if (!ours) ours.emplace(R"([A-Za-z0-9_-]+-(\d{8}-\d{6}-\d+)(-\d+)?\.txt)");
     const std::string name = e.path().filename().string();
     std::smatch m;
