@@ -73,7 +73,15 @@ TEST_F(ClipboardWindowEndToEnd, ACopyReachesTheClipboardAndCtrlVPastesIt) {
   EXPECT_TRUE(e2e::poll_until([&] { return recovery_copy(w) == want; }))
       << "the sheet: " << recovery_copy(w);
 
+  // The close button asks the editor, which shows its save question; the
+  // answer is clicked once it is there, as a person would.
+  const std::string before = (w.dir() / "before.png").string();
+  const std::string now = (w.dir() / "now.png").string();
+  ASSERT_TRUE(w.screenshot(before));
   w.request_close();
+  EXPECT_TRUE(e2e::poll_until([&] {
+    return w.screenshot(now) && e2e::read_bytes(now) != e2e::read_bytes(before);
+  }));
   click(w, 10, 40, 3);  // end without saving
   EXPECT_EQ(w.wait_exit(), 0);
 }

@@ -104,6 +104,11 @@ void Rig::run() {
   if (!headless->failure().empty()) ADD_FAILURE() << "editor failed: " << headless->failure();
 }
 
+void Rig::close_window() {
+  at({ScriptEvent::Close, t()});
+  run();
+}
+
 void Rig::move_px(int x_px, int y_px) {
   at({ScriptEvent::Move, t(), x_px, y_px});
   run();

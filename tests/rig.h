@@ -71,6 +71,8 @@ class Rig {
   void paste(const std::string& utf8);
   // What the editor last put on the system clipboard.
   const std::string& clipboard() const;
+  // The window's close button, as the window host passes it on.
+  void close_window();
   // Lets `ms` of virtual time pass with whatever is held still held.
   void wait_ms(int ms);
 

@@ -52,12 +52,6 @@ TEST(WindowFit, PointsBecomeMachinePixelsClampedIntoThePointerRange) {
   }
 }
 
-TEST(WindowFit, CloseButtonPressesTheEndItem) {
-  EXPECT_EQ(row_of_px(kEndItemYPx), kExitEntry.area.row);
-  EXPECT_GE(col_of_px(kEndItemXPx), kExitEntry.area.first_col);
-  EXPECT_LE(col_of_px(kEndItemXPx), kExitEntry.area.last_col);
-}
-
 TEST(WindowFit, FirstWindowFitsTheDisplay) {
   EXPECT_EQ(initial_scale(1024, 768), 1);
   EXPECT_EQ(initial_scale(1920, 1050), 2);

@@ -33,7 +33,7 @@ void play(Rig& rig, const UserAction& a) {
       rig.type(a.text);
       break;
     case UserAction::Close:
-      rig.click_px(a.x_px, a.y_px);
+      rig.close_window();
       break;
   }
 }

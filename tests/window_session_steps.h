@@ -10,7 +10,7 @@
 namespace pk::test {
 
 struct UserAction {
-  // Close: the window's close button, which presses 終　了 (the rig clicks there).
+  // Close: the window's close button, a request to end the program.
   enum Kind { Move, Click, RightClick, Drag, Type, Close } kind;
   int x_px = 0, y_px = 0;    // machine pixels
   int x2_px = 0, y2_px = 0;  // Drag: where it is let go
@@ -59,7 +59,7 @@ inline std::vector<SessionStep> window_close_steps() {
       {"window_start", {{A::Move, 320, 100}}},
       {"window_close_prompt", {{A::Click, cell_x_px(4), cell_y_px(3)}}},
       {"window_close_edited", {{A::Type, 0, 0, 0, 0, "Main St 1\r"}, {A::Move, 320, 100}}},
-      {"window_close_asks", {{A::Close, cell_x_px(75), cell_y_px(22)}}},
+      {"window_close_asks", {{A::Close}}},
   };
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "colour/background.h"
+#include "core/close_request.h"
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
@@ -202,6 +203,7 @@ void colour_settings(Editor& ed, const CoveredBox& palette_box) {
     ed.pc.pause_long();
     poll_mouse(ed);
     const MouseState& ms = ed.mouse;
+    if (close_requested(ed)) break;  // the colours stay as set, as on a right click
     if (ms.right) {
       // Let go first: held on, the right button would end the sub-menu too.
       wait_release(ed);

@@ -49,6 +49,7 @@ struct DispatchState {
   uint8_t help_guard = 0;   // 0xFF while the help viewer runs
   uint8_t boxes_shut = 0;   // 1 while a paste is dragged: Help and lock boxes do not open
   uint8_t clicked = 0;      // 1 from the first click the main loop dispatches
+  uint8_t exiting = 0;      // 1 while the exit sequence runs
 };
 
 }  // namespace pk

@@ -1,6 +1,7 @@
 // The exit: offer to save an edited sheet, keep the settings, give the
 // screen back to MS-DOS and end. A save cancelled from the offer abandons
 // the exit and whatever was running for the main loop.
+#include "core/close_request.h"
 #include "core/console_text.h"
 #include "core/dispatch.h"
 #include "core/editor.h"
@@ -50,6 +51,9 @@ void give_screen_back(Editor& ed, bool clear_text) {
 }
 
 void exit_sequence(Editor& ed) {
+  // A close request that comes now asks for what is under way; a save
+  // cancelled from the offer ends the scope with the exit.
+  const ExitingScope exiting(ed);
   blank_at(ed, kHintRow, 0, 77);
   detect_edits(ed);
   if (ed.startup.edited) offer_save(ed);

@@ -1,5 +1,6 @@
 #include "core/help.h"
 
+#include "core/close_request.h"
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/help_pages.h"
@@ -35,7 +36,8 @@ void show_help(Editor& ed) {
   ed.pc.forget_key_presses();
   for (;;) {
     ed.pc.flush_type_ahead();
-    if (ed.pc.key_held(kKeyEsc)) break;
+    // A close request shuts the page as ESC does.
+    if (ed.pc.key_held(kKeyEsc) || close_requested(ed)) break;
     ed.pc.pause_long();
     poll_mouse(ed);
     const bool pressed = !held && (ed.mouse.left || ed.mouse.right);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/close_request.h"
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
@@ -52,7 +53,7 @@ Outcome wait_lock_choice(Editor& ed) {
   LockState& lk = ed.lock;
   for (;;) {
     poll(ed);
-    if (ed.mouse.right) return Outcome::Done;
+    if (ed.mouse.right || close_requested(ed)) return Outcome::Done;
     if (!ed.mouse.left) continue;
     do poll(ed);
     while (ed.mouse.left);

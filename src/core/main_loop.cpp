@@ -35,6 +35,9 @@ void main_loop(Editor& ed) {
       ed.dispatch.tool_mode = ToolMode::None;
       ed.dispatch.tool_active = 0;
       ed.dispatch.menu_item = MenuItem::None;
+      // A tool that kept the pointer in the edit window (an exit asked for
+      // while it waited) lets it reach the menu again.
+      ed.pc.set_pointer_y_range(0, kGraphicsHeightPx - 1);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/close_request.h"
 #include "core/editor.h"
 #include "core/help.h"
 #include "core/lock_mode.h"
@@ -63,6 +64,7 @@ void poll_mouse(Editor& ed) {
   // The buttons read as up while the machine waits for input, and the cell
   // stays the last poll's for a caller looking on; then every field is set.
   note_sheet_changes(ed);
+  const bool held_before = ms.left || ms.right;
   ms.left = ms.right = 0;
   const bool left_before = ed.pc.mouse.left, right_before = ed.pc.mouse.right;
   MouseRegisters r = ed.pc.mouse_read();
@@ -99,6 +101,7 @@ void poll_mouse(Editor& ed) {
 
   ms.cell = locked(ed, ms.cell);
   note_passed_cells(ed, (ms.left != 0) == left_before && (ms.right != 0) == right_before);
+  take_close_request(ed, held_before);
 }
 
 }  // namespace pk

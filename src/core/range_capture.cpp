@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/close_request.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/paste_state.h"
@@ -68,7 +69,7 @@ void follow_range_highlight(Editor& ed, CellPos s) {
   for (;;) {
     ed.pc.pause_short();
     poll_mouse(ed);
-    if (ms.right || ms.left) {
+    if (ms.right || ms.left || close_requested(ed)) {
       clear_highlight(ed);
       refresh_edit_attributes(ed);
       return;

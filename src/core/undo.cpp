@@ -5,6 +5,7 @@
 #include "core/editor.h"
 #include "core/sheet.h"
 #include "core/tool_table.h"
+#include "core/waits.h"
 
 namespace pk {
 namespace {
@@ -67,29 +68,9 @@ bool step_through(Editor& ed, std::deque<UndoStep>& from, std::deque<UndoStep>& 
   return true;
 }
 
-// Where a click is awaited on the sheet itself: the main loop and the
-// tools that draw. Dialogues, the help viewer and the layout view show
-// something else over the window.
-bool waits_on_the_sheet(ToolMode mode) {
-  switch (mode) {
-    case ToolMode::None:
-    case ToolMode::Road:
-    case ToolMode::House:
-    case ToolMode::Cut:
-    case ToolMode::Crossing:
-    case ToolMode::SubMenu:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
-bool history_keys_act(const Editor& ed) {
-  return !ed.mouse.left && !ed.mouse.right && ed.undo.asking == 0 &&
-         ed.dispatch.help_guard != 0xFF && waits_on_the_sheet(ed.dispatch.tool_mode);
-}
+bool history_keys_act(const Editor& ed) { return waits_on_the_sheet(ed); }
 
 // The machine gets the sheet as a map file whenever a step or a save or
 // load changed what is unsaved, for the host to keep through a crash.

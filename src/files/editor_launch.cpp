@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/close_request.h"
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/screen_frame.h"
@@ -95,12 +96,17 @@ void launch_editor(Editor& ed) {
       if (!name.empty()) request = {name, f.current_name};
     }
   }
-  hand_screen_over(ed);
-  // What the interpreter reports is not looked at: a shell that cannot be
-  // started leaves the editor as it was.
-  ed.pc.run_program(request);
-  take_screen_back(ed);
-  if (!f.current_name.empty()) {
+  // A close request while the question was asked runs nothing: the right
+  // button's plain shell would hold the end up.
+  const bool run = !close_requested(ed);
+  if (run) {
+    hand_screen_over(ed);
+    // What the interpreter reports is not looked at: a shell that cannot be
+    // started leaves the editor as it was.
+    ed.pc.run_program(request);
+    take_screen_back(ed);
+  }
+  if (run && !f.current_name.empty()) {
     print_at(ed, kPromptRow, kQuestionCol,
              "ファイルを再ロードしますか？　Ｙｅｓ：左クリック　Ｎｏ：右クリック    ");
     if (wait_click(ed) == Answer::Left) {

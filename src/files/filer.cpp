@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/close_request.h"
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/sheet.h"
@@ -298,6 +299,11 @@ bool Filer::choose() {
     const uint8_t g_ret = pc.key_sense(kKeyReturn.group);
     const uint8_t g_arrows = pc.key_sense(kKeyDown.group);
     auto held = [](uint8_t group, KeyBit k) { return (group >> k.bit & 1) != 0; };
+    if (close_requested(ed_)) {
+      // Nothing is chosen, as with ESC.
+      draw_filer_entry(false);
+      return false;
+    }
     if (held(g_esc, kKeyEsc)) {
       wait_key_up(kKeyEsc);
       draw_filer_entry(false);

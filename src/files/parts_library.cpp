@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/close_request.h"
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
@@ -175,7 +176,7 @@ Browse browse_choice(Editor& ed) {
   for (;;) {
     ed.pc.pause_short();
     poll_mouse(ed);
-    if (ed.mouse.right) return Browse::Cancelled;
+    if (ed.mouse.right || close_requested(ed)) return Browse::Cancelled;
     if (!ed.mouse.left) continue;
     wait_release(ed);
     const CellPos at = ed.mouse.cell;
@@ -255,7 +256,7 @@ bool choose_range(Editor& ed, CellPos* start, CellPos* end) {
       ed.pc.pause_short();
       ed.paste.capture_mode = CaptureMode::Move;
       poll_mouse(ed);
-      if (ed.mouse.right) return false;
+      if (ed.mouse.right || close_requested(ed)) return false;
       if (!ed.mouse.left) continue;
       wait_release(ed);
       if (in_edit_window(ed.mouse.cell.row)) {
@@ -387,7 +388,7 @@ void user_parts_menu(Editor& ed, const CoveredBox& palette_box) {
     for (;;) {
       ed.pc.pause_short();
       poll_mouse(ed);
-      if (ed.mouse.right) break;
+      if (ed.mouse.right || close_requested(ed)) break;
       if (!ed.mouse.left || ed.mouse.cell.row != kMenuRow) continue;
       const int col = ed.mouse.cell.col;
       if (col >= 39 && col <= 44) run_command(ed, call_user_part);

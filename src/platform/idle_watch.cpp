@@ -14,7 +14,9 @@ int cursor_col(const Machine& m) {
 
 void IdleWatch::note_pump(const Machine& m, bool wants_input, bool arrived) {
   // Typed text counts too: a line input takes it without any queue to show.
-  const bool fresh = arrived || m.input_pending();
+  // So does a close request, which the editor takes at its next wait, and
+  // which may end a question without drawing anything first.
+  const bool fresh = arrived || m.input_pending() || m.close_requested();
   if (fresh) quiet_reads_ = 0;
   if (wants_input && quiet_reads_ == 0 && !fresh) {
     quiet_reads_ = 1;

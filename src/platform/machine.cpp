@@ -390,6 +390,12 @@ MouseRegisters Machine::mouse_read() {
       clipboard.pasted.pop_front();
       mouse.queue.pop_front();
       break;
+    } else if (e.kind == MouseEvent::Close) {
+      // Seen by a read of its own: the clicks after it come later.
+      if (changed[0] || changed[1] || edit_key != EditKey::None || pasted) break;
+      close_request = true;
+      mouse.queue.pop_front();
+      break;
     } else if (e.kind == MouseEvent::Button) {
       int b = e.button & 1;
       if (changed[b] || (moved && (mouse.left || mouse.right))) break;
@@ -521,6 +527,10 @@ void Machine::settle_pending_input() {
   // wait for a key it is no key at all.
   for (const MouseEvent& e : mouse.queue) {
     if (e.kind == MouseEvent::Edit) continue;
+    if (e.kind == MouseEvent::Close) {
+      close_request = true;
+      continue;
+    }
     if (e.kind == MouseEvent::Paste) {
       if (reading_line) type_pasted_line(clipboard.pasted.front().utf8);
       clipboard.pasted.pop_front();
@@ -555,6 +565,7 @@ void Machine::type_pasted_line(const std::string& utf8) {
 
 uint8_t Machine::wait_key() {
   while (keys.type_ahead.empty()) {
+    if (close_request) return '\r';
     settle_pending_input();
     service_input(true);
   }
@@ -614,6 +625,12 @@ std::string Machine::read_line(int max_bytes, int field_cells) {
   };
   for (;;) {
     uint8_t b = wait_key();
+    if (close_request) {
+      // What was typed is not taken: the program is asked to end.
+      line.clear();
+      if (field_cells > 0) shown({});
+      break;
+    }
     if (b == '\r') break;
     if (b == 0x08 || b == 0x7F) {
       if (widths.empty()) continue;
@@ -636,6 +653,7 @@ std::string Machine::read_line(int max_bytes, int field_cells) {
     if (b < 0x20) continue;  // other controls take no place in the line
     if (is_sjis_lead(b)) {
       uint8_t t = wait_key();
+      if (close_request) continue;  // ends the line at the top of the loop
       if (t == '\r') break;  // a lead byte alone at the end is dropped
       if (t < 0x40 || t == 0x7F) continue;
       if (static_cast<int>(line.size()) + 2 > max_bytes) continue;

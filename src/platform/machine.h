@@ -93,7 +93,7 @@ enum class EditKey : uint8_t { None, Undo, Redo };
 // it too, so that they are seen after the clicks that came before them and
 // not during them.
 struct MouseEvent {
-  enum Kind { Move, Button, Edit, Paste } kind;
+  enum Kind { Move, Button, Edit, Paste, Close } kind;
   int x_px = 0, y_px = 0;  // Move
   int button = 0;          // Button: 0 left, 1 right
   bool down = false;
@@ -217,9 +217,12 @@ class Machine {
   // the sub-menu, where nothing reads it) must not act in it.
   void forget_key_presses();
   void flush_type_ahead();
-  uint8_t wait_key();  // DOS 01h: the next byte typed (echo is the caller's business)
+  // DOS 01h: the next byte typed (echo is the caller's business); Return
+  // once a close is requested.
+  uint8_t wait_key();
   // DOS 0Ah after a flush: at most `max_bytes` bytes, echoed at the cursor;
-  // Backspace removes a whole character, Return ends the line. With
+  // Backspace removes a whole character, Return ends the line, a close
+  // request ends it empty, as Return alone would. With
   // `field_cells`, the echo keeps within that many cells from the cursor:
   // a longer line shows as its end, so it never runs on into the next row.
   std::string read_line(int max_bytes = kLineInputMaxBytes, int field_cells = 0);
@@ -274,6 +277,13 @@ class Machine {
   void host_set_programs_available(bool available) { programs_available = available; }
   bool can_run_programs() const { return programs_available; }
   bool input_pending() const;
+  // The desktop asks the program to end (the window's close button): a
+  // message kept until the editor takes it at one of its waits, never a
+  // click. It is queued behind the clicks that came before it, which are
+  // seen first; a line input ends at it as Return alone would.
+  void host_close_request() { mouse.queue.push_back(MouseEvent{MouseEvent::Close}); }
+  bool close_requested() const { return close_request; }
+  void take_close_request() { close_request = false; }
 
   TextScreen text;
   ConsoleState console;
@@ -306,6 +316,7 @@ class Machine {
   int pace_percent = 100;
   int pending_lead = -1;  // a lead byte whose trail byte has not been printed yet
   bool reading_line = false;  // read_line is waiting: a paste types its first line
+  bool close_request = false;
 };
 
 }  // namespace pk

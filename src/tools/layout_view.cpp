@@ -4,6 +4,7 @@
 // shifts of the command bar still work and the image follows each of them.
 #include "tools/layout_view.h"
 
+#include "core/close_request.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_layout.h"
@@ -77,6 +78,7 @@ void layout_view(Editor& ed) {
   for (;;) {
     pc.pause_short();
     poll_mouse(ed);
+    if (close_requested(ed)) break;
     if (ed.mouse.right) {
       do {
         poll_mouse(ed);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/close_request.h"
 #include "core/console_text.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
@@ -80,7 +81,7 @@ Ended run_editor(Editor& ed, PaletteKind kind) {
   for (;;) {
     ed.pc.pause_short();
     poll_mouse(ed);
-    if (ed.mouse.right) return Ended::Right;
+    if (ed.mouse.right || close_requested(ed)) return Ended::Right;
     if (!ed.mouse.left) continue;
     const CellPos at = ed.mouse.cell;
     if (at.row == kMenuLowerRow) {

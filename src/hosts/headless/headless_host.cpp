@@ -100,6 +100,9 @@ HeadlessHost::Delivered HeadlessHost::deliver(Machine& m) {
       case ScriptEvent::Paste:
         m.host_paste(std::move(e.bytes));
         break;
+      case ScriptEvent::Close:
+        m.host_close_request();
+        break;
       case ScriptEvent::Tick:
         break;
     }

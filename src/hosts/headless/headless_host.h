@@ -21,7 +21,7 @@
 namespace pk {
 
 struct ScriptEvent {
-  enum Kind { Move, Button, Key, Type, Tick, Edit, Paste } kind;
+  enum Kind { Move, Button, Key, Type, Tick, Edit, Paste, Close } kind;
   int64_t at_ms = 0;
   int x_px = 0, y_px = 0;
   int button = 0;

@@ -5,12 +5,6 @@
 
 namespace pk::win {
 
-// The middle of the 終　了 item of the menu (row 22, columns 71 to 79): the
-// window's close button presses it, so the editor ends as it always does,
-// offering to save an edited sheet.
-inline constexpr int kEndItemXPx = 8 * 75 + 4;
-inline constexpr int kEndItemYPx = 16 * 22 + 8;
-
 struct ScreenFit {
   int scale = 1;
   int x_px = 0, y_px = 0;  // the screen's top left in drawable pixels

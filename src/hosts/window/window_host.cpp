@@ -37,15 +37,6 @@ void WindowHost::refit() {
   render_due_ = true;
 }
 
-void WindowHost::close_requested(Machine& m) {
-  // Only where a click can reach the menu: inside a drag the pointer is
-  // held to the edit window and the click would land on the map.
-  if (kEndItemYPx < m.mouse.y_min_px || kEndItemYPx > m.mouse.y_max_px) return;
-  m.host_mouse_move(kEndItemXPx, kEndItemYPx);
-  m.host_mouse_button(0, true);
-  m.host_mouse_button(0, false);
-}
-
 void WindowHost::handle(Machine& m, const SDL_Event& e) {
   const auto to_machine = [&](int x, int y) {
     int w = 0, h = 0;
@@ -109,7 +100,9 @@ void WindowHost::handle(Machine& m, const SDL_Event& e) {
       }
       break;
     case SDL_QUIT:
-      close_requested(m);
+      // A request for the editor to take at its next wait, not a click:
+      // a click would answer whatever question is open.
+      m.host_close_request();
       got_input_ = true;
       break;
     default:
@@ -202,6 +195,7 @@ void WindowHost::keep_window_alive(int timeout_ms) {
   SDL_Event e;
   if (!SDL_WaitEventTimeout(&e, timeout_ms)) return;
   do {
+    if (e.type == SDL_QUIT) quit_while_away_ = true;
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refit();
       render_due_ = true;
@@ -214,7 +208,11 @@ void WindowHost::after_program(Machine& m) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refit();
+    if (e.type == SDL_QUIT) quit_while_away_ = true;
   }
+  // The close button pressed while the program ran still ends the editor.
+  if (quit_while_away_) m.host_close_request();
+  quit_while_away_ = false;
   left_ = right_ = false;
   render_due_ = true;
   draw(m);

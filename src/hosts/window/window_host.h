@@ -45,7 +45,6 @@ class WindowHost : public Host {
   void draw(Machine& m);
   void render();
   bool idle(const Machine& m) const;
-  void close_requested(Machine& m);
   void paste_clipboard(Machine& m);
   void refit();
 
@@ -63,6 +62,7 @@ class WindowHost : public Host {
   IdleWatch idle_;
   bool got_input_ = false;
   uint64_t clipboard_gen_ = 0;  // the machine's clipboard generation last set
+  bool quit_while_away_ = false;  // a close request while a program had the desktop
 };
 
 int64_t steady_ms();
