@@ -219,16 +219,17 @@ void BrowserHost::draw(Machine& m) {
     draw_frame(rgba_.data(), r.x, r.y, r.w, r.h);
     ++frames_;
   }
-  last_frame_ms_ = now_ms();
-  frame_pending_ = false;
 }
 
+// The canvas takes a changed rectangle cheaply and the browser shows it at
+// its next paint, so every change is drawn at once: a click's answer is on
+// the page as soon as the editor has drawn it.
 void BrowserHost::present(Machine& m) {
-  if (now_ms() - last_frame_ms_ < kFrameMs) {
-    frame_pending_ = true;  // drawn when its slot comes, at the latest before an idle wait
-    return;
-  }
   draw(m);
+  if (m.console.cursor_visible != typing_) {
+    typing_ = m.console.cursor_visible;
+    set_typing(typing_);
+  }
 }
 
 bool BrowserHost::idle(const Machine& m) const { return idle_.waiting(m, left_ || right_); }
@@ -236,13 +237,11 @@ bool BrowserHost::idle(const Machine& m) const { return idle_.waiting(m, left_ |
 void BrowserHost::wait(Machine& m, int ms) {
   if (!idle(m)) {
     sleep_ms(ms);
-    if (frame_pending_ && now_ms() - last_frame_ms_ >= kFrameMs) draw(m);
     return;
   }
   // Nothing is held and the editor found nothing new: it cannot change
   // until an event comes, so the page sleeps until one does. Only the
   // blink, or a recovery copy coming due, wakes it before that.
-  if (frame_pending_) draw(m);
   int timeout = -1;
   if (compositor_.blinks()) {
     const auto t = static_cast<int64_t>(now_ms() - start_ms_);

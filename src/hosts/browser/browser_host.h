@@ -30,8 +30,6 @@ struct OpenMap {
 
 class BrowserHost : public Host {
  public:
-  static constexpr int kFrameMs = 16;  // about 60 frames a second at most
-
   // `drive_dir` is where the drive is mounted; `on_hidden` keeps a copy of
   // unsaved edits when the page is hidden or closed.
   BrowserHost(std::string drive_dir, std::function<void()> on_hidden);
@@ -54,14 +52,13 @@ class BrowserHost : public Host {
   Compositor compositor_;
   std::vector<uint8_t> rgba_;
   double start_ms_;
-  double last_frame_ms_ = -1e9;
-  bool frame_pending_ = false;
   bool left_ = false, right_ = false;  // buttons as the page saw them
   IdleWatch idle_;
   bool got_input_ = false;
   uint64_t recovery_seen_ = 0;
   uint64_t clipboard_seen_ = 0;
   bool unsaved_shown_ = false;
+  bool typing_ = false;  // the editor's text cursor shows: it reads a line
   uint64_t frames_ = 0;
 };
 

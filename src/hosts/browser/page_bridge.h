@@ -48,6 +48,8 @@ void show_notice(const std::string& text);
 void offer_download(const std::string& name, const std::string& bytes);
 // Puts UTF-8 text on the system clipboard.
 void copy_to_clipboard(const std::string& utf8);
+// Gives the keyboard to the page's text field while the editor reads a line.
+void set_typing(bool typing);
 // Tells the page whether the sheet holds unsaved edits, so that closing it asks.
 void set_unsaved(bool unsaved);
 // The session has ended: the page offers to start again.

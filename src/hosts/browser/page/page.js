@@ -35,7 +35,9 @@
 
     push(e) {
       this.queue.push(e);
-      if (this.wake) {
+      // A pause of the editor ends early for anything but a move, so that a
+      // click is answered at once; a wait for a person ends for anything.
+      if (this.wake && (e.kind !== Move || this.waiting)) {
         const w = this.wake;
         this.wake = null;
         w();
@@ -59,31 +61,48 @@
           const ch = new MessageChannel();
           ch.port1.onmessage = () => resolve();
           ch.port2.postMessage(0);
-        } else {
-          setTimeout(resolve, ms);
+          return;
         }
+        if (this.queue.some((e) => e.kind !== Move)) {
+          resolve();
+          return;
+        }
+        this.until(ms, false, resolve);
       });
     },
     waitForEvent(timeoutMs) {
       if (this.queue.length) return Promise.resolve();
-      return new Promise((resolve) => {
-        let timer = null;
-        this.wake = () => {
-          if (timer !== null) clearTimeout(timer);
+      return new Promise((resolve) => this.until(timeoutMs, true, resolve));
+    },
+    // Resolves after `ms` (never, if negative) or at the wake of an event.
+    until(ms, waiting, resolve) {
+      let timer = null;
+      this.waiting = waiting;
+      this.wake = () => {
+        if (timer !== null) clearTimeout(timer);
+        resolve();
+      };
+      if (ms >= 0) {
+        timer = setTimeout(() => {
+          this.wake = null;
           resolve();
-        };
-        if (timeoutMs >= 0) {
-          timer = setTimeout(() => {
-            this.wake = null;
-            resolve();
-          }, timeoutMs);
-        }
-      });
+        }, ms);
+      }
     },
     drawImage(image, x, y, w, h) {
       ctx.putImageData(image, 0, 0, x, y, w, h);
       this.frames++;
+      // What the page's figures read: when the first frame came, and how
+      // long after a button's press its frame followed.
+      const now = performance.now();
+      if (this.firstFrameAt === undefined) this.firstFrameAt = now;
+      if (this.buttonAt !== undefined) {
+        this.buttonToFrame.push(now - this.buttonAt);
+        if (this.buttonToFrame.length > 100) this.buttonToFrame.shift();
+        this.buttonAt = undefined;
+      }
     },
+    buttonToFrame: [],
     showNotice(text) { notice.textContent = text; },
     offerDownload(name, bytes) {
       const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
@@ -96,6 +115,15 @@
       setTimeout(() => URL.revokeObjectURL(url), 60000);
     },
     setUnsaved(unsaved) { this.unsaved = unsaved; },
+    // The text field has the keyboard only while the editor reads a line
+    // (its cursor shows): an input method needs it then, and a field in
+    // focus costs a caret's blink while the page is idle.
+    typing: false,
+    setTyping(on) {
+      this.typing = on;
+      if (on) typing.focus({ preventScroll: true });
+      else if (document.activeElement === typing) typing.blur();
+    },
     // A block copied in the editor goes to the system's clipboard, where
     // the browser allows it (a page of its own origin, in focus).
     copyText(text) {
@@ -189,14 +217,15 @@
     const p = machinePoint(e);
     const held = e.buttons & 3;
     for (const [bit, button] of [[1, 0], [2, 1]]) {
-      if ((held & bit) !== (buttons & bit))
+      if ((held & bit) !== (buttons & bit)) {
         page.push({ kind: Button, a: button, b: held & bit ? 1 : 0, x: p.x, y: p.y });
+        if (held & bit) page.buttonAt = e.timeStamp;
+      }
     }
     buttons = held;
   }
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
-    typing.focus({ preventScroll: true });
     canvas.setPointerCapture(e.pointerId);
     pointer(e);
   });
@@ -260,8 +289,7 @@
     page.push({ kind: Paste, a: bytes.length, b: whole ? 0 : 1, bytes });
   });
   window.addEventListener('blur', () => page.push({ kind: Blur }));
-  window.addEventListener('focus', () => typing.focus({ preventScroll: true }));
-  typing.focus({ preventScroll: true });
+  window.addEventListener('focus', () => page.setTyping(page.typing));
 
   // ---- the page hidden or closed: a copy of unsaved edits ----
   document.addEventListener('visibilitychange', () => {
