@@ -273,6 +273,19 @@ test('unsaved edits are kept when the page is hidden and named at the next visit
   if (left.length !== 1 || !left[0].startsWith('untitled')) throw new Error(`copies left: ${left}`);
 });
 
+test('a second tab waits for the drive until the first one is closed', async (page) => {
+  const second = await page.browser.newPage();
+  await second.goto(new URL(await page.evaluate('location.href')).href);
+  await second.waitFor("/another tab/.test(document.getElementById('notice').textContent)", 20000,
+    'the notice of the tab that waits');
+  if (await second.evaluate('Module.page.frames')) throw new Error('the second tab started beside the first');
+  await page.browser.send('Target.closeTarget', { targetId: page.targetId });
+  await second.waitFor('Module.page.frames > 0', 20000, 'the second tab started');
+  await second.mouse('mouseMoved', 320, 100);
+  // The copy this visit opened is named again, since it was never saved.
+  await second.waitFor("!document.getElementById('kept').hidden", 20000, 'the kept copy named');
+});
+
 const server = await serve(pageDir);
 const browser = await Browser.launch();
 let failed = 0;

@@ -35,6 +35,18 @@ EM_JS(void, js_draw_frame, (const uint8_t* rgba, int x, int y, int w, int h), {
 EM_ASYNC_JS(void, js_mount_drive, (const char* dir_utf8), {
   var dir = UTF8ToString(dir_utf8);
   var page = Module.page;
+  // One tab at a time has the drive: a second one writing its own view of
+  // it would take away what the first saved meanwhile.
+  if (navigator.locks) {
+    await new Promise(function(resolve) {
+      var hold = function() { resolve(); return new Promise(function() {}); };
+      navigator.locks.request("plotkit-drive", { ifAvailable: true }, function(lock) {
+        if (lock) return hold();
+        page.showNotice("plotkit is open in another tab of this browser; it starts here once that tab is closed.");
+        navigator.locks.request("plotkit-drive", function() { page.showNotice(""); return hold(); });
+      });
+    });
+  }
   FS.mkdir(dir);
   FS.mount(IDBFS, {}, dir);
   await new Promise(function(resolve) {

@@ -304,8 +304,16 @@
   });
 
   // ---- maps from the computer, and the map as a download ----
+  // A map is a few kilobytes; a file far larger is no map and would only
+  // fill the drive.
+  const kOpenMaxBytes = 1024 * 1024;
   async function openFile(file) {
     if (!file) return;
+    if (file.size > kOpenMaxBytes) {
+      page.showNotice(file.name + ' is ' + Math.round(file.size / 1024) +
+        ' KiB: too large for a map file (at most 1024 KiB), so it was not opened.');
+      return;
+    }
     const bytes = new Uint8Array(await file.arrayBuffer());
     page.push({ kind: Open, text: file.name, a: bytes.length, bytes });
   }
