@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,6 +101,10 @@ SessionEnd run_once(const std::string& dos_name, std::string* next) {
   } catch (const pk::web::OpenMap& open) {
     *next = open.dos_name;
     return SessionEnd::Open;
+  } catch (const std::exception& e) {
+    // The edits are kept as a recovery copy already; the page says what
+    // went wrong and offers a new start, as the shell would.
+    pk::web::show_notice(std::string("plotkit stopped: ") + e.what());
   }
   pk::web::set_unsaved(false);
   return SessionEnd::Ended;
