@@ -115,9 +115,9 @@ const FramePainter::Glyph& FramePainter::half_glyph(uint8_t code) {
 }
 
 void FramePainter::pair_glyph(uint16_t left, Glyph* first, Glyph* second, bool* two_cells) {
-  auto& page = pair_pages_[(left & 0x7FFF) >> 8];
-  if (!page) page = std::make_unique<std::array<PairGlyph, 256>>();
-  PairGlyph& p = (*page)[left & 0xFF];
+  auto& page = pair_pages_[left & 0xFF];
+  if (!page) page = std::make_unique<std::array<PairGlyph, 128>>();
+  PairGlyph& p = (*page)[left >> 8 & 0x7F];
   if (!p.known) {
     p.known = true;
     SjisPair s =

@@ -77,9 +77,10 @@ class FramePainter {
     bool two = false;  // two narrow glyphs (the ruled-line pairs)
     Glyph a, b;
   };
-  // By left-cell code, in pages of 256 made when a code of theirs first
-  // shows: the whole table would be half a megabyte to clear at start.
-  std::array<std::unique_ptr<std::array<PairGlyph, 256>>, 128> pair_pages_;
+  // By left-cell code, a page for each JIS row (the code's low byte) made
+  // when a character of the row first shows: the whole table would be half
+  // a megabyte to clear at start, and a screen uses a few rows only.
+  std::array<std::unique_ptr<std::array<PairGlyph, 128>>, 256> pair_pages_;
   // Braille picture of each cell's 8 x 16 pixels: the lit dots, their
   // colour and the colour behind them (graphics colour numbers).
   struct Picture {
