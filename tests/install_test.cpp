@@ -65,8 +65,8 @@ TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
               fs::exists(prefix.path / "share/man/man1/plotkit.1"))
       << out;
   EXPECT_TRUE(fs::exists(prefix.path / "share/doc/plotkit/copyright"));
-  EXPECT_TRUE(fs::exists(prefix.path / "lib/plotkit/plotkit-window.so")) << out;
-  EXPECT_TRUE(fs::exists(prefix.path / "lib/plotkit/plotkit-picture.so")) << out;
+  EXPECT_TRUE(fs::exists(prefix.path / "libexec/plotkit/plotkit-window.so")) << out;
+  EXPECT_TRUE(fs::exists(prefix.path / "libexec/plotkit/plotkit-picture.so")) << out;
   for (const auto& e : fs::directory_iterator(source_dir() / "data")) {
     if (e.path().extension() == ".desktop") {
       EXPECT_TRUE(fs::exists(prefix.path / "share/applications" / e.path().filename()))
@@ -89,23 +89,48 @@ TEST(Install, DebianPackageUnpacksAndItsProgramRuns) {
   const std::string made =
       run("cd " + shell_quote(work.path.string()) + " && cpack -G DEB --config " +
           shell_quote((build_dir() / "CPackConfig.cmake").string()) + " 2>&1");
-  fs::path deb;
-  for (const auto& e : fs::directory_iterator(work.path))
-    if (e.path().extension() == ".deb") deb = e.path();
+  // plotkit for the terminal, plotkit-window with SDL2: a terminal-only
+  // install pulls in no SDL2 and no X library.
+  fs::path deb, window_deb;
+  for (const auto& e : fs::directory_iterator(work.path)) {
+    if (e.path().extension() != ".deb") continue;
+    (e.path().filename().string().rfind("plotkit-window_", 0) == 0 ? window_deb : deb) = e.path();
+  }
   ASSERT_FALSE(deb.empty()) << made;
-
-  const std::string fields =
-      run("dpkg-deb --field " + shell_quote(deb.string()) + " Package Version Depends");
-  EXPECT_NE(fields.find("Package: plotkit"), std::string::npos) << fields;
-  EXPECT_NE(fields.find("libc6"), std::string::npos) << fields;
+  ASSERT_FALSE(window_deb.empty()) << made;
+  const auto field = [&](const fs::path& p, const char* name) {
+    return run("dpkg-deb --field " + shell_quote(p.string()) + " " + name);
+  };
+  EXPECT_EQ(field(deb, "Package"), "plotkit\n");
+  EXPECT_NE(field(deb, "Depends").find("libc6"), std::string::npos);
+  for (const char* x : {"sdl", "libx", "wayland"})
+    EXPECT_EQ(field(deb, "Depends").find(x), std::string::npos) << field(deb, "Depends");
+  EXPECT_EQ(field(deb, "Recommends"), "plotkit-window\n");
+  EXPECT_NE(field(window_deb, "Depends").find("libsdl2"), std::string::npos);
+  // One version everywhere: the package, --version and the manual page.
+  EXPECT_EQ(field(deb, "Version"), "1.00\n");
+  EXPECT_EQ(field(window_deb, "Depends").rfind("plotkit (= 1.00)", 0), 0u);
 
   const fs::path root = work.path / "root";
-  ASSERT_EQ(
-      std::system(
-          ("dpkg -x " + shell_quote(deb.string()) + " " + shell_quote(root.string())).c_str()),
-      0);
+  for (const fs::path& p : {deb, window_deb})
+    ASSERT_EQ(
+        std::system(
+            ("dpkg -x " + shell_quote(p.string()) + " " + shell_quote(root.string())).c_str()),
+        0);
   EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/plotkit.1.gz"));
-  EXPECT_TRUE(fs::exists(root / "usr/lib/plotkit/plotkit-window.so"));
+  EXPECT_TRUE(fs::exists(root / "usr/share/doc/plotkit/changelog.gz"));
+  EXPECT_TRUE(fs::exists(root / "usr/libexec/plotkit/plotkit-window.so"));
+  EXPECT_NE(run("zcat " + shell_quote((root / "usr/share/man/man1/plotkit.1.gz").string()))
+                .find("\"plotkit 1.00\""),
+            std::string::npos);
+  if (std::system("command -v lintian >/dev/null") == 0) {
+    for (const fs::path& p : {deb, window_deb}) {
+      const std::string said = run("lintian " + shell_quote(p.string()) + " 2>&1");
+      EXPECT_EQ(said.find("\nE: "), std::string::npos) << said;
+      EXPECT_EQ(said.rfind("E: ", 0), std::string::npos) << said;
+      EXPECT_EQ(said.find("W: "), std::string::npos) << said;
+    }
+  }
   EXPECT_EQ(run(shell_quote((root / "usr/bin/plotkit").string()) + " --version"), "plotkit 1.00\n");
   // --render finds its module under the package's prefix.
   Rig::write_file((work.path / "map.txt").string(), "abc\r\n\x1a");

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     case Job::Version:
-      std::printf("plotkit 1.00\n");
+      std::printf("plotkit %s\n", PLOTKIT_VERSION);
       return 0;
     case Job::ExportUtf8:
     case Job::ImportUtf8: {
