@@ -120,8 +120,10 @@ const std::vector<Case>& cases() {
       {"decimal click", "\x1b[34;10;5M\x1b[35;10;5M", "move:9,4 down:R move:9,4 up:R"},
       // Keys without a character type a zero byte, ESC its code: "press any key".
       {"arrows", "\x1b[A\x1bOB\x1b[1;5A", "tap:UP text:00 tap:DOWN text:00 tap:UP text:00"},
-      {"function and editing keys", "\x1bOP\x1b[15~\x1b[3~\x1b[H\x1b[D\x1b[1;2P",
+      {"function and editing keys", "\x1bOP\x1b[15~\x1b[3~\x1b[H\x1b[C\x1b[1;2P",
        "text:00 text:00 text:00 text:00 text:00 text:00"},
+      // ← types its PC-98 code, which a line input takes as Backspace.
+      {"left arrow", "\x1b[D\x1bOD\x1b[1;5D", "text:08 text:08 text:08"},
       {"return and backspace", "\r\x7f\x08\n", "tap:RET text:0d text:08 text:08 tap:RET text:0d"},
       // Alt with a key comes as ESC then the key: a key of no character, not ESC.
       {"alt with a key", "\x1bx\x1b \x1b~\x1b!", "text:00 text:00 text:00 text:00"},

@@ -96,6 +96,32 @@ class WindowEndToEnd : public ::testing::Test {
     return last;
   }
 
+  // town.txt (ABC), an editor script that adds a line and a terminal that
+  // runs its command (`terminal_script`); plotkit started on the map with
+  // that terminal as $TERMINAL, the pointer moved in. The screen it shows.
+  Image start_with_editor(PlotkitWindow& w, const std::string& terminal_script) {
+    std::ofstream(w.dir() / "town.txt", std::ios::binary) << e2e::map_line("ABC");
+    std::ofstream(w.dir() / "ed.sh") << "printf 'EDITED\\r\\n' >> \"$1\"\n";
+    std::ofstream(w.dir() / "term.sh") << terminal_script;
+    std::filesystem::permissions(w.dir() / "term.sh", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    if (!w.start({"town.txt"}, {{"TERMINAL", (w.dir() / "term.sh").string()}})) {
+      ADD_FAILURE() << "no window appeared";
+      return {};
+    }
+    w.move(320, 100);
+    return settle(w, Image());
+  }
+
+  // A line typed on the sheet (row 5, column 10) through character input;
+  // the screen after it.
+  Image type_on_sheet(PlotkitWindow& w, Image screen, const std::string& text) {
+    w.click(cell_x_px(10), cell_y_px(5));
+    screen = settle(w, screen);
+    w.type(text + "\r");
+    return settle(w, screen);
+  }
+
   void play_session(PlotkitWindow& w, const std::vector<SessionStep>& steps) {
     for (const SessionStep& step : steps) {
       SCOPED_TRACE(step.golden);
@@ -161,19 +187,10 @@ TEST_F(WindowEndToEnd, CloseButtonOffersToSaveAnEditedSheet) {
 // that $TERMINAL names, and the map is loaded again when it is done.
 TEST_F(WindowEndToEnd, ExternalEditorRunsInTheTerminalEmulator) {
   PlotkitWindow w(server);
-  {
-    std::ofstream(w.dir() / "town.txt", std::ios::binary) << e2e::map_line("ABC");
-    // The terminal notes how it was called and runs the command after -e.
-    std::ofstream(w.dir() / "term.sh")
-        << "printf '%s\\n' \"$@\" > term_args.txt\nshift\nexec \"$@\"\n";
-    std::ofstream(w.dir() / "ed.sh") << "printf 'EDITED\\r\\n' >> \"$1\"\n";
-  }
-  std::filesystem::permissions(w.dir() / "term.sh", std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
-  ASSERT_TRUE(w.start({"town.txt"}, {{"TERMINAL", (w.dir() / "term.sh").string()}}));
-  Image screen;
-  w.move(320, 100);
-  screen = settle(w, screen);
+  // The terminal notes how it was called and runs the command after -e.
+  Image screen =
+      start_with_editor(w, "printf '%s\\n' \"$@\" > term_args.txt\nshift\nexec \"$@\"\n");
+  if (HasFailure()) return;
   w.click(cell_x_px(75), cell_y_px(22), 3);  // 終　了, right: the external editor
   screen = settle(w, screen);
   w.click(cell_x_px(40), cell_y_px(10));  // yes, start it
@@ -188,6 +205,98 @@ TEST_F(WindowEndToEnd, ExternalEditorRunsInTheTerminalEmulator) {
   EXPECT_EQ(e2e::read_bytes(w.dir() / "town.txt"), e2e::map_line("ABC") + "EDITED\r\n");
   EXPECT_EQ(e2e::read_bytes(w.dir() / "term_args.txt"),
             "-e\n/bin/sh\n-c\nsh ed.sh \"$1\"\nplotkit\n./town.txt\n");
+}
+
+// The window's close button during each kind of wait: nothing is answered
+// yes, the map stays as it was, and the program ends as 終　了 would (with
+// the sheet unedited, at once).
+TEST_F(WindowEndToEnd, CloseDuringAnyWaitKeepsTheMapAndEnds) {
+  struct Wait {
+    const char* name;
+    std::vector<UserAction> actions;
+  };
+  using A = UserAction;
+  const Wait waits[] = {
+      {"全消去's question", {{A::Click, cell_x_px(74), cell_y_px(20)}, {A::Click, cell_x_px(12), cell_y_px(18)}}},
+      {"the editor question", {{A::RightClick, cell_x_px(75), cell_y_px(22)}}},
+      {"the reload question",
+       {{A::RightClick, cell_x_px(75), cell_y_px(22)},
+        {A::Click, cell_x_px(40), cell_y_px(10)},
+        {A::Type, 0, 0, 0, 0, "sh ed.sh\r"}}},
+      {"a line input", {{A::Click, cell_x_px(10), cell_y_px(5)}, {A::Type, 0, 0, 0, 0, "xyz"}}},
+      {"help", {{A::Click, cell_x_px(8), cell_y_px(0)}}},
+      {"the filer", {{A::Click, cell_x_px(58), cell_y_px(22)}, {A::Type, 0, 0, 0, 0, "*.txt\r"}}},
+  };
+  for (const Wait& wait : waits) {
+    SCOPED_TRACE(wait.name);
+    PlotkitWindow w(server);
+    Image screen = start_with_editor(w, "shift\nexec \"$@\"\n");
+    if (HasFailure()) return;
+    for (const UserAction& a : wait.actions) {
+      play(w, a);
+      screen = settle(w, screen);
+    }
+    const std::string map_before = e2e::read_bytes(w.dir() / "town.txt");
+    w.request_close();
+    EXPECT_EQ(w.wait_exit(), 0);
+    EXPECT_EQ(e2e::read_bytes(w.dir() / "town.txt"), map_before);
+    if (HasFailure()) return;
+  }
+}
+
+// The save question itself is not answered by the close button: it waits
+// for the user's click.
+TEST_F(WindowEndToEnd, CloseDuringTheSaveQuestionWaitsForTheAnswer) {
+  PlotkitWindow w(server);
+  std::ofstream(w.dir() / "town.txt", std::ios::binary) << e2e::map_line("ABC");
+  ASSERT_TRUE(w.start({"town.txt"}));
+  Image screen;
+  w.move(320, 100);
+  screen = settle(w, screen);
+  screen = type_on_sheet(w, screen, "new");
+  w.request_close();  // the save question
+  screen = settle(w, screen);
+  w.request_close();
+  EXPECT_EQ(w.wait_exit(500), -1) << "the save question waits";
+  w.click(cell_x_px(40), cell_y_px(10), 3);  // no
+  EXPECT_EQ(w.wait_exit(), 0);
+  EXPECT_EQ(e2e::read_bytes(w.dir() / "town.txt"), e2e::map_line("ABC"));
+}
+
+// A launcher hands a path with spaces as one argument; the title names the
+// map and marks it once it is edited.
+TEST_F(WindowEndToEnd, APathWithSpacesOpensAndTheTitleMarksAnEdit) {
+  PlotkitWindow w(server);
+  std::filesystem::create_directories(w.dir() / "My Maps");
+  std::ofstream(w.dir() / "My Maps/town.txt", std::ios::binary) << e2e::map_line("ABC");
+  ASSERT_TRUE(w.start({(w.dir() / "My Maps/town.txt").string()}));
+  EXPECT_TRUE(e2e::poll_until([&] { return w.title() == "town.txt — plotkit"; })) << w.title();
+  Image screen;
+  w.move(320, 100);
+  screen = settle(w, screen);
+  screen = type_on_sheet(w, screen, "new");
+  EXPECT_TRUE(e2e::poll_until([&] { return w.title() == "town.txt* — plotkit"; })) << w.title();
+  w.request_close();
+  screen = settle(w, screen);
+  w.click(cell_x_px(40), cell_y_px(10), 3);  // no
+  EXPECT_EQ(w.wait_exit(), 0);
+}
+
+// The X server going away under an edited sheet: the recovery copy holds
+// the edit, and the program says why it ended.
+TEST_F(WindowEndToEnd, ALostDisplayKeepsTheEditsInTheRecoveryCopy) {
+  PlotkitWindow w(server);
+  ASSERT_TRUE(w.start());
+  Image screen;
+  w.move(320, 100);
+  screen = settle(w, screen);
+  screen = type_on_sheet(w, screen, "kept");
+  server.end();
+  EXPECT_EQ(w.wait_exit(), 1);
+  std::string copy;
+  for (const auto& e : std::filesystem::directory_iterator(w.dir() / "home/recovery"))
+    copy = e2e::read_bytes(e.path());
+  EXPECT_NE(copy.find("kept"), std::string::npos) << copy;
 }
 
 }  // namespace
@@ -214,3 +323,26 @@ void send_close_request(const std::string& display, unsigned long window) {
 }
 
 }  // namespace pk::e2e
+
+namespace pk::test {
+namespace {
+
+// DISPLAY set and no server answering there: the message says so, and no
+// line of the Wayland probe comes before it.
+TEST(WindowStart, ADisplayThatDoesNotAnswerIsSaidToBeUnreachable) {
+  const std::string bin = e2e::plotkit_binary();
+  if (::access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "no plotkit binary at " << bin;
+  const std::string home = ::testing::TempDir() + "plotkit-dead-display";
+  const std::string out = e2e::run("env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
+                                   "DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0 PLOTKIT_HOME=" +
+                                   e2e::shell_quote(home) + " " + e2e::shell_quote(bin) +
+                                   " --window </dev/null 2>&1; echo \"EXIT=$?\"");
+  EXPECT_EQ(out.rfind("plotkit: cannot open a window: the display :9999 could not be opened", 0),
+            0u)
+      << out;
+  EXPECT_EQ(out.find("XDG_RUNTIME_DIR"), std::string::npos) << out;
+  EXPECT_NE(out.find("EXIT=1"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace pk::test

@@ -7,6 +7,8 @@
 #include "hosts/window/key_map.h"
 #include "hosts/window/program_window.h"
 #include "hosts/window/screen_fit.h"
+#include "hosts/window/window_title.h"
+#include "platform/sjis.h"
 
 namespace pk::win {
 namespace {
@@ -49,6 +51,30 @@ TEST(WindowFit, PointsBecomeMachinePixelsClampedIntoThePointerRange) {
                       &my);
     EXPECT_EQ(mx, c.mx);
     EXPECT_EQ(my, c.my);
+  }
+}
+
+// The title names the map by its file name and marks unsaved edits.
+TEST(WindowTitle, NamesTheMapAndMarksUnsavedEdits) {
+  const struct {
+    std::string name;  // Shift_JIS, as the editor keeps it
+    bool unsaved;
+    std::string title;
+  } cases[] = {
+      {"", false, "plotkit"},
+      {"", true, "untitled* — plotkit"},
+      {"town.txt", false, "town.txt — plotkit"},
+      {"town.txt", true, "town.txt* — plotkit"},
+      {"\\home\\me\\My Maps\\town.txt", true, "town.txt* — plotkit"},
+      {"A:MAP.TXT", false, "MAP.TXT — plotkit"},
+      {"maps/" + sjis("表.txt"), false, "表.txt — plotkit"},  // 表's trail byte is 0x5C
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    RecoveryCopy sheet;
+    sheet.map_name = c.name;
+    sheet.unsaved = c.unsaved;
+    EXPECT_EQ(window_title(sheet), c.title);
   }
 }
 

@@ -88,11 +88,14 @@ class XServer {
     if (number.find('\n') != std::string::npos)
       display_ = ":" + number.substr(0, number.find('\n'));
   }
-  ~XServer() {
+  ~XServer() { end(); }
+  // Ends the server, as a desktop session that goes away does.
+  void end() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -146,7 +149,8 @@ class PlotkitWindow {
                            {"PLOTKIT_HOME", (dir_ / "home").string()}});
     pid_ = spawn(argv, env, dir_.string());
     return poll_until([&] {
-      const std::string id = server_.x("xdotool search --name '^plotkit$'");
+      // By the process: the title names the map.
+      const std::string id = server_.x("xdotool search --onlyvisible --pid " + std::to_string(pid_));
       if (id.empty()) return false;
       window_ = std::stoul(id);
       const std::string geo =
@@ -191,6 +195,14 @@ class PlotkitWindow {
   bool screenshot(const std::string& path) const {
     server_.x("import -window " + std::to_string(window_) + " " + shell_quote("png:" + path));
     return std::filesystem::exists(path);
+  }
+
+  // The title as a desktop shows it (its UTF-8 name).
+  std::string title() const {
+    std::string name = server_.x("LC_ALL=C.UTF-8 xprop -id " + std::to_string(window_) +
+                                 " -notype _NET_WM_NAME | sed -n 's/^[^\\\"]*\\\"\\(.*\\)\\\"$/\\1/p'");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
   }
 
   // What a window manager sends for the window's close button.

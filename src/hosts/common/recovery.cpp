@@ -346,6 +346,15 @@ std::vector<std::string> kept_recovery_copies(const std::string& program_dir) {
   return out;
 }
 
+bool keep_recovery_copy_at_once() {
+  const int k = g_copy;
+  if (k < 0) return false;
+  keep_copy_from_handler();
+  // The run ends: its lock file has nothing left to say.
+  if (g_copies[k].live[0]) ::unlink(g_copies[k].live);
+  return g_copies[k].unsaved && g_copies[k].size > 0;
+}
+
 std::string recovery_notice(const std::string& copy_path) {
   return "plotkit: unsaved edits of an earlier run are kept in " + copy_path +
          " (open it with: plotkit " + shell_word(copy_path) + ")";

@@ -94,6 +94,11 @@ class RecoveryKeeper : public Host {
   int live_fd_ = -1;  // locked while this run lasts
 };
 
+// Writes the copy at once, with only the calls a signal handler may make,
+// for an end that no signal brings (a display that is gone); true when one
+// was written. Needs a keeper that keeps copies on signals.
+bool keep_recovery_copy_at_once();
+
 // The copies other runs left behind (their runs have ended), as host paths.
 // Copies are 0600 in a 0700 folder.
 std::vector<std::string> kept_recovery_copies(const std::string& program_dir);

@@ -25,6 +25,9 @@ TermInput text(std::string bytes) {
 // code, the cursor, function and editing keys a zero byte.
 const std::string kEscByte = "\x1b";
 const std::string kNoCharByte(1, '\0');
+// ← types the PC-98's code for it, which the line input takes as Backspace,
+// as the window's ← does.
+const std::string kLeftArrowByte(1, '\x08');
 const std::string kNothing;
 
 // Kitty's functional keys live in the private use area; the modifier keys
@@ -128,6 +131,8 @@ size_t InputDecoder::decode_one(std::string_view s, bool final, std::vector<Term
         key(&kKeyDown, kLegacyKey, kNoCharByte, out);
       } else if (s[2] == 'M') {
         key(&kKeyReturn, kLegacyKey, "\r", out);
+      } else if (s[2] == 'D') {
+        key(nullptr, kLegacyKey, kLeftArrowByte, out);
       } else {
         key(nullptr, kLegacyKey, kNoCharByte, out);  // F1 to F4, the other cursor keys
       }
@@ -358,8 +363,10 @@ void InputDecoder::csi_key(std::string_view params, char final_byte, std::vector
     case 'B':
       key(&kKeyDown, event, kNoCharByte, out);
       return;
-    case 'C':
     case 'D':
+      key(nullptr, event, kLeftArrowByte, out);
+      return;
+    case 'C':
     case 'E':
     case 'F':
     case 'H':

@@ -11,7 +11,10 @@
 #include <chrono>
 
 #include "hosts/window/key_map.h"
+#include "hosts/window/lost_display.h"
 #include "hosts/window/screen_fit.h"
+#include "hosts/window/window_title.h"
+#include "hosts/window/window_title_x11.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
 
@@ -100,6 +103,8 @@ void WindowHost::handle(Machine& m, const SDL_Event& e) {
       }
       break;
     case SDL_QUIT:
+      // A Wayland display that is gone says so as a close request.
+      end_if_display_lost(window_);
       // A request for the editor to take at its next wait, not a click:
       // a click would answer whatever question is open.
       m.host_close_request();
@@ -134,7 +139,15 @@ void WindowHost::render() {
   render_due_ = false;
 }
 
+void WindowHost::show_title(const Machine& m) {
+  std::string title = window_title(m.recovery_copy());
+  if (title == title_) return;
+  title_ = std::move(title);
+  set_window_title(window_, title_);
+}
+
 void WindowHost::draw(Machine& m) {
+  show_title(m);
   const PixelRect r = compositor_.compose(m, blink_shown_at(steady_ms() - start_ms_));
   if (!r.empty()) {
     const Image& img = compositor_.image();

@@ -44,6 +44,7 @@ class WindowHost : public Host {
   void handle(Machine& m, const SDL_Event& e);
   void draw(Machine& m);
   void render();
+  void show_title(const Machine& m);
   bool idle(const Machine& m) const;
   void paste_clipboard(Machine& m);
   void refit();
@@ -62,6 +63,7 @@ class WindowHost : public Host {
   IdleWatch idle_;
   bool got_input_ = false;
   uint64_t clipboard_gen_ = 0;  // the machine's clipboard generation last set
+  std::string title_ = "plotkit";  // as the window was opened
   bool quit_while_away_ = false;  // a close request while a program had the desktop
 };
 

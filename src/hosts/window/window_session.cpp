@@ -14,7 +14,9 @@
 #include <cstring>
 
 #include "hosts/common/program_runner.h"
+#include "hosts/common/recovery.h"
 #include "hosts/common/session.h"
+#include "hosts/window/lost_display.h"
 #include "hosts/window/program_window.h"
 #include "hosts/window/screen_fit.h"
 #include "hosts/window/window_host.h"
@@ -65,20 +67,38 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
   // SIGINT and SIGTERM end the program as they do in the terminal; SDL
   // would make them a close request, which a prompt could leave unanswered.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+  };
+  const char* asked = set("SDL_VIDEODRIVER");
+  const char* x_display = set("DISPLAY");
+  const char* wayland_display = set("WAYLAND_DISPLAY");
+  // With only an X display, SDL's look for a Wayland one would print a
+  // line of its own ("XDG_RUNTIME_DIR not set") on the way.
+  if (!asked && !wayland_display && x_display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "plotkit: cannot open a window: %s\n", SDL_GetError());
+    if (!asked && (x_display || wayland_display)) {
+      std::fprintf(stderr, "plotkit: cannot open a window: the display %s could not be opened (%s)\n",
+                   wayland_display ? wayland_display : x_display, SDL_GetError());
+    } else {
+      std::fprintf(stderr, "plotkit: cannot open a window: %s\n", SDL_GetError());
+    }
     return 1;
   }
   Sdl sdl;
   // Without any display SDL falls back to drawing into memory, which no one
   // sees: that is no window, unless SDL_VIDEODRIVER asks for it by name.
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
-      !(asked && *asked)) {
-    std::fprintf(stderr,
-                 "plotkit: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY "
-                 "are not set)\n");
+  if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !asked) {
+    if (x_display || wayland_display) {
+      std::fprintf(stderr, "plotkit: cannot open a window: the display %s could not be opened\n",
+                   wayland_display ? wayland_display : x_display);
+    } else {
+      std::fprintf(stderr,
+                   "plotkit: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY "
+                   "are not set)\n");
+    }
     return 1;
   }
   SDL_Rect usable{0, 0, kGraphicsWidthPx, kGraphicsHeightPx};
@@ -98,6 +118,8 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
   }
   SDL_SetWindowMinimumSize(sdl.window, kGraphicsWidthPx, kGraphicsHeightPx);
   SDL_ShowCursor(SDL_DISABLE);  // the machine draws its own pointer
+  if (!options.recovery_home.empty())
+    win::watch_for_lost_display(options.recovery_home + "/" + RecoveryKeeper::kFolder);
   SDL_StartTextInput();
 
   win::WindowHost host(sdl.window, sdl.renderer, sdl.texture);
