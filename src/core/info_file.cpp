@@ -13,11 +13,15 @@ namespace {
 // One attempt at writing the whole block: the error word, 0 when all 98
 // bytes reached the file. The safe writer replaces the file whole, so a
 // crash part way keeps the settings of the run before.
-int write_block(Editor& ed) {
-  ed.files.disk_error = 0;
+int save_block(Editor& ed) {
   const auto& b = ed.settings.bytes;
   return ed.pc.dos().save_file(ed.startup.info_path,
                                std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+int write_block(Editor& ed) {
+  ed.files.disk_error = 0;
+  return save_block(ed);
 }
 
 }  // namespace
@@ -48,6 +52,11 @@ void read_info_file(Editor& ed) {
   dos.close(handle);
   if (err || got <= 0) return;
   apply_info_bytes(ed.settings, buf.data(), static_cast<size_t>(std::min(got, kSettingsBytes)));
+}
+
+int keep_info_file(Editor& ed) {
+  if (ed.settings == default_settings()) return 0;
+  return save_block(ed);
 }
 
 void write_info_file(Editor& ed) {

@@ -27,5 +27,10 @@ void read_info_file(Editor& ed);
 // cannot be written the user chooses between another try (left) and
 // ending without the settings (right).
 void write_info_file(Editor& ed);
+// Writes ed.settings as write_info_file does, but asks nothing and leaves
+// the editor's disk error alone: for a host that can go without the exit
+// (a web page's tab closed), when it is hidden. Returns the error word; 0
+// also when the settings are the defaults and nothing was written.
+int keep_info_file(Editor& ed);
 
 }  // namespace pk

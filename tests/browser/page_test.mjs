@@ -243,6 +243,19 @@ test('終了 ends the session and the page starts another', async (page) => {
   await expectScreen(page, 'window_start');
 });
 
+test('the settings are kept when the page is hidden, as the exit keeps them', async (page) => {
+  await page.click(cellX(58), cellY(22), { button: 'right' });  // ロード: the data directory
+  await waitForRow(page, 18, /パス名/);
+  await page.type('maps\r');
+  await page.mouse('mouseMoved', 320, 100);
+  const other = await page.browser.send('Target.createTarget', { url: 'about:blank' });
+  await page.waitFor("document.visibilityState === 'hidden'", 5000, 'the page hidden');
+  await page.waitFor("Module.FS.analyzePath('/plotkit/plotkit.usr').exists", 5000, 'plotkit.usr written');
+  await page.browser.send('Target.closeTarget', { targetId: other.targetId });
+  const usr = await driveFile(page, '/plotkit/plotkit.usr');
+  if (usr.length !== 98 || !usr.includes(Buffer.from('maps'))) throw new Error(`plotkit.usr: ${usr.toString('latin1')}`);
+});
+
 test('unsaved edits are kept when the page is hidden and named at the next visit', async (page) => {
   await page.click(cellX(4), cellY(7));
   await waitForRow(page, 18, /文字/);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/info_file.h"
 #include "core/startup.h"
 #include "hosts/browser/browser_host.h"
 #include "hosts/browser/page_bridge.h"
@@ -75,8 +76,11 @@ SessionEnd run_once(const std::string& dos_name, std::string* next) {
     ~Forget() { g_machine = nullptr; }
   } forget;
   pk::RecoveryKeeper* keeper = nullptr;
+  // A tab is closed without the exit: what it would keep is kept when the
+  // page is hidden, the unsaved edits and the settings.
   pk::web::BrowserHost host(kDriveDir, [&] {
     if (keeper) keeper->keep_now();
+    pk::keep_info_file(*editor);
   });
   const auto body = [&] {
     // The keeper of unsaved edits stands in front of the page, as in

@@ -14,6 +14,7 @@
 
 #include "hosts/browser/key_map.h"
 #include "hosts/browser/page_bridge.h"
+#include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
 #include "platform/host_names.h"
 #include "platform/machine.h"
@@ -58,6 +59,13 @@ std::string drive_file_name(const std::string& name) {
   return out;
 }
 
+// The drive's files by a name that says where they are, so that the data
+// directory the user set is not put in front of it.
+std::string on_program_drive(const std::string& utf8_name) {
+  const auto sjis_name = utf8_name_to_sjis(utf8_name);
+  return sjis_name ? std::string(1, kProgramDrive) + ":\\" + *sjis_name : std::string();
+}
+
 }  // namespace
 
 std::string copy_into_drive(Machine& m, const std::string& name, const std::string& bytes,
@@ -72,10 +80,10 @@ std::string copy_into_drive(Machine& m, const std::string& name, const std::stri
     std::string old;
     if (!exists(dir + "/" + chosen)) break;
     // The same map opened again is the file already there.
-    if (read_file(dir + "/" + chosen, &old) && old == bytes) return *utf8_name_to_sjis(chosen);
+    if (read_file(dir + "/" + chosen, &old) && old == bytes) return on_program_drive(chosen);
     chosen = stem + "-" + std::to_string(k) + ext;
   }
-  const std::string dos_name = *utf8_name_to_sjis(chosen);
+  const std::string dos_name = on_program_drive(chosen);
   if (const int rc = m.dos().save_file(dos_name, bytes); rc != 0) {
     *error = "cannot copy " + chosen + " into the drive (error " + std::to_string(rc) + ")";
     return {};
@@ -88,8 +96,7 @@ std::string kept_copy_name(const std::string& path) {
   if (path.rfind(folder, 0) != 0) return {};
   const std::string name = path.substr(folder.size());
   if (name.empty() || name[0] == '.' || name.find_first_of("/\\:") != std::string::npos) return {};
-  const auto dos = utf8_name_to_sjis(std::string(RecoveryKeeper::kFolder) + "\\" + name);
-  return dos.value_or("");
+  return on_program_drive(std::string(RecoveryKeeper::kFolder) + "\\" + name);
 }
 
 BrowserHost::BrowserHost(std::string drive_dir, std::function<void()> on_hidden)
