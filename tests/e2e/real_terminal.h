@@ -1,0 +1,203 @@
+// The real plotkit in a real terminal emulator (xterm, rxvt-unicode, kitty)
+// on an X server of its own, driven through xdotool as a person drives it:
+// clicks held as long as a hand holds them, drags, typed keys. What the
+// terminal shows is not read back as text; each step waits until the
+// window's picture has changed and settled, and the results are read from
+// the files the session leaves.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/map_files.h"
+#include "e2e/x_session.h"
+
+namespace pk::e2e {
+
+struct TerminalEmulator {
+  const char* name;
+  const char* program;
+};
+
+// Test names and messages show the terminal's name.
+inline void PrintTo(const TerminalEmulator& t, std::ostream* os) { *os << t.name; }
+
+inline constexpr TerminalEmulator kTerminalEmulators[] = {
+    {"xterm", "xterm"}, {"rxvt-unicode", "urxvt"}, {"kitty", "kitty"}};
+
+class RealTerminal {
+ public:
+  RealTerminal(const XServer& server, const TerminalEmulator& emulator)
+      : server_(server), emulator_(emulator) {
+    static int counter = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("plotkit-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir_ / "home");
+  }
+  ~RealTerminal() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  RealTerminal(const RealTerminal&) = delete;
+  RealTerminal& operator=(const RealTerminal&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Opens the terminal, 80 x 25 cells without a border, running plotkit
+  // under a shell that notes afterwards whether the terminal's modes came
+  // back and the exit status (in end.txt); false when no window came.
+  bool start() {
+    const std::string script =
+        "cd " + shell_quote(dir_.string()) +
+        "\na=$(stty -g)\nPLOTKIT_HOME=" + shell_quote((dir_ / "home").string()) + " " +
+        shell_quote(plotkit_binary()) +
+        " 2>stderr.txt\ns=$?\n[ \"$a\" = \"$(stty -g)\" ] && echo TTY-RESTORED >>end.txt\n"
+        "echo EXIT=$s >>end.txt\nexec sleep 600\n";
+    std::ofstream(dir_ / "session.sh") << script;
+    const std::string session = (dir_ / "session.sh").string();
+    std::vector<std::string> argv;
+    const std::string program = emulator_.program;
+    if (program == "kitty") {
+      argv = {"kitty",
+              "--config",
+              "NONE",
+              "-o",
+              "initial_window_width=80c",
+              "-o",
+              "initial_window_height=25c",
+              "-o",
+              "window_padding_width=0",
+              "-o",
+              "remember_window_size=no",
+              "sh",
+              session};
+    } else {
+      argv = {program, "-b", "0", "-geometry", "80x25", "-e", "sh", session};
+      if (program == "urxvt") argv.insert(argv.begin() + 1, "+sb");
+    }
+    pid_ = spawn(argv,
+                 {{"DISPLAY", server_.display()},
+                  {"LC_ALL", "C.UTF-8"},
+                  {"TERM", ""},
+                  {"COLORTERM", ""},
+                  {"TMUX", ""},
+                  {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                  {"ASAN_OPTIONS", "detect_leaks=0"}},
+                 dir_.string());
+    return poll_until(
+        [&] {
+          const std::string ids =
+              server_.x("xdotool search --onlyvisible --pid " + std::to_string(pid_));
+          if (ids.empty()) return false;
+          window_ = std::stoul(ids);
+          const std::string geo =
+              server_.x("xdotool getwindowgeometry --shell " + std::to_string(window_));
+          const auto value = [&](const char* key) {
+            const size_t at = geo.find(std::string("\n") + key + "=");
+            return at == std::string::npos ? -1
+                                           : std::atoi(geo.c_str() + at + std::strlen(key) + 2);
+          };
+          x_ = value("X"), y_ = value("Y");
+          cell_w_ = value("WIDTH") / 80.0, cell_h_ = value("HEIGHT") / 25.0;
+          return x_ >= 0 && cell_w_ > 0 && cell_h_ > 0;
+        },
+        20000);
+  }
+
+  // The middle of a cell on the X screen (`nudge_px` to the left of it).
+  std::string at(int row, int col, int nudge_px = 0) const {
+    return std::to_string(x_ + static_cast<int>((col + 0.5) * cell_w_) - nudge_px) + " " +
+           std::to_string(y_ + static_cast<int>((row + 0.5) * cell_h_));
+  }
+  // The pointer to a cell as a hand brings it there, moving: a terminal
+  // learns where it is from motion (kitty reports a press with no motion
+  // before it at the window's corner).
+  std::string move_to(int row, int col) const {
+    return "mousemove " + at(row, col, 2) + " sleep 0.03 mousemove " + at(row, col) + " sleep 0.05";
+  }
+  void xdotool(const std::string& args) const { server_.x("xdotool " + args); }
+
+  // A click as a hand makes it: the button held 120 ms.
+  void click(int row, int col, int button = 1) const {
+    xdotool(move_to(row, col) + " mousedown " + std::to_string(button) + " sleep 0.12 mouseup " +
+            std::to_string(button));
+  }
+  // A fast drag: pressed, moved over the cells between in a few steps, let go.
+  void drag(int row1, int col1, int row2, int col2) const {
+    std::string moves;
+    for (int step = 1; step <= 4; ++step)
+      moves += " mousemove " +
+               at(row1 + (row2 - row1) * step / 4, col1 + (col2 - col1) * step / 4) + " sleep 0.02";
+    xdotool(move_to(row1, col1) + " mousedown 1 sleep 0.05" + moves + " sleep 0.05 mouseup 1");
+  }
+  // Keys go to the window under the pointer (there is no window manager).
+  void type(const std::string& text) const {
+    xdotool(move_to(10, 40) + " type --delay 60 " + shell_quote(text));
+  }
+  void key(const std::string& name) const { xdotool(move_to(10, 40) + " key --delay 60 " + name); }
+
+  // The picture of the window, or of `rows` x `cols` cells from (row, col)
+  // of it, as a digest.
+  std::string picture(int row = 0, int col = 0, int rows = 25, int cols = 80) const {
+    const std::string crop = std::to_string(static_cast<int>(cols * cell_w_)) + "x" +
+                             std::to_string(static_cast<int>(rows * cell_h_)) + "+" +
+                             std::to_string(static_cast<int>(col * cell_w_)) + "+" +
+                             std::to_string(static_cast<int>(row * cell_h_));
+    return server_.x("import -window " + std::to_string(window_) + " -crop " + crop +
+                     " rgb:- | md5sum");
+  }
+  // Waits until the cells differ from `before` (their picture) and the
+  // window then holds still.
+  bool wait_changed(const std::string& before, int row = 0, int col = 0, int rows = 25,
+                    int cols = 80, int timeout_ms = 15000) const {
+    std::string last;
+    int same = 0;
+    return poll_until(
+        [&] {
+          const std::string now = picture();
+          same = now == last ? same + 1 : 0;
+          last = now;
+          return same >= 2 && picture(row, col, rows, cols) != before;
+        },
+        timeout_ms);
+  }
+  // Waits until the window holds still.
+  bool wait_settled(int timeout_ms = 15000) const {
+    return wait_changed("", 0, 0, 25, 80, timeout_ms);
+  }
+
+  // The window's picture as a PNG file, for a failure's message.
+  std::string screenshot(const std::string& name) const {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    server_.x("import -window " + std::to_string(window_) + " " + shell_quote("png:" + path));
+    return path;
+  }
+
+  std::string end_notes() const { return read_bytes(dir_ / "end.txt"); }
+  std::string errors() const { return read_bytes(dir_ / "stderr.txt"); }
+  bool wait_end(int timeout_ms = 15000) const {
+    return poll_until([&] { return end_notes().find("EXIT=") != std::string::npos; }, timeout_ms);
+  }
+
+ private:
+  const XServer& server_;
+  TerminalEmulator emulator_;
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
+  unsigned long window_ = 0;
+  int x_ = 0, y_ = 0;
+  double cell_w_ = 0, cell_h_ = 0;
+};
+
+}  // namespace pk::e2e
