@@ -33,7 +33,8 @@ constexpr const char* kAccessError = "アクセス・エラーです．　　　
 constexpr const char* kWriteProtected =
     "ライト・プロテクトされています．　マウスをクリックして下さい";
 constexpr const char* kNotReady = "ドライブの準備が出来ていません．　マウスをクリックして下さい";
-constexpr const char* kNoSpace = "保存先ドライブの空き容量不足です．マウスをクリックして下さい";
+constexpr const char* kBackupNoSpace =
+    "控えのドライブの空き容量不足です．マウスをクリックして下さい";
 
 // Types `name` at the save and returns the message it ends with; the
 // message is acknowledged and a save that starts again is cancelled.
@@ -257,7 +258,9 @@ TEST(SaveTargets, NoRoomForASecondFileWritesInPlaceBehindACopy) {
   } cases[] = {
       {"directory not writable", kDosAccessDenied, 0, kSaved},
       {"no free inode", kDosDiskFull, 0, kSaved},
-      {"no room for the copy either", kDosDiskFull, kDosDiskFull, kNoSpace},
+      {"no room for the copy either", kDosDiskFull, kDosDiskFull, kBackupNoSpace},
+      {"directory not writable, no room for the copy", kDosAccessDenied, kDosDiskFull,
+       kBackupNoSpace},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -270,7 +273,18 @@ TEST(SaveTargets, NoRoomForASecondFileWritesInPlaceBehindACopy) {
       if (op == DosOp::Backup) return c.backup_error;
       return 0;
     };
-    EXPECT_EQ(save_named(rig, "map.txt"), c.message);
+    rig.set_sheet_text(1, 0, "new map");
+    click_save(rig);
+    rig.type("map.txt\r");
+    EXPECT_EQ(prompt_line(rig), c.message);
+    if (c.message == kBackupNoSpace) {
+      // The full disk is named: the one that holds the copies, not the map's.
+      EXPECT_EQ(rig.screen_text(24, 19, 14), "控えの置き場：");
+      const std::string shown = rig.screen_text(24, 33, 46);
+      EXPECT_NE(shown.find("/backup"), std::string::npos) << shown;
+    }
+    acknowledge(rig);
+    if (c.message != kSaved) rig.type("\r");
     const bool saved = c.message == kSaved;
     EXPECT_EQ(Rig::read_file(rig.data_path("map.txt")), saved ? kNew : kOld);
     EXPECT_EQ(facts(rig.data_path("map.txt")).inode, inode);

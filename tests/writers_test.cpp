@@ -236,6 +236,30 @@ TEST(Writers, EveryWriterTreatsATargetAsTheMapSaveDoes) {
   }
 }
 
+// A file that must be written in place whose copy finds the backup disk
+// full: the message names that disk, not the file's, and nothing changed.
+TEST(Writers, AFullBackupDiskIsNamed) {
+  Rig rig;
+  put_sources(rig);
+  put_file(rig.data_path("out"), kOld, 0644);
+  ASSERT_EQ(::link(rig.data_path("out").c_str(), rig.data_path("alias").c_str()), 0);
+  DosFiles files;
+  files.set_backup_dir(rig.program_dir() + "/backup");
+  files.fault = [](DosOp op, std::string_view, int*) {
+    return op == DosOp::Backup ? kDosDiskFull : 0;
+  };
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(
+      run_map_conversion(MapConversion::ImportUtf8,
+                         {rig.data_path(kSourceUtf8), rig.data_path("out")}, in, out, err, files),
+      1);
+  EXPECT_EQ(err.str(), "plotkit: cannot write " + rig.data_path("out") +
+                           ": no room on the disk of " + rig.program_dir() +
+                           "/backup for the copy of its old content\n");
+  EXPECT_EQ(Rig::read_file(rig.data_path("alias")), kOld);
+}
+
 // A FIFO with a reader gets the bytes whole, more than a pipe holds included.
 TEST(Writers, AFifoWithAReaderGetsEveryByte) {
   for (const Writer& w : kWriters) {

@@ -22,9 +22,7 @@ bool write_output(const std::string& name, const std::string& bytes, std::ostrea
   }
   SaveReport report;
   if (const int e = files.save_host_file(name, bytes, &report)) {
-    err << "plotkit: cannot write " << name << ": " << dos_error_text(e) << "\n";
-    if (!report.kept_copy.empty())
-      err << "plotkit: its old content is kept in " << report.kept_copy << "\n";
+    err << "plotkit: cannot write " << name << ": " << save_error_text(e, report, files) << "\n";
     return false;
   }
   return true;

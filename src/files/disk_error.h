@@ -15,6 +15,10 @@ std::string_view disk_error_message(int disk_error, DiskCommand command);
 
 inline constexpr std::string_view kMsgNoFreeSpace =
     "保存先ドライブの空き容量不足です．マウスをクリックして下さい";
+// The disk of the program directory's backup/ is full: a file that must be
+// written in place cannot have its old content kept first.
+inline constexpr std::string_view kMsgBackupNoSpace =
+    "控えのドライブの空き容量不足です．マウスをクリックして下さい";
 inline constexpr std::string_view kMsgAccessError =
     "アクセス・エラーです．　　　　　　マウスをクリックして下さい";
 

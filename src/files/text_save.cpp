@@ -41,14 +41,13 @@ bool enough_free_space(Editor& ed, const std::string& target) {
 // Where the old map is, on the hint row, while the failure is shown: the
 // save had to write the file in place, broke off, and could not put the
 // old content back.
-void show_kept_copy(Editor& ed, const std::string& host_path) {
-  constexpr std::string_view kLabel = "元の内容の控え：";
-  constexpr int kLabelCells = 16;
+void show_path_hint(Editor& ed, std::string_view label, const std::string& host_path) {
+  const int label_cells = static_cast<int>(sjis(label).size());
   const auto shown = utf8_name_to_sjis(host_path);
   blank_row(ed, kHintRow);
-  print_at(ed, kHintRow, kHintCol, kLabel);
+  print_at(ed, kHintRow, kHintCol, label);
   ed.pc.print_text(name_to_show(shown ? *shown : sjis("（名前を表示できません）"),
-                                kScreenCols - 1 - kHintCol - kLabelCells));
+                                kScreenCols - 1 - kHintCol - label_cells));
 }
 
 // Steps from the free-space test to the end of one attempt.
@@ -72,9 +71,19 @@ SaveStep write_target(Editor& ed, const std::string& target) {
     // A write that breaks off is no fault of the name or the drive, unless
     // the disk filled up.
     const bool table = report.before_writing || e == kDosDiskFull;
-    if (!report.kept_copy.empty()) show_kept_copy(ed, report.kept_copy);
-    show_message_and_wait(ed, table ? disk_error_message(e, DiskCommand::Save) : kMsgAccessError);
-    if (!report.kept_copy.empty()) blank_row(ed, kHintRow);
+    std::string_view message = table ? disk_error_message(e, DiskCommand::Save) : kMsgAccessError;
+    bool hint = true;
+    if (!report.kept_copy.empty()) {
+      show_path_hint(ed, "元の内容の控え：", report.kept_copy);
+    } else if (report.backup_disk_full) {
+      // The map's own drive may have room: say which one has none.
+      message = kMsgBackupNoSpace;
+      show_path_hint(ed, "控えの置き場：", ed.pc.dos().backup_directory());
+    } else {
+      hint = false;
+    }
+    show_message_and_wait(ed, message);
+    if (hint) blank_row(ed, kHintRow);
     return SaveStep::Again;
   }
   ed.files.name_known = 1;

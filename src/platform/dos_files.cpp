@@ -153,6 +153,15 @@ std::string dos_error_text(int error) {
   }
 }
 
+std::string save_error_text(int error, const SaveReport& report, const DosFiles& files) {
+  std::string text = report.backup_disk_full
+                         ? "no room on the disk of " + files.backup_directory() +
+                               " for the copy of its old content"
+                         : dos_error_text(error);
+  if (!report.kept_copy.empty()) text += "; its old content is kept in " + report.kept_copy;
+  return text;
+}
+
 int dos_error_from_errno(int err) {
   switch (err) {
     case ENOSPC:

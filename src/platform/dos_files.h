@@ -65,6 +65,9 @@ struct SaveReport {
   // The host path of the copy of the old content, when an in-place write
   // failed part way and the old content could not be put back.
   std::string kept_copy;
+  // The disk that ran out of room was the backup directory's, where the
+  // copy of the old content goes, not the file's own.
+  bool backup_disk_full = false;
 };
 
 // A name matches a search mask as on MS-DOS, without regard to case: each
@@ -132,6 +135,7 @@ class DosFiles {
   int save_host_file(const std::string& host, std::string_view bytes, SaveReport* report = nullptr);
   // Where save_file keeps old content while it writes a file in place.
   void set_backup_dir(std::string host_dir) { backup_dir = std::move(host_dir); }
+  const std::string& backup_directory() const { return backup_dir; }
 
   // Host meanings: a drive letter maps to a host directory; names without a
   // drive are relative to the working directory. Names are Shift_JIS here
@@ -183,6 +187,9 @@ class DosFiles {
 // What an error word means, in a few words of English for a command-line
 // message: "access denied (a read-only file, a directory or no permission)".
 std::string dos_error_text(int error);
+// What a failed save_file of a command-line writer says after "cannot
+// write NAME: ": the error, the disk that is full, where the old content is.
+std::string save_error_text(int error, const SaveReport& report, const DosFiles& files);
 // The error word for a host errno value.
 int dos_error_from_errno(int err);
 // The error word of ENOENT for the host path `host`: "path not found" when

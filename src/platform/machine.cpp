@@ -654,7 +654,7 @@ std::string Machine::read_line(int max_bytes, int field_cells) {
     if (is_sjis_lead(b)) {
       uint8_t t = wait_key();
       if (close_request) continue;  // ends the line at the top of the loop
-      if (t == '\r') break;  // a lead byte alone at the end is dropped
+      if (t == '\r') break;         // a lead byte alone at the end is dropped
       if (t < 0x40 || t == 0x7F) continue;
       if (static_cast<int>(line.size()) + 2 > max_bytes) continue;
       char pair[2] = {static_cast<char>(b), static_cast<char>(t)};

@@ -458,7 +458,10 @@ int DosFiles::write_in_place(std::string_view path, const std::string& target,
   report->before_writing = true;
   std::string copy;
   int held = -1;
-  if (int e = keep_copy(path, target, &copy, &held)) return e;
+  if (int e = keep_copy(path, target, &copy, &held)) {
+    report->backup_disk_full = no_room(e);
+    return e;
+  }
   struct Release {
     int fd;
     ~Release() { ::close(fd); }

@@ -82,8 +82,7 @@ bool write_png(DosFiles& files, const std::string& path, const Image& image, std
   }
   SaveReport report;
   if (const int e = files.save_host_file(path, bytes, &report)) {
-    *error = "cannot write " + path + ": " + dos_error_text(e);
-    if (!report.kept_copy.empty()) *error += "; its old content is kept in " + report.kept_copy;
+    *error = "cannot write " + path + ": " + save_error_text(e, report, files);
     return false;
   }
   return true;
