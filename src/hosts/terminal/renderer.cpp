@@ -308,8 +308,11 @@ int equal_cells(const uint32_t* a, const uint32_t* b) {
 
 // For each shift, the run of rows that gains the most cells over leaving
 // them where they are (the most cells in place after the move, less those
-// in place now); the best run of all shifts wins.
-bool Renderer::find_scroll(const TermFrame& frame, RowScroll* scroll) const {
+// in place now); the best run of all shifts wins. Rows the painter did not
+// touch stay where they are.
+bool Renderer::find_scroll(const TermFrame& frame, const RowMask* rows,
+                           RowScroll* scroll) const {
+  const auto touched = [&](int r) { return !rows || (*rows)[r]; };
   // A screen of plain rows (just cleared, the first frame on its way) has
   // nothing that moving it could put in place.
   bool patterned = false;
@@ -317,13 +320,13 @@ bool Renderer::find_scroll(const TermFrame& frame, RowScroll* scroll) const {
     patterned = i % kScreenCols != 0 && shown_[i] != shown_[i - 1];
   if (!patterned) return false;
   std::array<uint32_t, kScreenCells> now, was;
-  for (int i = 0; i < kScreenCells; ++i) {
-    now[i] = cell_word(frame[i]);
-    was[i] = cell_word(shown_[i]);
-  }
-  std::array<int, kScreenRows> in_place;
-  for (int r = 0; r < kScreenRows; ++r)
+  for (int i = 0; i < kScreenCells; ++i) was[i] = cell_word(shown_[i]);
+  std::array<int, kScreenRows> in_place{};
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (!touched(r)) continue;
+    for (int c = r * kScreenCols; c < (r + 1) * kScreenCols; ++c) now[c] = cell_word(frame[c]);
     in_place[r] = equal_cells(&now[r * kScreenCols], &was[r * kScreenCols]);
+  }
   int best_gain = kMinScrollGain - 1;
   bool found = false;
   for (int shift = -kMaxScrollShift; shift <= kMaxScrollShift; ++shift) {
@@ -331,7 +334,7 @@ bool Renderer::find_scroll(const TermFrame& frame, RowScroll* scroll) const {
     int run_gain = 0, run_first = 0;
     for (int r = 0; r < kScreenRows; ++r) {
       const int from = r + shift;
-      if (from < 0 || from >= kScreenRows) {
+      if (from < 0 || from >= kScreenRows || !touched(r)) {
         run_gain = 0;
         continue;
       }
@@ -428,7 +431,7 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
     valid_ = true;
     send_changes(frame, cursor, out, nullptr);
   } else if ((!rows || std::count(rows->begin(), rows->end(), true) >= 2) &&
-             find_scroll(frame, &scroll)) {
+             find_scroll(frame, rows, &scroll)) {
     // Both ways are tried, and the terminal gets the shorter: moved rows
     // over the ruled grid can cost more to mend than to send.
     Renderer moved = *this;

@@ -59,7 +59,7 @@ class Renderer {
   // True where the cell's glyph also covers the cell after it here.
   bool joins_next(const TermCell& cell) const;
   // The scroll that leaves the most cells of `frame` in place, if any helps.
-  bool find_scroll(const TermFrame& frame, RowScroll* scroll) const;
+  bool find_scroll(const TermFrame& frame, const RowMask* rows, RowScroll* scroll) const;
   void scroll_rows(const RowScroll& scroll, const TermFrame& frame, std::string& out);
   // Sends the cells that differ from what the terminal shows, then the cursor.
   void send_changes(const TermFrame& frame, const CursorState& cursor, std::string& out,
