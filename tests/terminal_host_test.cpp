@@ -80,21 +80,23 @@ TEST(TerminalInput, PressAndReleaseInOneReadAreTwoPolls) {
   EXPECT_EQ(m.mouse_read().bx & 1, 0);
 }
 
-TEST(TerminalInput, ATappedKeyIsHeldForAShortWindow) {
+// A terminal without key releases: a tap is a press and its release, seen
+// held by the next key sense only; the host counts it as held (and does not
+// sleep) while a sense may still report it.
+TEST(TerminalInput, ATapIsAPressSeenOnceByTheNextSense) {
   Machine m;
   InputSink sink;
   sink.apply(m, key_event(TermInput::KeyTap, kKeyEsc), 1000);
-  EXPECT_TRUE(m.key_held(kKeyEsc));
-  sink.release_expired(m, 1000 + InputSink::kKeyHoldMs - 1);
-  EXPECT_TRUE(m.key_held(kKeyEsc));
   EXPECT_TRUE(sink.keys_held());
-  sink.release_expired(m, 1000 + InputSink::kKeyHoldMs);
+  EXPECT_TRUE(m.key_held(kKeyEsc));
   EXPECT_FALSE(m.key_held(kKeyEsc));
+  sink.release_expired(m, 1000 + InputSink::kKeyHoldMs);
   EXPECT_FALSE(sink.keys_held());
 }
 
-// Two quick taps of a key are two presses, each seen by its own key sense
-// (two quick Down presses in the filer move twice), and a tap of another
+// Two taps of a key a hand's pace apart are two presses, each seen by its
+// own key sense (two quick Down presses in the filer move twice), the
+// second once the repeat gap has shown it is no repeat; a tap of another
 // key is seen after the first, not before it.
 TEST(TerminalInput, QuickTapsAreSeparatePressesInTheirOrder) {
   {
@@ -102,20 +104,74 @@ TEST(TerminalInput, QuickTapsAreSeparatePressesInTheirOrder) {
     InputSink sink;
     sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), 0);
     EXPECT_TRUE(m.key_held(kKeyDown));
-    sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), 40);
+    sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), 80);
     EXPECT_FALSE(m.key_held(kKeyDown)) << "the first tap is let go";
+    sink.release_expired(m, 80 + InputSink::kRepeatGapMs);
     EXPECT_TRUE(m.key_held(kKeyDown)) << "the second is a press of its own";
+    EXPECT_FALSE(m.key_held(kKeyDown));
   }
-  {
+  for (int gap_ms : {30, 200}) {
+    SCOPED_TRACE(gap_ms);
     Machine m;
     InputSink sink;
     sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), 0);
-    sink.apply(m, key_event(TermInput::KeyTap, kKeyReturn), 30);  // both before any look
-    EXPECT_FALSE(m.key_held(kKeyReturn)) << "Return came second";
     EXPECT_TRUE(m.key_held(kKeyDown));
+    EXPECT_FALSE(m.key_held(kKeyDown));
+    sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), gap_ms);  // a repeat, or waiting to be told
+    sink.apply(m, key_event(TermInput::KeyTap, kKeyReturn), gap_ms + 20);  // before any look
+    EXPECT_EQ(m.key_held(kKeyDown), gap_ms == 200) << "Down came first";
     EXPECT_TRUE(m.key_held(kKeyReturn));
     EXPECT_FALSE(m.key_held(kKeyDown));
   }
+}
+
+// The terminal's repeats of a held key, 30 to 40 ms apart after its first
+// delay, are no presses: the key counts once.
+TEST(TerminalInput, RepeatsOfAHeldKeyAreOnePress) {
+  for (int delay_ms : {0, 250, 500, 660}) {
+    SCOPED_TRACE(delay_ms);
+    Machine m;
+    InputSink sink;
+    int presses = 0;
+    int64_t at = 0;
+    for (int i = 0; i < 20; ++i) {
+      sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), at);
+      at += i == 0 && delay_ms ? delay_ms : 35;
+      for (int64_t t = at - 35; t < at; t += 12) {
+        sink.release_expired(m, t);
+        if (m.key_held(kKeyDown)) ++presses;
+      }
+    }
+    sink.release_expired(m, at + 1000);
+    if (m.key_held(kKeyDown)) ++presses;
+    EXPECT_EQ(presses, 1);
+  }
+}
+
+// Return types its byte as it comes and a line input ends on it: its
+// press comes with it, not after a wait for repeats, so the filer that the
+// name entry opens finds it down and lets it go; a ↓ that waits keeps the
+// bytes typed after it behind it.
+TEST(TerminalInput, KeysAndTheirBytesKeepTheirOrder) {
+  Machine m;
+  InputSink sink;
+  const auto typed = [](const char* bytes) {
+    TermInput t{TermInput::Text};
+    t.sjis = bytes;
+    return t;
+  };
+  for (int64_t at : {0, 300}) {
+    sink.apply(m, key_event(TermInput::KeyTap, kKeyReturn), at);
+    sink.apply(m, typed("\r"), at);
+    EXPECT_TRUE(m.key_held(kKeyReturn)) << at;
+    EXPECT_FALSE(m.key_held(kKeyReturn)) << at;
+  }
+  EXPECT_EQ(m.keys.type_ahead.size(), 2u);
+  for (int64_t at : {1000, 1300}) sink.apply(m, key_event(TermInput::KeyTap, kKeyDown), at);
+  sink.apply(m, typed("a"), 1310);
+  EXPECT_EQ(m.keys.type_ahead.size(), 2u) << "typed before the ↓ that waits";
+  sink.release_expired(m, 1300 + InputSink::kRepeatGapMs);
+  EXPECT_EQ(m.keys.type_ahead.size(), 3u);
 }
 
 TEST(TerminalInput, RealPressAndReleaseNeedNoWindow) {

@@ -203,6 +203,34 @@ class TmuxSession {
     tmux("resize-window -t e2e -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
   const std::filesystem::path& dir() const { return home_; }
+
+  // Input sent at a steady pace: one control-mode client takes each
+  // send-keys at once, without a process started for every key.
+  class Stream {
+   public:
+    explicit Stream(const std::string& socket)
+        : client_(::popen(("tmux -L " + socket + " -C attach -t e2e >/dev/null 2>&1").c_str(), "w")) {}
+    ~Stream() {
+      if (client_) ::pclose(client_);
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    void send_bytes(const std::string& bytes) {
+      if (!client_) return;
+      std::string line = "send-keys -t e2e -H";
+      char buf[4];
+      for (unsigned char c : bytes) {
+        std::snprintf(buf, sizeof buf, " %02x", c);
+        line += buf;
+      }
+      std::fputs((line + "\n").c_str(), client_);
+      std::fflush(client_);
+    }
+
+   private:
+    std::FILE* client_;
+  };
+  Stream stream() const { return Stream(socket_); }
   // Any tmux command on this session's server (set-option, paste-buffer ...).
   std::string command(const std::string& args) { return tmux(args); }
 
