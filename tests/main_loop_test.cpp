@@ -143,19 +143,18 @@ TEST(Scrolling, ArrowsStopAtLinesOneAndFortyThree) {
   EXPECT_EQ(rig.screen_text(2, 0, 5), "first");
 }
 
-// The main loop takes a held arrow again after every short pause; the
-// scroll's own long pause sets the pace: an ordinary click used to move
-// seven lines.
-TEST(Scrolling, AShortClickMovesOneLineAndAHeldArrowKeepsScrolling) {
+// A press on an arrow moves one line; held past a keyboard's first delay
+// the arrow repeats, a line about every 80 ms. An ordinary click (80 to
+// 150 ms) used to move two lines, a slow one three.
+TEST(Scrolling, AClickMovesOneLineAndAHeldArrowRepeatsAfterAFirstDelay) {
   struct Case {
     int row, hold_ms;
     int min_lines, max_lines;
   };
   const Case cases[] = {
-      {18, 0, 1, 1},
-      {18, 60, 1, 1},
-      {18, 1000, 10, 14},  // one line per long pause and a loop turn
-      {0, 60, 1, 1},
+      {18, 0, 1, 1},     {18, 30, 1, 1},  {18, 80, 1, 1},        {18, 150, 1, 1},
+      {18, 250, 1, 1},   {0, 120, 1, 1},  {18, 1000, 8, 10},  // 1 + 700 ms of repeats
+      {0, 1000, 8, 10},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -170,6 +169,17 @@ TEST(Scrolling, AShortClickMovesOneLineAndAHeldArrowKeepsScrolling) {
     EXPECT_GE(moved, c.min_lines) << c.row << " held " << c.hold_ms;
     EXPECT_LE(moved, c.max_lines) << c.row << " held " << c.hold_ms;
   }
+}
+
+// Held from inside a tool, the arrow behaves the same; the tool goes on.
+TEST(Scrolling, AnArrowClickedInsideAToolMovesOneLine) {
+  Rig rig;
+  rig.start();
+  rig.click(20, 75);  // カット
+  rig.click(18, 0, Btn::Left, 120);
+  rig.wait_ms(200);
+  EXPECT_EQ(rig.ed().sheet.top_line, 2);
+  EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
 }
 
 TEST(Scrolling, OperationsKeepTheirBoundsAndStillPause) {
