@@ -3,6 +3,7 @@
 // Regenerate the golden image with
 //   PLOTKIT_UPDATE_GOLDEN=1 build/test/tests/plotkit_tests --gtest_filter='Render*'
 #include "app/render.h"
+#include "core/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,9 +37,11 @@ struct CommandRun {
   int status;
 };
 
-CommandRun run_plotkit(const std::string& args) {
-  const std::string out =
-      e2e::run(e2e::shell_quote(e2e::plotkit_binary()) + " " + args + " 2>&1; echo \"EXIT=$?\"");
+// plotkit with `args`, its program directory `home` when one is named.
+CommandRun run_plotkit(const std::string& args, const std::string& home = "") {
+  const std::string env = home.empty() ? "" : "PLOTKIT_HOME=" + e2e::shell_quote(home) + " ";
+  const std::string out = e2e::run(env + e2e::shell_quote(e2e::plotkit_binary()) + " " + args +
+                                   " 2>&1; echo \"EXIT=$?\"");
   const size_t at = out.rfind("EXIT=");
   return {out.substr(0, at), at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 5)};
 }
@@ -58,21 +61,52 @@ class RenderTest : public ::testing::Test {
 TEST_F(RenderTest, WholeSheetMatchesTheGoldenImage) {
   Image image;
   std::string error;
-  ASSERT_TRUE(render_map(at("town.txt"), &image, &error)) << error;
+  ASSERT_TRUE(render_map(at("town.txt"), plain_render_look(), &image, &error)) << error;
   EXPECT_EQ(image.width_px, 640);
   EXPECT_EQ(image.height_px, 912);
   expect_golden(image, "render_town");
 }
 
 TEST_F(RenderTest, CommandWritesTheGoldenImage) {
-  const CommandRun r = run_plotkit("--render " + e2e::shell_quote(at("town.txt")) + " " +
-                                   e2e::shell_quote(at("town.png")));
+  // A program directory with settings: --plain does not read them.
+  fs::create_directories(dir / "home");
+  SettingsBlock changed = default_settings();
+  changed.bytes[SettingsBlock::kBackRed] = 15;
+  Rig::write_file(at("home/plotkit.usr"), std::string(changed.bytes.begin(), changed.bytes.end()));
+  const CommandRun r = run_plotkit("--render --plain " + e2e::shell_quote(at("town.txt")) + " " +
+                                       e2e::shell_quote(at("town.png")),
+                                   at("home"));
   EXPECT_EQ(r.status, 0) << r.output;
   Image got, want;
   std::string error;
   ASSERT_TRUE(read_png(at("town.png"), &got, &error)) << error;
   ASSERT_TRUE(read_png(golden_png_path("render_town"), &want, &error)) << error;
   EXPECT_EQ(image_difference(want, got), "");
+}
+
+// By default the picture is what the window shows for the map: the
+// background colour and the ruled lines of the program directory's settings.
+TEST_F(RenderTest, TheProgramDirectorysColoursAndRuledLinesAreDrawn) {
+  fs::create_directories(dir / "home");
+  SettingsBlock settings = default_settings();
+  settings.bytes[SettingsBlock::kBackGreen] = 3;
+  settings.bytes[SettingsBlock::kBackRed] = 9;
+  settings.bytes[SettingsBlock::kBackBlue] = 5;
+  settings.set_rule_plane(kPlaneRed);
+  Rig::write_file(at("home/plotkit.usr"),
+                  std::string(settings.bytes.begin(), settings.bytes.end()));
+  const CommandRun r = run_plotkit(
+      "--render " + e2e::shell_quote(at("town.txt")) + " " + e2e::shell_quote(at("town.png")),
+      at("home"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  Image got;
+  std::string error;
+  ASSERT_TRUE(read_png(at("town.png"), &got, &error)) << error;
+  expect_golden(got, "render_town_settings");
+  // The same as the look read from those settings.
+  Image image;
+  ASSERT_TRUE(render_map(at("town.txt"), render_look_of(at("home/plotkit.usr")), &image, &error));
+  EXPECT_EQ(image_difference(image, got), "");
 }
 
 TEST_F(RenderTest, BadInputsSayWhyAndLeaveNoPicture) {

@@ -64,7 +64,7 @@ bool convert(Rig& rig, MapConversion kind, const std::string& from, const std::s
 std::string rendered(Rig& rig) {
   Image image;
   std::string bytes, error;
-  EXPECT_TRUE(render_map(rig.data_path(kSource), &image, &error)) << error;
+  EXPECT_TRUE(render_map(rig.data_path(kSource), plain_render_look(), &image, &error)) << error;
   EXPECT_TRUE(encode_png(image, &bytes, &error)) << error;
   return bytes;
 }
@@ -97,7 +97,8 @@ const Writer kWriters[] = {
        DosFiles files;
        files.set_backup_dir(rig.program_dir() + "/backup");
        std::string error;
-       return render_map_file(rig.data_path(kSource), rig.data_path(name), files, &error);
+       return render_map_file(rig.data_path(kSource), plain_render_look(), rig.data_path(name), files,
+                              &error);
      },
      rendered},
 };

@@ -45,11 +45,17 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     if (arg == "--help") return job(line, CommandLine::Job::Help);
     if (arg == "--version") return job(line, CommandLine::Job::Version);
     if (arg == "--render") {
-      if (rest.size() != 2) {
+      // --render [--plain] MAP OUT
+      std::vector<std::string> files = rest;
+      if (!files.empty() && files[0] == "--plain") {
+        line.plain_render = true;
+        files.erase(files.begin());
+      }
+      if (files.size() != 2) {
         line.error = "--render takes a map file and a PNG file";
         return job(line, CommandLine::Job::Refused);
       }
-      return job(line, CommandLine::Job::Render, rest);
+      return job(line, CommandLine::Job::Render, files);
     }
     const HostOption* found = nullptr;
     for (const HostOption& o : kHostOptions)

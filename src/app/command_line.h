@@ -20,6 +20,7 @@ struct CommandLine {
   // Edit: the command tail, a word per argument. Render: the map and the
   // picture. The conversions: their own arguments.
   std::vector<std::string> args;
+  bool plain_render = false;  // Render --plain: the built-in look, no settings read
   std::string error;  // Refused: what to say before the usage
 };
 

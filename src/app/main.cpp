@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: plotkit [host options] [/M] [map file]\n"
-    "       plotkit --render MAP.txt OUT.png\n"
+    "       plotkit --render [--plain] MAP.txt OUT.png\n"
     "       plotkit --export-utf8 MAP [OUT]\n"
     "       plotkit --import-utf8 [IN [MAP]]\n"
     "\n"
@@ -41,8 +41,11 @@ constexpr const char* kUsage =
     "  --no-mouse     take the terminal as having no mouse\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
-    "  --render MAP OUT\n"
-    "                 draw the whole sheet of MAP as the PNG picture OUT\n"
+    "  --render [--plain] MAP OUT\n"
+    "                 draw the whole sheet of MAP as the PNG picture OUT, in the\n"
+    "                 background colour and ruled lines of the program directory's\n"
+    "                 settings (plotkit.usr) as the window shows it; --plain: the\n"
+    "                 built-in background without ruled lines\n"
     "\n"
     "--export-utf8 writes a map file as UTF-8 text, --import-utf8 turns UTF-8\n"
     "text into a map file; a name left out or given as - is standard input\n"
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
       const auto render_map_file = reinterpret_cast<pk::PictureModuleEntry>(load_module(
           pk::kPictureModuleFile, pk::kPictureModuleEntry, "the picture module", &error));
       if (!render_map_file ||
-          !render_map_file(line.args[0].c_str(), line.args[1].c_str(), &error)) {
+          !render_map_file(line.args[0].c_str(), line.args[1].c_str(), line.plain_render, &error)) {
         std::fprintf(stderr, "plotkit: %s\n", error.c_str());
         return 1;
       }

@@ -1,21 +1,36 @@
 // plotkit --render: a map file as a picture of the whole sheet, 57 lines of
-// 80 cells (640 x 912 pixels), drawn by the compositor the window uses.
+// 80 cells (640 x 912 pixels), drawn by the compositor the window uses, in
+// the look the window gives that map: the background colour and the ruled
+// lines of the settings in the program directory.
 #pragma once
 
 #include <string>
 
+#include "core/settings_state.h"
 #include "hosts/common/compositor.h"
 
 namespace pk {
 
 class DosFiles;
 
-// The sheet read from `map_path` as the load reads it, over the default
-// background colour ("-" is standard input). False with a message when
-// the file cannot be read, is no file, or holds more than a map file.
-bool render_map(const std::string& map_path, Image* image, std::string* error);
+struct RenderLook {
+  SettingsBlock settings;    // the background colour and the ruled lines' plane
+  bool ruled_lines = true;   // false: the plain look, the background alone
+};
+
+// The look of the settings in `info_path` (the program directory's info
+// file), read as start-up reads it: the defaults where it cannot be read.
+RenderLook render_look_of(const std::string& info_path);
+// The built-in background with no ruled lines.
+RenderLook plain_render_look();
+
+// The sheet read from `map_path` as the load reads it ("-" is standard
+// input), in `look`. False with a message when the file cannot be read, is
+// no file, or holds more than a map file.
+bool render_map(const std::string& map_path, const RenderLook& look, Image* image,
+                std::string* error);
 // render_map, then the PNG at `png_path`, written as a save writes a map.
-bool render_map_file(const std::string& map_path, const std::string& png_path, DosFiles& files,
-                     std::string* error);
+bool render_map_file(const std::string& map_path, const RenderLook& look,
+                     const std::string& png_path, DosFiles& files, std::string* error);
 
 }  // namespace pk

@@ -5,9 +5,13 @@
 #include "hosts/common/host_setup.h"
 #include "platform/dos_files.h"
 
-extern "C" bool plotkit_render_map_file(const char* map_path, const char* png_path,
+extern "C" bool plotkit_render_map_file(const char* map_path, const char* png_path, bool plain,
                                         std::string* error) {
   pk::DosFiles files;
-  pk::keep_backups_in_home(files, pk::host_environment_from_process());
-  return pk::render_map_file(map_path, png_path, files, error);
+  const pk::HostEnvironment env = pk::host_environment_from_process();
+  pk::keep_backups_in_home(files, env);
+  // The look the window gives the map: the program directory's settings.
+  const pk::RenderLook look =
+      plain ? pk::plain_render_look() : pk::render_look_of(env.home + "/plotkit.usr");
+  return pk::render_map_file(map_path, look, png_path, files, error);
 }

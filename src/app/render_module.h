@@ -5,7 +5,8 @@
 
 #include <string>
 
-extern "C" bool plotkit_render_map_file(const char* map_path, const char* png_path,
+// `plain`: the built-in look instead of the program directory's settings.
+extern "C" bool plotkit_render_map_file(const char* map_path, const char* png_path, bool plain,
                                         std::string* error);
 
 namespace pk {

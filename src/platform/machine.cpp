@@ -253,7 +253,7 @@ void Machine::graphics_mode_640x400() {
   ++graphics.generation;
 }
 
-static int plane_index(uint16_t segment) {
+int plane_index(uint16_t segment) {
   switch (segment) {
     case kPlaneBlue:
       return 0;

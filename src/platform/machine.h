@@ -33,6 +33,8 @@ inline constexpr int kPlaneBytes = kGraphicsWidthPx / 8 * kGraphicsHeightPx;  //
 inline constexpr uint16_t kPlaneBlue = 0xA800;
 inline constexpr uint16_t kPlaneRed = 0xB000;
 inline constexpr uint16_t kPlaneGreen = 0xB800;
+// The plane a segment addresses: 0 blue, 1 red, 2 green; -1 for any other.
+int plane_index(uint16_t segment);
 
 // Attribute bytes of the text screen.
 inline constexpr uint8_t kAttrNormal = 0xE1;

@@ -401,4 +401,24 @@ Image Compositor::compose_text_page(const uint16_t* codes, const uint16_t* attrs
   return page;
 }
 
+Image Compositor::compose_text_page(const uint16_t* codes, const uint16_t* attrs, int rows,
+                                    const std::array<std::vector<uint8_t>, 3>& planes,
+                                    const std::array<PaletteEntry, 8>& palette) {
+  Image page;
+  page.width_px = kGraphicsWidthPx;
+  page.height_px = rows * kCellH;
+  page.pixels.assign(static_cast<size_t>(page.width_px) * page.height_px, kBlack);
+  uint32_t colours[8];
+  for (int i = 0; i < 8; ++i) colours[i] = level_rgb(palette[static_cast<size_t>(i)]);
+  for (int row = 0; row < rows; ++row) {
+    const size_t off = static_cast<size_t>(row) * kCellH * 80;
+    const uint8_t* const row_planes[3] = {planes[0].data() + off, planes[1].data() + off,
+                                          planes[2].data() + off};
+    draw_text_row(&page.pixels[static_cast<size_t>(row) * kCellH * kStride],
+                  codes + row * kScreenCols, attrs + row * kScreenCols, nullptr, row_planes,
+                  colours, true, -1);
+  }
+  return page;
+}
+
 }  // namespace pk

@@ -54,6 +54,11 @@ class Compositor {
   // screen of palette entry `background`: the whole sheet as an image.
   Image compose_text_page(const uint16_t* codes, const uint16_t* attrs, int rows,
                           PaletteEntry background);
+  // The same page over graphics planes of its height (blue, red, green; 80
+  // bytes a pixel line) in the colours of palette entries 0 to 7.
+  Image compose_text_page(const uint16_t* codes, const uint16_t* attrs, int rows,
+                          const std::array<std::vector<uint8_t>, 3>& planes,
+                          const std::array<PaletteEntry, 8>& palette);
 
  private:
   struct Pointer {
