@@ -113,20 +113,24 @@ void TerminalHost::wait_for_size(Machine& m) {
             " x " + std::to_string(rows) + ").\r\nMake it larger to go on.";
   tty_.write_all(notice);
   renderer_.invalidate();
+  // Reads what is typed and keeps only the releases; false when the
+  // terminal is gone.
+  const auto read_and_filter = [&] {
+    char buf[256];
+    const ssize_t n = ::read(tty_.in_fd(), buf, sizeof buf);
+    if (n <= 0) return false;
+    events_.clear();
+    decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), steady_ms(), events_);
+    for (const TermInput& e : events_)
+      if ((e.kind == TermInput::Button && !e.down) || e.kind == TermInput::KeyUp)
+        sink_.apply(m, e, steady_ms());
+    return true;
+  };
   while (!size_ok()) {
     pollfd p[2] = {{tty_.in_fd(), POLLIN, 0}, {tty_.wake_fd(), POLLIN, 0}};
     if (::poll(p, 2, -1) < 0 && errno != EINTR) break;
     if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;  // the terminal is gone
-    if (p[0].revents & POLLIN) {
-      char buf[256];
-      const ssize_t n = ::read(tty_.in_fd(), buf, sizeof buf);
-      if (n <= 0) break;
-      events_.clear();
-      decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), steady_ms(), events_);
-      for (const TermInput& e : events_)
-        if ((e.kind == TermInput::Button && !e.down) || e.kind == TermInput::KeyUp)
-          sink_.apply(m, e, steady_ms());
-    }
+    if ((p[0].revents & POLLIN) && !read_and_filter()) break;
     tty_.drain_wake();
     if (tty_.take_resized()) {
       tty_.size(&cols, &rows);
@@ -135,6 +139,11 @@ void TerminalHost::wait_for_size(Machine& m) {
                " x " + std::to_string(rows) + ").\r\nMake it larger to go on.";
       if (!size_ok()) tty_.write_all(again);
     }
+  }
+  // A resize can end the wait before what was typed during the notice is
+  // read: that is filtered too, not taken as input afterwards.
+  for (pollfd p{tty_.in_fd(), POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+    if (!read_and_filter()) break;
   }
   events_.clear();
   sink_.release_expired(m, steady_ms());
