@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <clocale>
 #include <map>
 #include <regex>
 #include <string>
@@ -30,11 +31,12 @@ std::string answer(MouseModes modes, int mode, const std::map<int, bool>& set, i
 
 // A terminal that answers as `modes` and types `keys` once `wait_for`
 // has shown.
-e2e::PtyReply answering(MouseModes modes, const std::string& wait_for, const std::string& keys) {
+e2e::PtyReply answering(MouseModes modes, const std::string& wait_for, const std::string& keys,
+                        int glyph_cells = 1) {
   // Mode sets, resets and queries, the cursor report and the device
   // attributes; a request cut off at the end of a read is read whole later.
   static const std::regex request(R"(\x1b\[(?:\?([0-9]+)(\$p|h|l)|(6n|c)))");
-  return [modes, typed = e2e::type_after(wait_for, keys), set = std::map<int, bool>(),
+  return [modes, glyph_cells, typed = e2e::type_after(wait_for, keys), set = std::map<int, bool>(),
           last_tracking = 0, scanned = size_t{0}](const std::string& output) mutable {
     std::string replies;
     const auto from = output.cbegin() + static_cast<std::ptrdiff_t>(scanned);
@@ -42,7 +44,7 @@ e2e::PtyReply answering(MouseModes modes, const std::string& wait_for, const std
       const std::smatch& m = *it;
       scanned = static_cast<size_t>(m[0].second - output.cbegin());
       if (m[3] == "6n") {
-        replies += "\x1b[1;2R";
+        replies += "\x1b[1;" + std::to_string(1 + glyph_cells) + "R";
       } else if (m[3] == "c") {
         replies += "\x1b[?62;22c";
       } else if (m[2] == "$p") {
@@ -79,6 +81,29 @@ TEST(TerminalMouseDetection, ATerminalThatTracksInNoModeShowsTheNoMousePages) {
   EXPECT_NE(run.output.find("no mouse: the terminal refused mouse reporting"), std::string::npos)
       << run.output;
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+}
+
+// In an EUC-JP terminal the width of ambiguous characters is measured as in
+// a UTF-8 one: where ■ took one cell (xterm under luit) a ruled line's pair
+// is two one-cell pieces, where it took two (mlterm) one piece.
+TEST(TerminalMouseDetection, AnEucJpTerminalIsMeasuredForAmbiguousWidths) {
+  if (!std::setlocale(LC_CTYPE, "ja_JP.eucJP"))
+    GTEST_SKIP() << "ja_JP.eucJP is not installed (scripts/setup --tests generates it)";
+  std::setlocale(LC_CTYPE, "C");
+  const auto pieces = [](int glyph_cells) {
+    const e2e::PtyRun run =
+        e2e::run_in_pty({{"TERM", "xterm-256color"}, {"LC_ALL", "ja_JP.eucJP"}},
+                        answering(MouseModes::OneSetting, "\xbd\xaa", "\x1b", glyph_cells));
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+    size_t count = 0;  // ─ in EUC-JP
+    for (size_t at = run.output.find("\xa8\xa1"); at != std::string::npos;
+         at = run.output.find("\xa8\xa1", at + 2))
+      ++count;
+    return count;
+  };
+  const size_t narrow = pieces(1), wide = pieces(2);
+  EXPECT_GT(wide, 0u);
+  EXPECT_GT(narrow, wide + wide / 2) << "each pair drawn as two pieces: " << narrow << " " << wide;
 }
 
 }  // namespace

@@ -81,11 +81,14 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
   // A terminal mouse has two buttons: the reading of a Microsoft-style driver.
   m.host_mouse_present(mouse, 2);
 
-  // Double-byte characters take two cells in the Japanese sets.
+  // Ambiguous characters take as many cells as the measure at start showed
+  // (xterm under luit draws ■ ─ ↑ in one, mlterm in two); a terminal of a
+  // Japanese set that did not answer most likely draws them two wide.
   auto unsure = answers.unsure_glyph_cells == 1   ? term::UnsureWidth::Narrow
                 : answers.unsure_glyph_cells == 2 ? term::UnsureWidth::Wide
                                                   : term::UnsureWidth::Unknown;
-  if (charset != term::Charset::Utf8) unsure = term::UnsureWidth::Wide;
+  if (charset != term::Charset::Utf8 && unsure == term::UnsureWidth::Unknown)
+    unsure = term::UnsureWidth::Wide;
   term::TerminalHost host(tty, depth, answers.kitty_keys, unsure);
   host.set_charset(charset, &transcoder);
   host.set_plain(plain);
