@@ -130,8 +130,16 @@ TEST(FilerEndToEnd, EveryPressMovesTheBarAndAHeldKeyMovesItOnce) {
   ASSERT_TRUE(bar_on("f10.txt")) << tmux.screen();
 
   e2e::TmuxSession::Stream keys = tmux.stream();
-  send_downs(keys, 5, 100, 100);
-  ASSERT_TRUE(bar_on("f15.txt")) << tmux.screen();
+  // Five presses 100 ms apart; each waits until the editor has shown the
+  // one before, as a busy machine could otherwise read two in one go, and
+  // the terminal says nothing of when each came.
+  auto at = Clock::now();
+  for (int i = 11; i <= 15; ++i) {
+    std::this_thread::sleep_until(at);
+    at = Clock::now() + std::chrono::milliseconds(100);
+    keys.send_bytes("\x1b[B");
+    ASSERT_TRUE(bar_on("f" + std::to_string(i) + ".txt")) << tmux.screen();
+  }
 
   // Held for a second: the press, the terminal's delay, then its repeats.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
