@@ -78,6 +78,17 @@ TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
       run("cat " + shell_quote((prefix.path / "share/applications/plotkit.desktop").string()));
   EXPECT_NE(entry.find("\nExec=plotkit --window %f\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nTerminal=false\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nIcon=plotkit\n"), std::string::npos) << entry;
+  EXPECT_TRUE(fs::exists(prefix.path / "share/icons/hicolor/64x64/apps/plotkit.png"));
+  if (run("command -v desktop-file-validate").empty()) {
+    ADD_FAILURE() << "desktop-file-validate is missing";
+  } else {
+    const std::string valid =
+        run("desktop-file-validate " +
+            shell_quote((prefix.path / "share/applications/plotkit.desktop").string()) +
+            " 2>&1; echo \"EXIT=$?\"");
+    EXPECT_EQ(valid, "EXIT=0\n");
+  }
   EXPECT_EQ(run(shell_quote((prefix.path / "bin/plotkit").string()) + " --version"),
             "plotkit 1.00\n");
 }

@@ -13,6 +13,7 @@
 #include "hosts/window/key_map.h"
 #include "hosts/window/lost_display.h"
 #include "hosts/window/screen_fit.h"
+#include "hosts/window/window_icon.h"
 #include "hosts/window/window_title.h"
 #include "hosts/window/window_title_x11.h"
 #include "platform/machine.h"
@@ -146,8 +147,21 @@ void WindowHost::show_title(const Machine& m) {
   set_window_title(window_, title_);
 }
 
+void WindowHost::show_icon(const Machine& m) {
+  if (icon_shown_) return;
+  std::vector<uint32_t> px = icon_pixels(m);
+  if (px.empty()) return;  // until start-up has drawn the logo
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kIconPx, kIconPx, 32,
+                                                         kIconPx * 4, SDL_PIXELFORMAT_RGB888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  icon_shown_ = true;
+}
+
 void WindowHost::draw(Machine& m) {
   show_title(m);
+  show_icon(m);
   const PixelRect r = compositor_.compose(m, blink_shown_at(steady_ms() - start_ms_));
   if (!r.empty()) {
     const Image& img = compositor_.image();

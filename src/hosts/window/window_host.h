@@ -45,6 +45,7 @@ class WindowHost : public Host {
   void draw(Machine& m);
   void render();
   void show_title(const Machine& m);
+  void show_icon(const Machine& m);
   bool idle(const Machine& m) const;
   void paste_clipboard(Machine& m);
   void refit();
@@ -64,6 +65,7 @@ class WindowHost : public Host {
   bool got_input_ = false;
   uint64_t clipboard_gen_ = 0;  // the machine's clipboard generation last set
   std::string title_ = "plotkit";  // as the window was opened
+  bool icon_shown_ = false;
   bool quit_while_away_ = false;  // a close request while a program had the desktop
 };
 
