@@ -261,6 +261,34 @@ TEST(Writers, AFullBackupDiskIsNamed) {
   EXPECT_EQ(Rig::read_file(rig.data_path("alias")), kOld);
 }
 
+// A FIFO whose reader goes away before the bytes are out: the write fails
+// with the not-ready error instead of the signal ending the program.
+TEST(Writers, AFifoWhoseReaderLeavesFailsWithoutEndingTheProgram) {
+  Rig rig;
+  put_sources(rig);
+  const std::string pipe = rig.data_path("out");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  DosFiles files;
+  files.fault = [&reader](DosOp op, std::string_view, int*) {
+    if (op == DosOp::Write && reader >= 0) {
+      ::close(reader);
+      reader = -1;
+    }
+    return 0;
+  };
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_map_conversion(MapConversion::ImportUtf8, {rig.data_path(kSourceUtf8), pipe}, in,
+                               out, err, files),
+            1);
+  EXPECT_NE(err.str().find("not ready"), std::string::npos) << err.str();
+  sigset_t pending;
+  ASSERT_EQ(::sigpending(&pending), 0);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
 // A FIFO with a reader gets the bytes whole, more than a pipe holds included.
 TEST(Writers, AFifoWithAReaderGetsEveryByte) {
   for (const Writer& w : kWriters) {
