@@ -86,6 +86,11 @@ void Rig::begin(const std::vector<std::string>& host_args, const std::optional<s
   headless->start(
       *pc, [this] { return run_plotkit(*editor); }, session);
   if (!headless->failure().empty()) ADD_FAILURE() << "editor failed: " << headless->failure();
+  // A terminal or a window would not show such a change.
+  if (!headless->unmarked_change().empty() && !unmarked_reported) {
+    ADD_FAILURE() << "text screen: " << headless->unmarked_change();
+    unmarked_reported = true;
+  }
 }
 
 void Rig::stop() {
@@ -102,6 +107,11 @@ void Rig::at(ScriptEvent e) {
 void Rig::run() {
   headless->run_until_idle();
   if (!headless->failure().empty()) ADD_FAILURE() << "editor failed: " << headless->failure();
+  // A terminal or a window would not show such a change.
+  if (!headless->unmarked_change().empty() && !unmarked_reported) {
+    ADD_FAILURE() << "text screen: " << headless->unmarked_change();
+    unmarked_reported = true;
+  }
 }
 
 void Rig::close_window() {

@@ -117,6 +117,7 @@ class Rig {
   std::unique_ptr<Editor> editor;
   std::unique_ptr<HeadlessHost> headless;
   bool started = false;
+  bool unmarked_reported = false;
 };
 
 // Cell centre in pixels, as a host that knows only cells reports it.

@@ -1,27 +1,29 @@
 #include "core/sheet.h"
 
-#include <algorithm>
-
 #include "core/editor.h"
 #include "core/screen_layout.h"
 
 namespace pk {
 namespace {
 
-// The sheet's lines from top_line on into the window's rows of a screen plane.
-template <class SheetWords, class ScreenWords>
-void copy_window(Editor& ed, const SheetWords& from, ScreenWords& to) {
-  const int first = Sheet::cell_index(ed.sheet.top_line, 0);
-  std::copy_n(from.begin() + first, kWindowRows * kSheetCols,
-              to.begin() + kWindowFirstRow * kSheetCols);
-  ++ed.pc.text.generation;
+// The sheet's lines from top_line on, as the window's rows of the screen.
+template <class SheetWords>
+const uint16_t* window_lines(const Editor& ed, const SheetWords& from) {
+  return from.data() + Sheet::cell_index(ed.sheet.top_line, 0);
 }
+
+constexpr int kWindowFirstCell = kWindowFirstRow * kScreenCols;
+constexpr int kWindowCells = kWindowRows * kSheetCols;
 
 }  // namespace
 
-void refresh_edit_window(Editor& ed) { copy_window(ed, ed.sheet.edit_data, ed.pc.text.codes); }
+void refresh_edit_window(Editor& ed) {
+  ed.pc.write_text_codes(kWindowFirstCell, window_lines(ed, ed.sheet.edit_data), kWindowCells);
+}
 
-void refresh_edit_attributes(Editor& ed) { copy_window(ed, ed.sheet.attr_data, ed.pc.text.attrs); }
+void refresh_edit_attributes(Editor& ed) {
+  ed.pc.write_text_attrs(kWindowFirstCell, window_lines(ed, ed.sheet.attr_data), kWindowCells);
+}
 
 void clear_highlight(Editor& ed) {
   ed.sheet.attr_data.fill(kAttrWordNormal);

@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/host.h"
 #include "platform/sjis.h"
@@ -55,14 +56,50 @@ bool Machine::input_pending() const { return !mouse.queue.empty(); }
 void Machine::set_text_code(int cell, uint16_t code) {
   if (cell < 0 || cell >= kScreenCells) return;
   text.codes[cell] = code;
-  ++text.generation;
+  mark_text(cell, 1);
 }
 
 void Machine::set_text_attr(int cell, uint16_t attr) {
   if (cell < 0 || cell >= kScreenCells) return;
   text.attrs[cell] = attr;
+  mark_text(cell, 1);
+}
+
+namespace {
+
+// Clips the run to the screen; false when nothing of it is on the screen.
+bool clip_run(int& first, const uint16_t*& words, int& count) {
+  if (first < 0) {
+    words -= first;
+    count += first;
+    first = 0;
+  }
+  count = std::min(count, kScreenCells - first);
+  return count > 0;
+}
+
+}  // namespace
+
+void Machine::write_text_codes(int first_cell, const uint16_t* codes, int count) {
+  if (!clip_run(first_cell, codes, count)) return;
+  std::copy_n(codes, count, text.codes.begin() + first_cell);
+  mark_text(first_cell, count);
+}
+
+void Machine::write_text_attrs(int first_cell, const uint16_t* attrs, int count) {
+  if (!clip_run(first_cell, attrs, count)) return;
+  std::copy_n(attrs, count, text.attrs.begin() + first_cell);
+  mark_text(first_cell, count);
+}
+
+void Machine::mark_text(int first_cell, int count) {
+  const int first_row = first_cell / kScreenCols, last_row = (first_cell + count - 1) / kScreenCols;
+  for (int row = first_row; row <= last_row && row < kScreenRows; ++row)
+    text.marked_rows |= 1u << row;
   ++text.generation;
 }
+
+uint32_t Machine::take_marked_text_rows() { return std::exchange(text.marked_rows, 0); }
 
 void Machine::line_feed() {
   int bottom = console.function_keys_shown ? kScreenRows - 2 : kScreenRows - 1;
@@ -77,7 +114,7 @@ void Machine::line_feed() {
             text.attrs.begin());
   std::fill_n(text.codes.begin() + bottom * kScreenCols, kScreenCols, kBlankCell);
   std::fill_n(text.attrs.begin() + bottom * kScreenCols, kScreenCols, kAttrNormal);
-  ++text.generation;
+  mark_text(0, (bottom + 1) * kScreenCols);
 }
 
 void Machine::put_cell(uint16_t code) {
@@ -88,7 +125,7 @@ void Machine::put_cell(uint16_t code) {
   int cell = console.row * kScreenCols + console.col;
   text.codes[cell] = code;
   text.attrs[cell] = console.attr;
-  ++text.generation;
+  mark_text(cell, 1);
   ++console.col;
 }
 
@@ -196,7 +233,7 @@ void Machine::run_escape(std::string_view seq) {
         text.codes.fill(kBlankCell);
         text.attrs.fill(kAttrNormal);
         console.row = console.col = 0;
-        ++text.generation;
+        mark_text(0, kScreenCells);
       }
       break;
     case 'H':
@@ -603,7 +640,7 @@ void Machine::show_line_field(const std::string& line, int row, int col, int cel
   }
   console.row = row;
   console.col = col + width;
-  ++text.generation;
+  mark_text(row * kScreenCols + col, cells);
 }
 
 std::string Machine::read_line(int max_bytes, int field_cells) {
@@ -647,7 +684,7 @@ std::string Machine::read_line(int max_bytes, int field_cells) {
         text.codes[cell] = kBlankCell;
         text.attrs[cell] = console.attr;
       }
-      ++text.generation;
+      mark_text(console.row * kScreenCols, kScreenCols);
       continue;
     }
     if (b < 0x20) continue;  // other controls take no place in the line

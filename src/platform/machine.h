@@ -63,6 +63,7 @@ struct TextScreen {
   std::array<uint16_t, kScreenCells> codes{};
   std::array<uint16_t, kScreenCells> attrs{};
   uint64_t generation = 0;  // bumped on every write, so hosts skip unchanged frames
+  uint32_t marked_rows = 0;  // a bit a row written since a host last took them
 };
 
 struct ConsoleState {
@@ -186,6 +187,14 @@ class Machine {
   uint16_t text_attr(int cell) const { return text.attrs[cell]; }
   void set_text_code(int cell, uint16_t code);
   void set_text_attr(int cell, uint16_t attr);
+  // A run of cells from `first_cell` on, as far as the screen goes. Every
+  // write to the text screen goes through these calls, which mark it
+  // changed; a host shows only what was marked.
+  void write_text_codes(int first_cell, const uint16_t* codes, int count);
+  void write_text_attrs(int first_cell, const uint16_t* attrs, int count);
+  // The rows written since the last call, a bit a row; for a host that
+  // checks it was told of every change.
+  uint32_t take_marked_text_rows();
   void graphics_show();
   void graphics_hide();
   void graphics_mode_640x400();
@@ -304,6 +313,9 @@ class Machine {
   void run_escape(std::string_view seq);
   void show_line_field(const std::string& line, int row, int col, int cells);
   void move_pointer(int x_px, int y_px);
+  // Every text write ends here: the rows of cells first_cell .. first_cell
+  // + count - 1 are marked, and the screen's generation moves.
+  void mark_text(int first_cell, int count);
   void settle_pending_input();  // applies queued mouse and key-state events at once
   void apply_key_events();
   void type_pasted_line(const std::string& utf8);

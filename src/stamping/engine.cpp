@@ -105,14 +105,12 @@ Waited waiting_pass(Editor& ed, const PartSpec*& piece) {
 
 void draw_piece_on_screen(Editor& ed, const PartSpec& piece) {
   refresh_edit_window(ed);
-  auto& codes = ed.pc.text.codes;
   const int first = cell_screen_offset(ed);
   for (int r = 0; r < piece.height; ++r) {
     const int at = first + r * kScreenCols;
     if (at < 0 || at + piece.width > kScreenCells) break;
-    std::copy_n(piece.cells.begin() + r * piece.width, piece.width, codes.begin() + at);
+    ed.pc.write_text_codes(at, piece.cells.data() + r * piece.width, piece.width);
   }
-  ++ed.pc.text.generation;
 }
 
 void write_piece_to_sheet(Editor& ed, const PartSpec& piece) {

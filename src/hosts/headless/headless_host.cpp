@@ -150,7 +150,28 @@ void HeadlessHost::pump(Machine& m, bool wants_input) {
 }
 
 void HeadlessHost::present(Machine& m) {
-  if (m.text.generation != last_text_gen || m.graphics.generation != last_graphics_gen) {
+  // A real host draws only the rows the machine marked: a cell written
+  // past the marking would stay unseen there, so a test is told of it.
+  const uint32_t marked = m.take_marked_text_rows();
+  const bool same = m.text.codes == shown.codes && m.text.attrs == shown.attrs;
+  for (int cell = 0; cell < kScreenCells && !same && shown_any && unmarked.empty(); ++cell) {
+    if (m.text.codes[cell] == shown.codes[cell] && m.text.attrs[cell] == shown.attrs[cell])
+      continue;
+    const int row = cell / kScreenCols;
+    if (marked >> row & 1) {
+      cell = (row + 1) * kScreenCols - 1;  // the rest of the row is marked too
+      continue;
+    }
+    unmarked = "row " + std::to_string(row) + ", column " + std::to_string(cell % kScreenCols) +
+               " changed without being marked";
+  }
+  if (!same) {
+    shown.codes = m.text.codes;
+    shown.attrs = m.text.attrs;
+  }
+  shown_any = true;
+  const bool text_marked = m.text.generation != last_text_gen;
+  if (text_marked || m.graphics.generation != last_graphics_gen) {
     last_text_gen = m.text.generation;
     last_graphics_gen = m.graphics.generation;
     ++frames;

@@ -56,6 +56,9 @@ class HeadlessHost : public Host {
   int exit_code() const { return code; }
   const std::string& failure() const { return error; }
   uint64_t frames_presented() const { return frames; }
+  // The first text cell that changed without the screen being marked
+  // changed (a real host would never show it), or empty.
+  const std::string& unmarked_change() const { return unmarked; }
   uint64_t pauses() const { return pause_count; }
 
   // ---- machine side ----
@@ -85,6 +88,9 @@ class HeadlessHost : public Host {
   uint64_t frames = 0;
   uint64_t pause_count = 0;
   uint64_t last_text_gen = ~0ull, last_graphics_gen = ~0ull;
+  TextScreen shown;  // the text screen as last presented
+  bool shown_any = false;
+  std::string unmarked;
   IdleWatch idle;
   int empty_reads = 0;  // reads in a row past the end of the script
 };
