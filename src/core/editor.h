@@ -24,7 +24,9 @@ namespace pk {
 
 struct Editor {
   // The settings start as the defaults block.
+  // The machine asks it for the unsaved sheet as a map file while it lives.
   explicit Editor(Machine& machine);
+  ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 

@@ -4,7 +4,6 @@
 
 #include "core/editor.h"
 #include "core/sheet.h"
-#include "core/tool_table.h"
 #include "core/waits.h"
 
 namespace pk {
@@ -72,8 +71,8 @@ bool step_through(Editor& ed, std::deque<UndoStep>& from, std::deque<UndoStep>& 
 
 bool history_keys_act(const Editor& ed) { return waits_on_the_sheet(ed); }
 
-// The machine gets the sheet as a map file whenever a step or a save or
-// load changed what is unsaved, for the host to keep through a crash.
+// The machine is told whenever a step or a save or load changed what is
+// unsaved; a host keeping a copy through a crash asks for the bytes then.
 void hand_over_recovery_copy(Editor& ed) {
   UndoState& u = ed.undo;
   if (u.copied_changes == u.changes && u.copied_snapshots == ed.startup.snapshots_taken) return;
@@ -81,8 +80,7 @@ void hand_over_recovery_copy(Editor& ed) {
   u.copied_snapshots = ed.startup.snapshots_taken;
   const bool unsaved = !std::equal(ed.startup.snapshot.begin(), ed.startup.snapshot.end(),
                                    ed.sheet.edit_data.begin());
-  ed.pc.keep_recovery_copy(unsaved, unsaved ? sheet_as_map_file(ed) : std::string(),
-                           ed.files.current_name);
+  ed.pc.note_unsaved_edits(unsaved, ed.files.current_name);
 }
 
 void note_sheet_changes(Editor& ed) {

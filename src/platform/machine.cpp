@@ -39,11 +39,14 @@ void Machine::pause_ms(int ms) {
   host->wait(*this, std::max(0, ms * pace_percent / 100));
 }
 
-void Machine::keep_recovery_copy(bool unsaved, std::string map_bytes, std::string map_name) {
+void Machine::note_unsaved_edits(bool unsaved, std::string map_name) {
   recovery.unsaved = unsaved;
-  recovery.map_bytes = std::move(map_bytes);
   recovery.map_name = std::move(map_name);
   ++recovery.generation;
+}
+
+void Machine::set_unsaved_map_source(std::function<std::string()> map_bytes) {
+  recovery.map_bytes = std::move(map_bytes);
 }
 
 // What a waiting read can still take. Key transitions are not: only a key

@@ -158,13 +158,15 @@ struct ProgramRequest {
   }
 };
 
-// The sheet's unsaved edits as a map file, which the editor hands over
-// whenever they change, so that a host can keep a copy that survives it.
+// What the editor says of its unsaved edits whenever they change, so that
+// a host can keep a copy that survives it. The copy's bytes are asked for
+// only when a host takes the change (unsaved_map_bytes).
 struct RecoveryCopy {
   bool unsaved = false;     // the sheet differs from what was last saved or loaded
-  std::string map_bytes;    // the sheet as the save would write it
   std::string map_name;     // the current file name (Shift_JIS), empty if none
-  uint64_t generation = 0;  // bumped at every hand-over
+  uint64_t generation = 0;  // bumped at every change
+  // The sheet as the save would write it, from the editor that runs here.
+  std::function<std::string()> map_bytes;
 };
 
 struct ProgramContext {
@@ -258,9 +260,15 @@ class Machine {
   // ---- host entry points ----
   void attach(Host* h) { host = h; }
   Host* attached() const { return host; }
-  // The editor's unsaved edits for the host to keep (see RecoveryCopy).
-  void keep_recovery_copy(bool unsaved, std::string map_bytes, std::string map_name);
+  // The editor's unsaved edits for the host to keep (see RecoveryCopy):
+  // whether there are any and under which name, and where their bytes come
+  // from (empty when no editor runs).
+  void note_unsaved_edits(bool unsaved, std::string map_name);
+  void set_unsaved_map_source(std::function<std::string()> map_bytes);
   const RecoveryCopy& recovery_copy() const { return recovery; }
+  // The unsaved sheet as a map file; empty without a source. Asked for on
+  // the editor's own thread, as a host takes a change.
+  std::string unsaved_map_bytes() const { return recovery.map_bytes ? recovery.map_bytes() : ""; }
   void host_mouse_present(bool present, int buttons);
   void host_mouse_move(int x_px, int y_px);
   void host_mouse_button(int button, bool down);

@@ -210,6 +210,9 @@ void RecoveryKeeper::take(Machine& m) {
   const RecoveryCopy& c = m.recovery_copy();
   if (c.generation == seen_generation_) return;
   seen_generation_ = c.generation;
+  // Made here, on the editor's thread, and not under the lock that the
+  // ticker and the signal handlers share.
+  std::string bytes = c.unsaved ? m.unsaved_map_bytes() : std::string();
   std::lock_guard lock(mu_);
   unsaved_ = c.unsaved;
   if (!unsaved_) {
@@ -218,7 +221,7 @@ void RecoveryKeeper::take(Machine& m) {
     publish_for_signals();
     return;
   }
-  bytes_ = c.map_bytes;
+  bytes_ = std::move(bytes);
   // A name of our own that no file has: a copy never goes over a map, nor
   // over an older copy the user opened.
   const std::string base = name_for(c.map_name);
