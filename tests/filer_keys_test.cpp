@@ -12,9 +12,9 @@
 #include "core/editor.h"
 #include "files/filer.h"
 #include "hosts/common/host_setup.h"
+#include "hosts/common/idle_watch.h"
 #include "hosts/terminal/input_sink.h"
 #include "platform/host.h"
-#include "platform/idle_watch.h"
 #include "rig.h"
 
 namespace pk::test {

@@ -3,14 +3,16 @@
 // critical error (0x100 write-protected, 0x102 not ready, 0x10C general).
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Only its address passes through here; the users of its fields include
+// <sys/stat.h> themselves, so the machine's header does not bring it in.
+struct stat;
 
 namespace pk {
 

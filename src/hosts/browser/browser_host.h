@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hosts/common/compositor.h"
+#include "hosts/common/idle_watch.h"
 #include "platform/host.h"
-#include "platform/idle_watch.h"
 
 namespace pk {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "hosts/common/idle_watch.h"
 #include "hosts/common/session.h"
 #include "platform/host.h"
-#include "platform/idle_watch.h"
 #include "platform/machine.h"
 
 namespace pk {

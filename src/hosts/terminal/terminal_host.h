@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/idle_watch.h"
 #include "hosts/terminal/charset.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/input_sink.h"
 #include "hosts/terminal/renderer.h"
 #include "platform/host.h"
-#include "platform/idle_watch.h"
 
 namespace pk {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "hosts/common/compositor.h"
+#include "hosts/common/idle_watch.h"
 #include "platform/host.h"
-#include "platform/idle_watch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,4 +1,4 @@
-#include "platform/idle_watch.h"
+#include "hosts/common/idle_watch.h"
 
 #include "platform/machine.h"
 
