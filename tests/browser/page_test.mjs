@@ -119,6 +119,8 @@ test('the session of the window shows the same screens in the page', async (page
     await expectScreen(page, name);
     if (name === 'window_text_typed') typedRows = editRows(await screenRows(page));
   }
+  if (await page.evaluate('document.title') !== 'town.txt — plotkit')
+    throw new Error(`the title after the save: ${await page.evaluate('document.title')}`);
   savedBytes = await driveFile(page, '/plotkit/town.txt');
   if (savedBytes[savedBytes.length - 1] !== 0x1A) throw new Error('the saved map does not end with 0x1A');
 });
@@ -324,8 +326,31 @@ try {
   }
 } finally {
   await browser.close();
-  await server.close();
 }
+// The page as it opens on a dense display: a whole number of device pixels
+// for each machine pixel, and clicks that land on the cell under them.
+if (!failed) {
+  const dense = await Browser.launch({ width: 1400, height: 1000, scale: 2 });
+  try {
+    const page = await dense.newPage();
+    await page.goto(server.url);
+    await page.waitFor('Module.page.frames > 0', 20000, 'the first frame');
+    const fit = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+      return { left: r.left, top: r.top, scale: r.width * devicePixelRatio / 640, height: r.height * devicePixelRatio / 400 }; })()`);
+    if (fit.scale !== Math.round(fit.scale) || fit.scale < 2 || fit.height !== fit.scale)
+      throw new Error(`the canvas is not at a whole scale: ${JSON.stringify(fit)}`);
+    const css = (px) => px * fit.scale / 2;
+    await page.click(fit.left + css(cellX(15)), fit.top + css(cellY(20)));  // 大きな道
+    await waitForRow(page, 18, /縦/);
+    console.log(`ok: a dense display shows the screen at scale ${fit.scale}, and clicks land on their cells`);
+  } catch (e) {
+    failed++;
+    console.log(`FAILED: the page on a dense display\n  ${e.message}`);
+  } finally {
+    await dense.close();
+  }
+}
+await server.close();
 if (!failed) rmSync(kept, { recursive: true, force: true });
 else console.log(`(screens kept in ${kept})`);
 process.exit(failed ? 1 : 0);

@@ -16,6 +16,7 @@
 #include "hosts/browser/page_bridge.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
+#include "hosts/window/window_title.h"
 #include "platform/host_names.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
@@ -205,6 +206,10 @@ void BrowserHost::pump(Machine& m, bool wants_input) {
   if (m.recovery_copy().unsaved != unsaved_shown_) {
     unsaved_shown_ = m.recovery_copy().unsaved;
     set_unsaved(unsaved_shown_);
+  }
+  if (std::string title = win::window_title(m.recovery_copy()); title != title_) {
+    title_ = std::move(title);
+    set_title(title_);
   }
 }
 

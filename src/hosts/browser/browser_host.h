@@ -58,7 +58,8 @@ class BrowserHost : public Host {
   uint64_t recovery_seen_ = 0;
   uint64_t clipboard_seen_ = 0;
   bool unsaved_shown_ = false;
-  bool typing_ = false;  // the editor's text cursor shows: it reads a line
+  bool typing_ = false;
+  std::string title_;  // the editor's text cursor shows: it reads a line
   uint64_t frames_ = 0;
 };
 

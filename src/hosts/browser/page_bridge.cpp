@@ -96,6 +96,9 @@ EM_JS(void, js_copy_to_clipboard, (const char* text), {
 EM_JS(void, js_set_typing, (int typing), {
   Module.page.setTyping(typing != 0);
 });
+EM_JS(void, js_set_title, (const char* title), {
+  document.title = UTF8ToString(title);
+});
 EM_JS(void, js_set_unsaved, (int unsaved), {
   Module.page.setUnsaved(unsaved != 0);
 });
@@ -143,6 +146,7 @@ void offer_download(const std::string& name, const std::string& bytes) {
 }
 void copy_to_clipboard(const std::string& utf8) { js_copy_to_clipboard(utf8.c_str()); }
 void set_typing(bool typing) { js_set_typing(typing); }
+void set_title(const std::string& title) { js_set_title(title.c_str()); }
 void set_unsaved(bool unsaved) { js_set_unsaved(unsaved); }
 void show_ended(bool ended) { js_show_ended(ended); }
 void list_recovery_copies(const std::string& paths) { js_list_recovery_copies(paths.c_str()); }

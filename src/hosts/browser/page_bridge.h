@@ -50,6 +50,8 @@ void offer_download(const std::string& name, const std::string& bytes);
 void copy_to_clipboard(const std::string& utf8);
 // Gives the keyboard to the page's text field while the editor reads a line.
 void set_typing(bool typing);
+// The page's title (UTF-8).
+void set_title(const std::string& title);
 // Tells the page whether the sheet holds unsaved edits, so that closing it asks.
 void set_unsaved(bool unsaved);
 // The session has ended: the page offers to start again.
