@@ -99,8 +99,8 @@ void Rig::stop() {
   started = false;
 }
 
-void Rig::at(ScriptEvent e) {
-  e.at_ms = std::max(e.at_ms, t());
+void Rig::schedule(ScriptEvent e) {
+  e.at_ms = std::max(e.at_ms, script_end_ms());
   headless->schedule(std::move(e));
 }
 
@@ -115,49 +115,49 @@ void Rig::run() {
 }
 
 void Rig::close_window() {
-  at({ScriptEvent::Close, t()});
+  schedule({ScriptEvent::Close, script_end_ms()});
   run();
 }
 
 void Rig::move_px(int x_px, int y_px) {
-  at({ScriptEvent::Move, t(), x_px, y_px});
+  schedule({ScriptEvent::Move, script_end_ms(), x_px, y_px});
   run();
 }
 
 void Rig::move(int row, int col) { move_px(cell_x(col), cell_y(row)); }
 
 void Rig::press(Btn b) {
-  ScriptEvent e{ScriptEvent::Button, t()};
+  ScriptEvent e{ScriptEvent::Button, script_end_ms()};
   e.button = static_cast<int>(b);
   e.down = true;
-  at(e);
+  schedule(e);
   run();
 }
 
 void Rig::release(Btn b) {
-  ScriptEvent e{ScriptEvent::Button, t()};
+  ScriptEvent e{ScriptEvent::Button, script_end_ms()};
   e.button = static_cast<int>(b);
   e.down = false;
-  at(e);
+  schedule(e);
   run();
 }
 
 void Rig::press_at(int row, int col, Btn b) {
-  at({ScriptEvent::Move, t(), cell_x(col), cell_y(row)});
+  schedule({ScriptEvent::Move, script_end_ms(), cell_x(col), cell_y(row)});
   press(b);
 }
 
 void Rig::click_px(int x_px, int y_px, Btn b, int hold_ms) {
-  int64_t start = t();
-  at({ScriptEvent::Move, start, x_px, y_px});
+  int64_t start = script_end_ms();
+  schedule({ScriptEvent::Move, start, x_px, y_px});
   ScriptEvent down{ScriptEvent::Button, start};
   down.button = static_cast<int>(b);
   down.down = true;
-  at(down);
+  schedule(down);
   ScriptEvent up = down;
   up.down = false;
   up.at_ms = start + hold_ms;
-  at(up);
+  schedule(up);
   run();
 }
 
@@ -167,84 +167,84 @@ void Rig::click(int row, int col, Btn b, int hold_ms) {
 
 void Rig::drag(const std::vector<Cell>& path, Btn b, int step_ms) {
   if (path.empty()) return;
-  int64_t when = t();
-  at({ScriptEvent::Move, when, cell_x(path[0].col), cell_y(path[0].row)});
+  int64_t when = script_end_ms();
+  schedule({ScriptEvent::Move, when, cell_x(path[0].col), cell_y(path[0].row)});
   ScriptEvent down{ScriptEvent::Button, when};
   down.button = static_cast<int>(b);
   down.down = true;
-  at(down);
+  schedule(down);
   for (size_t i = 1; i < path.size(); ++i) {
     when += step_ms;
-    at({ScriptEvent::Move, when, cell_x(path[i].col), cell_y(path[i].row)});
+    schedule({ScriptEvent::Move, when, cell_x(path[i].col), cell_y(path[i].row)});
   }
   ScriptEvent up = down;
   up.down = false;
   up.at_ms = when + step_ms;
-  at(up);
+  schedule(up);
   run();
 }
 
 void Rig::key_down(KeyBit k) {
-  ScriptEvent e{ScriptEvent::Key, t()};
+  ScriptEvent e{ScriptEvent::Key, script_end_ms()};
   e.key = k;
   e.down = true;
-  at(e);
+  schedule(e);
   run();
 }
 
 void Rig::key_up(KeyBit k) {
-  ScriptEvent e{ScriptEvent::Key, t()};
+  ScriptEvent e{ScriptEvent::Key, script_end_ms()};
   e.key = k;
   e.down = false;
-  at(e);
+  schedule(e);
   run();
 }
 
 void Rig::key(KeyBit k, int hold_ms) {
-  int64_t start = t();
+  int64_t start = script_end_ms();
   ScriptEvent e{ScriptEvent::Key, start};
   e.key = k;
   e.down = true;
-  at(e);
+  schedule(e);
   if (k.group == kKeyEsc.group && k.bit == kKeyEsc.bit) {
     ScriptEvent byte{ScriptEvent::Type, start};
     byte.bytes = "\x1b";
-    at(byte);
+    schedule(byte);
   }
   ScriptEvent up = e;
   up.down = false;
   up.at_ms = start + hold_ms;
-  at(up);
+  schedule(up);
   run();
 }
 
 void Rig::type_sjis(const std::string& bytes) {
-  ScriptEvent e{ScriptEvent::Type, t()};
+  ScriptEvent e{ScriptEvent::Type, script_end_ms()};
   e.bytes = bytes;
-  at(e);
+  schedule(e);
   run();
 }
 
 void Rig::type(const std::string& utf8) { type_sjis(sjis(utf8)); }
 
 void Rig::edit_key(EditKey k) {
-  ScriptEvent e{ScriptEvent::Edit, t()};
+  ScriptEvent e{ScriptEvent::Edit, script_end_ms()};
   e.edit = k;
-  at(e);
+  schedule(e);
   run();
 }
 
 void Rig::paste(const std::string& utf8) {
-  ScriptEvent e{ScriptEvent::Paste, t()};
+  ScriptEvent e{ScriptEvent::Paste, script_end_ms()};
   e.bytes = utf8;
-  at(e);
+  schedule(e);
   run();
 }
 
 const std::string& Rig::clipboard() const { return pc->clipboard.copied; }
 
 void Rig::wait_ms(int ms) {
-  at({ScriptEvent::Tick, t() + ms});
+  schedule({ScriptEvent::Tick, script_end_ms() + ms});
   run();
 }
 

@@ -107,9 +107,9 @@ class Rig {
  private:
   // A DOS command tail replaces the one made of the host's arguments.
   void begin(const std::vector<std::string>& host_args, const std::optional<std::string>& tail);
-  void at(ScriptEvent e);  // schedules at the end of the script
+  void schedule(ScriptEvent e);  // never before the end of the script
   void run();
-  int64_t t() const { return headless->script_end_ms(); }
+  int64_t script_end_ms() const { return headless->script_end_ms(); }
 
   RigOptions opts;
   std::string program, data;
