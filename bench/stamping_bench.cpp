@@ -34,7 +34,7 @@ void PreviewWork(benchmark::State& state) {
   Machine pc;
   Editor ed(pc);
   fill_sheet(ed);
-  const PartSpec& piece = part_spec(static_cast<Piece>(state.range(0)));
+  const PartSpec& piece = piece_spec(static_cast<Piece>(state.range(0)));
   int step = 0;
   for (auto _ : state) {
     ed.mouse.cell = {.col = static_cast<uint8_t>(10 + step % 2),

@@ -26,7 +26,7 @@ class StampingEngine : public ::testing::Test {
     rig.start();
     fill_sheet(rig, 1, 57);
   }
-  const PartSpec& small_house = part_spec(Piece::SmallHouse);
+  const PartSpec& small_house = piece_spec(Piece::SmallHouse);
   Rig rig;
 };
 
@@ -230,7 +230,7 @@ TEST_F(StampingEngine, MenuClickEndsTheToolAndStartsThePickedOne) {
   EXPECT_EQ(rig.screen_attr(22, 22), kAttrReverse);
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Crossing);
   rig.click(5, 10);
-  EXPECT_TRUE(piece_on_sheet(rig, part_spec(Piece::MiddleCrossing), 4, 10));
+  EXPECT_TRUE(piece_on_sheet(rig, piece_spec(Piece::MiddleCrossing), 4, 10));
   EXPECT_EQ(rig.sheet_text(4, 20, 3), "xxx");
 }
 

@@ -167,7 +167,7 @@ TEST_F(RoadTool, ChangingDirectionWhileWaitingRelabelsAndSwitchesThePiece) {
   pick_road(rig, MenuItem::LargeRoad, RoadDirection::Horizontal);
   EXPECT_EQ(rig.screen_attr(18, 16), kAttrReverse);
   rig.click(5, 10);
-  EXPECT_TRUE(piece_on_sheet(rig, part_spec(Piece::LargeHorizontal), 4, 10));
+  EXPECT_TRUE(piece_on_sheet(rig, piece_spec(Piece::LargeHorizontal), 4, 10));
 
   rig.click(18, 16);  // its own label: nothing changes
   EXPECT_EQ(rig.screen_attr(18, 16), kAttrReverse);
@@ -176,13 +176,13 @@ TEST_F(RoadTool, ChangingDirectionWhileWaitingRelabelsAndSwitchesThePiece) {
   EXPECT_EQ(rig.screen_attr(18, 12), kAttrReverse);
   EXPECT_EQ(rig.screen_text(18, 10, 10), "│ 縦│ 横│ ");
   rig.click(5, 30);
-  EXPECT_TRUE(piece_on_sheet(rig, part_spec(Piece::LargeVertical), 4, 30));
+  EXPECT_TRUE(piece_on_sheet(rig, piece_spec(Piece::LargeVertical), 4, 30));
 
   rig.click(18, 30);  // 左斜め
   EXPECT_EQ(rig.screen_attr(18, 12), kAttrNormal);
   EXPECT_EQ(rig.screen_attr(18, 28), kAttrReverse);
   rig.click(10, 50);
-  EXPECT_TRUE(piece_on_sheet(rig, part_spec(Piece::LargeLeftDiagonal), 9, 50));
+  EXPECT_TRUE(piece_on_sheet(rig, piece_spec(Piece::LargeLeftDiagonal), 9, 50));
 
   // A right click ends the whole road tool.
   rig.click(10, 50, Btn::Right);
@@ -229,7 +229,7 @@ TEST_F(RoadTool, PiecesJoinCellForCellAlongTheirDirection) {
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.piece));
-    const PartSpec& p = part_spec(c.piece);
+    const PartSpec& p = piece_spec(c.piece);
     for (int line = 1; line <= 20; ++line) rig.set_sheet_text(line, 0, std::string(80, ' '));
     pick_road(rig, c.item, c.direction);
     const int row = 6, col = 20;

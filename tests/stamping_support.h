@@ -10,8 +10,8 @@
 
 #include "core/screen_layout.h"
 #include "rig.h"
-#include "stamping/part_state.h"
 #include "stamping/stamping.h"
+#include "stamping/stamping_state.h"
 
 namespace pk::test {
 

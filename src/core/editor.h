@@ -17,7 +17,7 @@
 #include "core/undo_state.h"
 #include "files/file_state.h"
 #include "platform/machine.h"
-#include "stamping/part_state.h"
+#include "stamping/stamping_state.h"
 #include "tools/palette_state.h"
 
 namespace pk {

@@ -5,11 +5,11 @@
 
 namespace pk {
 
-void large_house_tool(Editor& ed) { run_part_tool(ed, part_spec(Piece::LargeHouse)); }
-void normal_house_tool(Editor& ed) { run_part_tool(ed, part_spec(Piece::NormalHouse)); }
-void small_house_tool(Editor& ed) { run_part_tool(ed, part_spec(Piece::SmallHouse)); }
-void large_crossing_tool(Editor& ed) { run_part_tool(ed, part_spec(Piece::LargeCrossing)); }
-void middle_crossing_tool(Editor& ed) { run_part_tool(ed, part_spec(Piece::MiddleCrossing)); }
-void small_crossing_tool(Editor& ed) { run_part_tool(ed, part_spec(Piece::SmallCrossing)); }
+void large_house_tool(Editor& ed) { run_part_tool(ed, piece_spec(Piece::LargeHouse)); }
+void normal_house_tool(Editor& ed) { run_part_tool(ed, piece_spec(Piece::NormalHouse)); }
+void small_house_tool(Editor& ed) { run_part_tool(ed, piece_spec(Piece::SmallHouse)); }
+void large_crossing_tool(Editor& ed) { run_part_tool(ed, piece_spec(Piece::LargeCrossing)); }
+void middle_crossing_tool(Editor& ed) { run_part_tool(ed, piece_spec(Piece::MiddleCrossing)); }
+void small_crossing_tool(Editor& ed) { run_part_tool(ed, piece_spec(Piece::SmallCrossing)); }
 
 }  // namespace pk

@@ -109,7 +109,7 @@ const std::array<PartSpec, kPieceCount>& all_pieces() {
 
 }  // namespace
 
-const PartSpec& part_spec(Piece piece) { return all_pieces()[static_cast<int>(piece)]; }
+const PartSpec& piece_spec(Piece piece) { return all_pieces()[static_cast<int>(piece)]; }
 
 const PartSpec& road_piece(RoadSize size, RoadDirection direction) {
   return all_pieces()[static_cast<int>(size) * 4 + (static_cast<int>(direction) & 3)];

@@ -8,7 +8,7 @@
 
 #include "core/dispatch_state.h"
 #include "platform/text_code.h"
-#include "stamping/part_state.h"
+#include "stamping/stamping_state.h"
 
 namespace pk {
 
@@ -49,7 +49,7 @@ struct PartSpec {
 
 struct Editor;
 
-const PartSpec& part_spec(Piece piece);
+const PartSpec& piece_spec(Piece piece);
 const PartSpec& road_piece(RoadSize size, RoadDirection direction);
 
 // Runs the tool for one piece until the user ends it or picks a menu item;
