@@ -85,6 +85,10 @@ void Rig::begin(const std::vector<std::string>& host_args, const std::optional<s
   }
   headless->start(
       *pc, [this] { return run_plotkit(*editor); }, session);
+  report_host_faults();
+}
+
+void Rig::report_host_faults() {
   if (!headless->failure().empty()) ADD_FAILURE() << "editor failed: " << headless->failure();
   // A terminal or a window would not show such a change.
   if (!headless->unmarked_change().empty() && !unmarked_reported) {
@@ -106,12 +110,7 @@ void Rig::schedule(ScriptEvent e) {
 
 void Rig::run() {
   headless->run_until_idle();
-  if (!headless->failure().empty()) ADD_FAILURE() << "editor failed: " << headless->failure();
-  // A terminal or a window would not show such a change.
-  if (!headless->unmarked_change().empty() && !unmarked_reported) {
-    ADD_FAILURE() << "text screen: " << headless->unmarked_change();
-    unmarked_reported = true;
-  }
+  report_host_faults();
 }
 
 void Rig::close_window() {

@@ -110,6 +110,8 @@ class Rig {
   void schedule(ScriptEvent e);  // never before the end of the script
   void run();
   int64_t script_end_ms() const { return headless->script_end_ms(); }
+  // Fails the test once for an editor failure or an unmarked screen change.
+  void report_host_faults();
 
   RigOptions opts;
   std::string program, data;
