@@ -3,13 +3,22 @@
 // one-cell change (goals: a full compose at most 4 x the copy, a one-cell
 // change at most 1 % of a full compose). Then the idle CPU of the real
 // plotkit --window on an Xvfb of its own over 10 s (--idle-seconds=N, 0 to
-// skip). Each case runs five times; the ratios use the fastest CPU time.
+// skip): at the start screen, and in a line input on the sheet whose cursor
+// blinks, so the window draws about twice a second, at the first size and
+// at twice that (goal: 0.3 % or less; while every blink drew the whole
+// window again through a renderer it was 0.7 % and 1.6 % here). The X
+// server's share is shown beside it: what the window hands it to draw.
+// Each case runs five times; the ratios use the fastest CPU time.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,36 +102,69 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 };
 
-long cpu_ticks(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
-  FILE* f = std::fopen(path, "r");
-  if (!f) return -1;
-  char buf[1024] = {};
-  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  buf[n] = 0;
-  const char* p = std::strrchr(buf, ')');
-  char st = '?';
-  long utime = 0, stime = 0;
-  if (p)
-    std::sscanf(p + 2, "%c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &st, &utime, &stime);
-  return st == 'Z' || st == 'X' ? -1 : utime + stime;
+// The CPU time of every thread of `pid` so far, in nanoseconds (the
+// scheduler's own count: the clock ticks of /proc/PID/stat are 10 ms, a
+// tenth of the goal over 10 s); -1 once it has ended.
+int64_t cpu_ns(pid_t pid) {
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  int64_t total = 0;
+  bool any = false;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t paren = line.rfind(')');
+    if (paren != std::string::npos && paren + 2 < line.size() &&
+        (line[paren + 2] == 'Z' || line[paren + 2] == 'X'))
+      return -1;
+    std::ifstream sched(task.path() / "schedstat");
+    int64_t ns = 0;
+    if (sched >> ns) {
+      total += ns;
+      any = true;
+    }
+  }
+  return any ? total : -1;
 }
 
-double idle_window_cpu_percent(int seconds) {
-  if (!pk::e2e::x_tools_available()) return -2;
-  pk::e2e::XServer server;
-  if (!server.ok()) return -2;
+struct IdleCpu {
+  double plotkit_percent = 0, server_percent = 0;
+};
+
+// The CPU of plotkit --window and of its X server over `seconds` once
+// `scene` (the user's actions after the first frame) has been played and
+// drawn; nothing is held, only the blink may draw. Empty when it could not
+// be measured, with `why` saying so.
+std::optional<IdleCpu> idle_window_cpu(int seconds, const std::string& screen,
+                                       const std::function<void(pk::e2e::PlotkitWindow&)>& scene,
+                                       std::string* why) {
+  if (!pk::e2e::x_tools_available()) {
+    *why = "Xvfb, xdotool or ImageMagick is missing";
+    return std::nullopt;
+  }
+  pk::e2e::XServer server(screen);
+  if (!server.ok()) {
+    *why = "Xvfb did not start";
+    return std::nullopt;
+  }
   pk::e2e::PlotkitWindow w(server);
-  if (!w.start()) return -1;
+  if (!w.start()) {
+    *why = "plotkit --window did not open a window (build the plotkit target too)";
+    return std::nullopt;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the first frames
-  const long before = cpu_ticks(w.pid());
+  scene(w);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // what the scene drew
+  const int64_t before = cpu_ns(w.pid()), server_before = cpu_ns(server.pid());
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const long after = cpu_ticks(w.pid());
-  if (before < 0 || after < 0) return -1;
-  return 100.0 * static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK)) /
-         seconds;
+  const int64_t after = cpu_ns(w.pid()), server_after = cpu_ns(server.pid());
+  if (before < 0 || after < 0 || server_before < 0 || server_after < 0) {
+    *why = "plotkit --window did not keep running";
+    return std::nullopt;
+  }
+  const auto percent = [&](int64_t ns) { return 100.0 * static_cast<double>(ns) / 1e9 / seconds; };
+  return IdleCpu{percent(after - before), percent(server_after - server_before)};
 }
 
 }  // namespace
@@ -148,16 +190,33 @@ int main(int argc, char** argv) {
     std::printf("one-cell change / full compose: %.2f %% (goal at most 1 %%)\n", 100 * one / full);
   }
   if (idle_seconds > 0) {
-    const double cpu = idle_window_cpu_percent(idle_seconds);
-    if (cpu == -2) {
-      std::printf("\nidle CPU not measured: Xvfb, xdotool or ImageMagick is missing\n");
-    } else if (cpu < 0) {
-      std::printf(
-          "\nidle CPU not measured: plotkit --window did not keep running (build the "
-          "plotkit target too)\n");
-      return 1;
-    } else {
-      std::printf("\nidle plotkit --window on Xvfb: %.2f %% CPU over %d s\n", cpu, idle_seconds);
+    // The window opens at the largest whole factor the screen has room for.
+    const auto line_input = [](int scale) {
+      return [scale](pk::e2e::PlotkitWindow& w) {
+        // A click on the sheet with no tool running opens its line input.
+        w.click(scale * (4 * 8 + 4), scale * (3 * 16 + 8));
+        w.move(scale * 320, scale * 100);
+      };
+    };
+    const struct {
+      const char* what;
+      const char* screen;
+      std::function<void(pk::e2e::PlotkitWindow&)> scene;
+    } scenes[] = {
+        {"at the start screen", "1024x768x24", [](pk::e2e::PlotkitWindow& w) { w.move(320, 100); }},
+        {"in a line input with its blinking cursor", "1024x768x24", line_input(1)},
+        {"the same, the window at twice the size", "1600x1000x24", line_input(2)},
+    };
+    std::printf("\nidle plotkit --window on Xvfb over %d s (goal: 0.3 %% or less)\n", idle_seconds);
+    for (const auto& s : scenes) {
+      std::string why;
+      const std::optional<IdleCpu> cpu = idle_window_cpu(idle_seconds, s.screen, s.scene, &why);
+      if (!cpu) {
+        std::printf("  %s: not measured: %s\n", s.what, why.c_str());
+        continue;
+      }
+      std::printf("  %s: %.2f %% CPU (the X server %.2f %%)\n", s.what, cpu->plotkit_percent,
+                  cpu->server_percent);
     }
   }
   benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include "e2e/map_files.h"
 #include "e2e/x_session.h"
 #include "golden_image.h"
+#include "hosts/common/compositor.h"
 #include "rig.h"
 #include "window_session_steps.h"
 
@@ -49,10 +50,17 @@ class WindowEndToEnd : public ::testing::Test {
 
   // Polls screenshots until one equals the golden image.
   void expect_screen(PlotkitWindow& w, const std::string& golden) {
-    Image want, got;
+    Image want;
     std::string error;
     ASSERT_TRUE(read_png(golden_png_path(golden), &want, &error)) << error;
-    const std::string shot = (w.dir() / (golden + ".png")).string();
+    expect_image(w, want, golden);
+  }
+
+  // Polls screenshots until one equals `want`; `name` names the failure.
+  void expect_image(PlotkitWindow& w, const Image& want, const std::string& name) {
+    Image got;
+    std::string error;
+    const std::string shot = (w.dir() / (name + ".png")).string();
     std::string diff = "no screenshot";
     const bool same = e2e::poll_until([&] {
       if (!w.screenshot(shot) || !read_png(shot, &got, &error)) return false;
@@ -60,9 +68,9 @@ class WindowEndToEnd : public ::testing::Test {
       return diff.empty();
     });
     if (!same) {
-      const std::string keep = std::string(::testing::TempDir()) + golden + ".window.png";
+      const std::string keep = std::string(::testing::TempDir()) + name + ".window.png";
       write_png(keep, got, &error);
-      ADD_FAILURE() << golden << ": " << diff << " (the window: " << keep << ")";
+      ADD_FAILURE() << name << ": " << diff << " (the window: " << keep << ")";
     }
   }
 
@@ -280,6 +288,70 @@ TEST_F(WindowEndToEnd, APathWithSpacesOpensAndTheTitleMarksAnEdit) {
   screen = settle(w, screen);
   w.click(cell_x_px(40), cell_y_px(10), 3);  // no
   EXPECT_EQ(w.wait_exit(), 0);
+}
+
+// `screen` as a window of `width_px` x `height_px` shows it: each pixel a
+// square of the largest whole factor, centred, with black bars around.
+Image in_window(const Image& screen, int width_px, int height_px) {
+  const int scale = std::min(width_px / screen.width_px, height_px / screen.height_px);
+  const int x0 = (width_px - screen.width_px * scale) / 2;
+  const int y0 = (height_px - screen.height_px * scale) / 2;
+  Image out;
+  out.width_px = width_px;
+  out.height_px = height_px;
+  out.pixels.assign(static_cast<size_t>(width_px) * height_px, 0);
+  for (int y = 0; y < screen.height_px * scale; ++y)
+    for (int x = 0; x < screen.width_px * scale; ++x)
+      out.pixels[static_cast<size_t>(y0 + y) * width_px + x0 + x] =
+          screen.pixels[static_cast<size_t>(y / scale) * screen.width_px + x / scale];
+  return out;
+}
+
+// The window draws only the cells that change: the line input's cursor
+// going and coming, the typed line and the pointer, after a resize to
+// twice the size with bars. Each of those screens equals the whole screen
+// composed afresh, scaled.
+TEST_F(WindowEndToEnd, ABlinkAndTypedTextDrawAsTheWholeScreenWouldAtAnyScale) {
+  // Room for the window at twice the size: a screenshot needs the window
+  // on the screen.
+  e2e::XServer large("1600x1000x24");
+  ASSERT_TRUE(large.ok());
+  PlotkitWindow w(large);
+  ASSERT_TRUE(w.start()) << "no window appeared";
+  // What the screen holds with the cursor shown and hidden, from the rig.
+  Rig rig;
+  rig.start();
+  rig.move_px(320, 100);
+  rig.click_px(cell_x_px(4), cell_y_px(3));
+  Compositor compositor;
+  compositor.compose(rig.machine(), true);
+  const Image cursor_shown = compositor.image();
+  compositor.compose(rig.machine(), false);
+  const Image cursor_hidden = compositor.image();
+  rig.type("Main St 1\r");
+  rig.move_px(320, 100);
+  compositor.compose(rig.machine(), true);
+  const Image typed = compositor.image();
+
+  // Twice the size with bars of 10 and 15 pixels; positions below are
+  // the window's pixels.
+  const int width_px = 1300, height_px = 830;
+  const auto at = [](int x_px, int y_px) { return std::pair{10 + 2 * x_px, 15 + 2 * y_px}; };
+  w.resize(width_px, height_px);
+  const auto [px, py] = at(320, 100);
+  w.move(px, py);
+  Image start;
+  std::string error;
+  ASSERT_TRUE(read_png(golden_png_path("window_start"), &start, &error)) << error;
+  expect_image(w, in_window(start, width_px, height_px), "resized_start");
+  const auto [cx, cy] = at(cell_x_px(4), cell_y_px(3));
+  w.click(cx, cy);
+  expect_image(w, in_window(cursor_shown, width_px, height_px), "cursor_shown");
+  expect_image(w, in_window(cursor_hidden, width_px, height_px), "cursor_hidden");
+  expect_image(w, in_window(cursor_shown, width_px, height_px), "cursor_shown_again");
+  w.type("Main St 1\r");
+  w.move(px, py);
+  expect_image(w, in_window(typed, width_px, height_px), "typed");
 }
 
 // The X server going away under an edited sheet: the recovery copy holds

@@ -67,10 +67,10 @@ void send_close_request(const std::string& display, unsigned long window);
 class XServer {
  public:
   // Xvfb picks a free display number itself and writes it to a pipe.
-  XServer() {
+  explicit XServer(const std::string& screen = "1024x768x24") {
     int fds[2];
     if (::pipe(fds) != 0) return;
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                   "-nolisten", "tcp", "-noreset"},
                  {}, "");
     ::close(fds[1]);
@@ -102,6 +102,7 @@ class XServer {
 
   bool ok() const { return !display_.empty(); }
   const std::string& display() const { return display_; }
+  pid_t pid() const { return pid_; }
   // A command line of the X tools on this display.
   std::string x(const std::string& command) const {
     return run("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
@@ -190,6 +191,11 @@ class PlotkitWindow {
     }
   }
   void key(const std::string& name) const { xdotool("key " + name); }
+  // As a user drags the window's corner: a new size in pixels.
+  void resize(int width_px, int height_px) const {
+    xdotool("windowsize " + std::to_string(window_) + " " + std::to_string(width_px) + " " +
+            std::to_string(height_px));
+  }
 
   // The window's content as a PNG file.
   bool screenshot(const std::string& path) const {

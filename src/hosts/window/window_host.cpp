@@ -1,8 +1,9 @@
 // Each pump takes the window's events in order: motion and buttons become
 // machine pixels (the screen's factor and place taken off, clamped into the
 // pointer's range), keys become key-state changes and type-ahead bytes, text
-// input becomes Shift_JIS. A present composes what changed, uploads that
-// rectangle and shows the window, at most about 60 times a second.
+// input becomes Shift_JIS. A present composes what changed, scales that
+// rectangle into the window surface and shows only it, at most about 60
+// times a second.
 #include "hosts/window/window_host.h"
 
 #include <SDL2/SDL.h>
@@ -27,18 +28,15 @@ int64_t steady_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-    : window_(window), renderer_(renderer), texture_(texture), start_ms_(steady_ms()) {
-  refit();
-}
+WindowHost::WindowHost(SDL_Window* window) : window_(window), start_ms_(steady_ms()) { refit(); }
 
 void WindowHost::refit() {
-  SDL_GetRendererOutputSize(renderer_, &width_px_, &height_px_);
-  const ScreenFit fit = fit_screen(width_px_, height_px_);
-  scale_ = fit.scale;
-  x_px_ = fit.x_px;
-  y_px_ = fit.y_px;
-  render_due_ = true;
+  // A resize leaves the old surface behind: SDL makes one of the new size.
+  surface_ = SDL_GetWindowSurface(window_);
+  width_px_ = surface_ ? surface_->w : 0;
+  height_px_ = surface_ ? surface_->h : 0;
+  fit_ = fit_screen(width_px_, height_px_);
+  full_draw_due_ = true;
 }
 
 void WindowHost::handle(Machine& m, const SDL_Event& e) {
@@ -46,8 +44,8 @@ void WindowHost::handle(Machine& m, const SDL_Event& e) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     int mx = 0, my = 0;
-    window_to_machine({scale_, x_px_, y_px_}, x, y, w, h, width_px_, height_px_, m.mouse.y_min_px,
-                      m.mouse.y_max_px, &mx, &my);
+    window_to_machine(fit_, x, y, w, h, width_px_, height_px_, m.mouse.y_min_px, m.mouse.y_max_px,
+                      &mx, &my);
     m.host_mouse_move(mx, my);
   };
   switch (e.type) {
@@ -96,7 +94,7 @@ void WindowHost::handle(Machine& m, const SDL_Event& e) {
           e.window.event == SDL_WINDOWEVENT_RESIZED) {
         refit();
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        render_due_ = true;
+        full_draw_due_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Keys let go outside the window never come back as releases.
         for (KeyBit k : {kKeyShift, kKeyCtrl, kKeyGrph, kKeyEsc, kKeyReturn, kKeyUp, kKeyDown})
@@ -131,13 +129,14 @@ void WindowHost::pump(Machine& m, bool wants_input) {
   idle_.note_pump(m, wants_input, got_input_);
 }
 
-void WindowHost::render() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect dst{x_px_, y_px_, kGraphicsWidthPx * scale_, kGraphicsHeightPx * scale_};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
-  render_due_ = false;
+void WindowHost::draw_all() {
+  canvas_.draw_all(surface_, compositor_.image(), fit_);
+  // A surface lost to a resize not yet reported is fetched again next time.
+  if (!surface_ || SDL_UpdateWindowSurface(window_) != 0) {
+    refit();
+    return;
+  }
+  full_draw_due_ = false;
 }
 
 void WindowHost::show_title(const Machine& m) {
@@ -162,15 +161,15 @@ void WindowHost::show_icon(const Machine& m) {
 void WindowHost::draw(Machine& m) {
   show_title(m);
   show_icon(m);
-  const PixelRect r = compositor_.compose(m, blink_shown_at(steady_ms() - start_ms_));
-  if (!r.empty()) {
-    const Image& img = compositor_.image();
-    const SDL_Rect rect{r.x, r.y, r.w, r.h};
-    SDL_UpdateTexture(texture_, &rect, img.pixels.data() + r.y * img.width_px + r.x,
-                      img.width_px * 4);
-    render_due_ = true;
+  const PixelRect changed = compositor_.compose(m, blink_shown_at(steady_ms() - start_ms_));
+  if (full_draw_due_) {
+    draw_all();
+  } else if (!changed.empty()) {
+    // Only the cells that changed: a blink is one cell's square of pixels.
+    const PixelRect out = canvas_.draw(surface_, compositor_.image(), changed, fit_);
+    const SDL_Rect rect{out.x, out.y, out.w, out.h};
+    if (!out.empty() && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) refit();
   }
-  if (render_due_) render();
   last_frame_ms_ = steady_ms();
   frame_pending_ = false;
 }
@@ -225,10 +224,10 @@ void WindowHost::keep_window_alive(int timeout_ms) {
     if (e.type == SDL_QUIT) quit_while_away_ = true;
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refit();
-      render_due_ = true;
+      full_draw_due_ = true;
     }
   } while (SDL_PollEvent(&e));
-  if (render_due_) render();
+  if (full_draw_due_) draw_all();
 }
 
 void WindowHost::after_program(Machine& m) {
@@ -241,7 +240,7 @@ void WindowHost::after_program(Machine& m) {
   if (quit_while_away_) m.host_close_request();
   quit_while_away_ = false;
   left_ = right_ = false;
-  render_due_ = true;
+  full_draw_due_ = true;
   draw(m);
 }
 

@@ -10,11 +10,10 @@
 
 #include "hosts/common/compositor.h"
 #include "hosts/common/idle_watch.h"
+#include "hosts/window/window_canvas.h"
 #include "platform/host.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace pk {
@@ -27,7 +26,7 @@ class WindowHost : public Host {
  public:
   static constexpr int kFrameMs = 16;  // about 60 frames a second at most
 
-  WindowHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+  explicit WindowHost(SDL_Window* window);
 
   void pump(Machine& m, bool wants_input) override;
   void present(Machine& m) override;
@@ -43,7 +42,9 @@ class WindowHost : public Host {
  private:
   void handle(Machine& m, const SDL_Event& e);
   void draw(Machine& m);
-  void render();
+  // Everything again: the first frame, after an expose, a resize or a
+  // program that had the desktop.
+  void draw_all();
   void show_title(const Machine& m);
   void show_icon(const Machine& m);
   bool idle(const Machine& m) const;
@@ -51,19 +52,19 @@ class WindowHost : public Host {
   void refit();
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_;
+  SDL_Surface* surface_ = nullptr;  // the window's pixels, again after each resize
+  WindowCanvas canvas_;
   Compositor compositor_;
   int64_t start_ms_;
-  int width_px_ = 0, height_px_ = 0;  // the drawable area
-  int scale_ = 1, x_px_ = 0, y_px_ = 0;
+  int width_px_ = 0, height_px_ = 0;  // the window surface
+  ScreenFit fit_;
   bool left_ = false, right_ = false;  // buttons as the window saw them
-  bool render_due_ = true;
+  bool full_draw_due_ = true;
   bool frame_pending_ = false;
   int64_t last_frame_ms_ = -kFrameMs;
   IdleWatch idle_;
   bool got_input_ = false;
-  uint64_t clipboard_gen_ = 0;  // the machine's clipboard generation last set
+  uint64_t clipboard_gen_ = 0;     // the machine's clipboard generation last set
   std::string title_ = "plotkit";  // as the window was opened
   bool icon_shown_ = false;
   bool quit_while_away_ = false;  // a close request while a program had the desktop

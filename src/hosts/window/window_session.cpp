@@ -48,11 +48,7 @@ int run_beside_window(win::WindowHost& host, const std::vector<std::string>& arg
 
 struct Sdl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
   ~Sdl() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
   }
@@ -61,7 +57,6 @@ struct Sdl {
 }  // namespace
 
 int run_in_window(Machine& m, const SessionOptions& options, const std::function<int()>& body) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");      // nearest neighbour
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses counts
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // SIGINT and SIGTERM end the program as they do in the terminal; SDL
@@ -79,7 +74,8 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
   if (!asked && !wayland_display && x_display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (!asked && (x_display || wayland_display)) {
-      std::fprintf(stderr, "plotkit: cannot open a window: the display %s could not be opened (%s)\n",
+      std::fprintf(stderr,
+                   "plotkit: cannot open a window: the display %s could not be opened (%s)\n",
                    wayland_display ? wayland_display : x_display, SDL_GetError());
     } else {
       std::fprintf(stderr, "plotkit: cannot open a window: %s\n", SDL_GetError());
@@ -101,18 +97,17 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
     }
     return 1;
   }
+  // The window draws into its own surface, which X shows a rectangle at a
+  // time; SDL's default would put a renderer behind it that draws the
+  // whole window for every change.
+  if (driver && !std::strcmp(driver, "x11")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect usable{0, 0, kGraphicsWidthPx, kGraphicsHeightPx};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = win::initial_scale(usable.w, usable.h);
   sdl.window = SDL_CreateWindow("plotkit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 kGraphicsWidthPx * scale, kGraphicsHeightPx * scale,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
-  if (sdl.renderer)
-    sdl.texture =
-        SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                          kGraphicsWidthPx, kGraphicsHeightPx);
-  if (!sdl.texture) {
+  if (!sdl.window || !SDL_GetWindowSurface(sdl.window)) {
     std::fprintf(stderr, "plotkit: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
@@ -122,7 +117,7 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
     win::watch_for_lost_display(options.recovery_home + "/" + RecoveryKeeper::kFolder);
   SDL_StartTextInput();
 
-  win::WindowHost host(sdl.window, sdl.renderer, sdl.texture);
+  win::WindowHost host(sdl.window);
   if (const std::string notice = host.font().missing_notice(); !notice.empty())
     std::fprintf(stderr, "plotkit: %s\n", notice.c_str());
   // A desktop mouse has two buttons: the reading of a Microsoft-style driver.
