@@ -488,25 +488,34 @@ TEST_F(TerminalIdle, AReleaseWhileTheTerminalIsTooSmallIsKept) {
   EXPECT_TRUE(m.keys.type_ahead.empty());
 }
 
-// Start-up's first present shows a blank screen; the frame drawn right
-// after it must not wait a frame interval: the first screen goes out at
-// once. Once the editor reads input, frames are paced again.
-TEST_F(TerminalIdle, TheFirstScreenGoesOutAtOnceAndLaterFramesArePaced) {
+// While the editor draws its first screen, the blank and half-drawn ones
+// are held: the terminal gets the whole screen in one frame, at once when
+// the editor first asks for input, or before a pause that would leave it
+// waiting. Once the editor reads input, frames are paced.
+TEST_F(TerminalIdle, TheFirstScreenGoesOutWholeAtOnceAndLaterFramesArePaced) {
   m.print_text("\x1b[2J");
   host->present(m);
-  drain(master, 50);
   m.print_text("first");
   host->present(m);
-  EXPECT_NE(drain(master, 50).find("first"), std::string::npos) << "held for the frame interval";
+  EXPECT_EQ(drain(master, 50), "") << "a screen still being drawn went out";
   host->pump(m, true);
-  host->present(m);  // the editor reads input: from now on frames are paced
-  drain(master, 50);
+  host->present(m);  // the editor reads input: the screen goes out, not a frame interval later
+  const std::string first = drain(master, 50);
+  EXPECT_NE(first.find("first"), std::string::npos) << first;
+  EXPECT_EQ(first.find("\x1b[2J"), first.rfind("\x1b[2J")) << "more than one frame";
   m.print_text("again");
   host->present(m);
   m.print_text("x");
   host->present(m);
   const std::string paced = drain(master, 50);
   EXPECT_EQ(paced.find("x"), std::string::npos) << "two frames within one interval";
+}
+
+TEST_F(TerminalIdle, APauseBeforeTheFirstReadShowsWhatItPausesOn) {
+  m.print_text("title");
+  host->present(m);
+  host->wait(m, 30);
+  EXPECT_NE(drain(master, 0).find("title"), std::string::npos) << "held through the pause";
 }
 
 // A block put on the clipboard goes to the terminal once, as OSC 52; a

@@ -201,12 +201,17 @@ void TerminalHost::present(Machine& m) {
                        c.row != cursor_.row || c.col != cursor_.col;
   if (!changed) return;
   // Until the editor first asks for input it is drawing its first screen:
-  // that goes out at once, not a frame interval after the blank one before.
-  if (asked_for_input_ && steady_ms() - last_frame_ms_ < kFrameMs) {
-    frame_pending_ = true;  // drawn when its slot comes, at the latest before an idle wait
-    return;
-  }
-  draw(m);
+  // the blank and half-drawn ones before it are held, and the whole screen
+  // goes out in one frame as soon as the editor asks (or pauses, or a frame
+  // interval has gone by). From then on frames are paced.
+  if (!frame_pending_) held_since_ms_ = steady_ms();
+  frame_pending_ = true;
+  if (frame_due()) draw(m);
+}
+
+bool TerminalHost::frame_due() const {
+  const int64_t now = steady_ms();
+  return asked_for_input_ ? now - last_frame_ms_ >= kFrameMs : now - held_since_ms_ >= kFrameMs;
 }
 
 bool TerminalHost::idle(const Machine& m) const { return idle_.waiting(m, sink_.keys_held()); }
@@ -239,9 +244,11 @@ void TerminalHost::wait(Machine& m, int ms) {
   // While the editor draws its first screen, a glance at the mouse or the
   // keys (a wait of one millisecond) does not sleep: nobody can have
   // answered yet, and the screen goes out as soon as it is drawn.
-  if (ms > 1 || (ms == 1 && asked_for_input_))
+  if (ms > 1 || (ms == 1 && asked_for_input_)) {
+    if (frame_pending_ && !asked_for_input_) draw(m);  // a pause shows what it pauses on
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  if (frame_pending_ && steady_ms() - last_frame_ms_ >= kFrameMs) draw(m);
+  }
+  if (frame_pending_ && frame_due()) draw(m);
 }
 
 }  // namespace pk::term

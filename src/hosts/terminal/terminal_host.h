@@ -60,6 +60,7 @@ class TerminalHost : public Host {
   void print_plain(Machine& m);
   void send_clipboard(Machine& m);
   void block_for_input(Machine& m, int timeout_ms);
+  bool frame_due() const;
 
   TtySession& tty_;
   InputDecoder decoder_;
@@ -76,6 +77,7 @@ class TerminalHost : public Host {
   bool frame_pending_ = false;
   bool asked_for_input_ = false;  // frames are paced from the editor's first read of input on
   int64_t last_frame_ms_ = -kFrameMs;
+  int64_t held_since_ms_ = 0;  // when the frame now pending was first held
   uint64_t text_gen_ = ~0ull, graphics_gen_ = ~0ull;
   uint64_t clipboard_gen_ = 0;  // the machine's clipboard generation last sent
   CursorState cursor_{};
