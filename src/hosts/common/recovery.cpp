@@ -152,21 +152,29 @@ RecoveryKeeper::RecoveryKeeper(Machine& m, const std::string& program_dir, Clock
     : machine_(m),
       inner_(m.attached()),
       now_(std::move(now_ms)),
-      dir_(program_dir + "/" + kFolder) {
+      dir_(program_dir + "/" + kFolder),
+      started_(std::time(nullptr)) {
+  files_.map_drive('P', dir_);
+  seen_generation_ = m.recovery_copy().generation;
+  m.attach(this);
+}
+
+void RecoveryKeeper::begin_keeping() {
+  begun_ = true;
   char when[32];
-  const std::time_t t = std::time(nullptr);
   std::tm local{};
-  ::localtime_r(&t, &local);
+  ::localtime_r(&started_, &local);
   std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
   stamp_ = std::string(when) + "-" + std::to_string(::getpid());
-  files_.map_drive('P', dir_);
   if (make_private_folder(dir_)) {
     live_fd_ = ::open((dir_ + "/" + live_name(stamp_)).c_str(),
                       O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (live_fd_ >= 0) ::flock(live_fd_, LOCK_EX | LOCK_NB);
   }
-  seen_generation_ = m.recovery_copy().generation;
-  m.attach(this);
+  if (real_host_) {
+    keep_on_signals();
+    start_ticker();
+  }
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
@@ -210,6 +218,7 @@ void RecoveryKeeper::take(Machine& m) {
   const RecoveryCopy& c = m.recovery_copy();
   if (c.generation == seen_generation_) return;
   seen_generation_ = c.generation;
+  if (c.unsaved && !begun_) begin_keeping();
   // Made here, on the editor's thread, and not under the lock that the
   // ticker and the signal handlers share.
   std::string bytes = c.unsaved ? m.unsaved_map_bytes() : std::string();
@@ -298,6 +307,8 @@ void RecoveryKeeper::start_ticker() {
     }
   });
 }
+
+void RecoveryKeeper::keep_on_signals_once_edited() { real_host_ = true; }
 
 void RecoveryKeeper::keep_on_signals() {
   std::lock_guard lock(mu_);
@@ -419,10 +430,7 @@ std::vector<std::string> kept_backup_copies(const std::string& program_dir) {
 int run_keeping_recovery(Machine& m, const std::string& program_dir, RecoveryKeeper::Clock clock,
                          bool real_host, const std::function<int()>& body) {
   RecoveryKeeper keeper(m, program_dir, std::move(clock));
-  if (real_host) {
-    keeper.keep_on_signals();
-    keeper.start_ticker();
-  }
+  if (real_host) keeper.keep_on_signals_once_edited();
   int code = 0;
   try {
     code = body();

@@ -13,10 +13,13 @@
 //     when plotkit ends normally.
 // Each run writes a file of its own name and never one that is there
 // already, so no copy is written over a map, not even an older copy opened.
+// A run takes its lock file, its signals and its ticker at the first edit:
+// until then it has nothing to keep, and the first screen comes sooner.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -53,11 +56,10 @@ class RecoveryKeeper : public Host {
   void keep_now();
   // A normal end: the copy goes.
   void finish();
-  // Real hosts sleep while nothing happens: a thread ticks meanwhile.
-  void start_ticker();
-  // Those signals write the copy at once, then do what they did before.
-  // One keeper a process.
-  void keep_on_signals();
+  // For a real host, from the first edit on: the signals above write the
+  // copy at once, then do what they did before (one keeper a process), and
+  // a thread ticks while the host sleeps.
+  void keep_on_signals_once_edited();
   // The host path of the copy on disk, empty when there is none.
   std::string path() const;
 
@@ -67,11 +69,17 @@ class RecoveryKeeper : public Host {
   void remove_locked();
   std::string name_for(const std::string& map_name) const;
   void publish_for_signals();
+  // The run's stamp and lock file, and for a real host its signals and
+  // ticker: taken when the first edit arrives.
+  void begin_keeping();
+  void keep_on_signals();
+  void start_ticker();
 
   Machine& machine_;
   Host* inner_;
   Clock now_;
   std::string dir_;
+  std::time_t started_;
   std::string stamp_;  // the run's start time and process, in every name
   DosFiles files_;     // the keeper's own, used from its thread too
 
@@ -91,6 +99,8 @@ class RecoveryKeeper : public Host {
   std::condition_variable stop_cv_;
   bool stopping_ = false;
   bool signals_ = false;
+  bool real_host_ = false;
+  bool begun_ = false;
   int live_fd_ = -1;  // locked while this run lasts
 };
 
