@@ -21,26 +21,6 @@ void Machine::graphics_mode_640x400() {
   ++graphics.generation;
 }
 
-int plane_index(uint16_t segment) {
-  switch (segment) {
-    case kPlaneBlue:
-      return 0;
-    case kPlaneRed:
-      return 1;
-    case kPlaneGreen:
-      return 2;
-    default:
-      return -1;
-  }
-}
-
-void Machine::plane_write(uint16_t segment, int offset, uint8_t bits) {
-  int p = plane_index(segment);
-  if (p < 0 || offset < 0 || offset >= kPlaneBytes) return;
-  graphics.planes[p][offset] = bits;
-  ++graphics.generation;
-}
-
 uint8_t Machine::plane_read(uint16_t segment, int offset) const {
   int p = plane_index(segment);
   if (p < 0 || offset < 0 || offset >= kPlaneBytes) return 0;

@@ -34,7 +34,9 @@ inline constexpr uint16_t kPlaneBlue = 0xA800;
 inline constexpr uint16_t kPlaneRed = 0xB000;
 inline constexpr uint16_t kPlaneGreen = 0xB800;
 // The plane a segment addresses: 0 blue, 1 red, 2 green; -1 for any other.
-int plane_index(uint16_t segment);
+constexpr int plane_index(uint16_t segment) {
+  return segment == kPlaneBlue ? 0 : segment == kPlaneRed ? 1 : segment == kPlaneGreen ? 2 : -1;
+}
 
 // Attribute bytes of the text screen.
 inline constexpr uint8_t kAttrNormal = 0xE1;
@@ -202,7 +204,13 @@ class Machine {
   void graphics_mode_640x400();
   // One byte of a graphics plane addressed by segment and offset; any segment
   // other than the three planes is ignored.
-  void plane_write(uint16_t segment, int offset, uint8_t bits);
+  // Inline: the grid and the pictures are drawn a byte at a time.
+  void plane_write(uint16_t segment, int offset, uint8_t bits) {
+    const int p = plane_index(segment);
+    if (p < 0 || offset < 0 || offset >= kPlaneBytes) return;
+    graphics.planes[p][offset] = bits;
+    ++graphics.generation;
+  }
   uint8_t plane_read(uint16_t segment, int offset) const;
   void set_analog_mode(bool on);
   void set_palette(int entry, PaletteEntry levels);

@@ -39,28 +39,42 @@ std::mutex cache_mutex;
 
 }  // namespace
 
-std::optional<std::string> unicode_to_sjis(char32_t ch) {
+namespace {
+
+// The bytes of one character, empty when Shift_JIS has none; the caller
+// holds cache_mutex. Each character is converted once and kept.
+const std::string& sjis_of(char32_t ch) {
   static std::unordered_map<char32_t, std::string> cache;
-  std::lock_guard lock(cache_mutex);
   auto it = cache.find(ch);
   if (it == cache.end()) {
-    std::string out;
-    if (ch < 0x80) {
-      out = std::string(1, static_cast<char>(ch));
-    } else {
-      out = iconv_convert(to_sjis(), encode_utf8(ch));
-    }
-    it = cache.emplace(ch, out).first;
+    std::string out = ch < 0x80 ? std::string(1, static_cast<char>(ch))
+                                : iconv_convert(to_sjis(), encode_utf8(ch));
+    it = cache.emplace(ch, std::move(out)).first;
   }
-  if (it->second.empty()) return std::nullopt;
   return it->second;
 }
 
+}  // namespace
+
+std::optional<std::string> unicode_to_sjis(char32_t ch) {
+  std::lock_guard lock(cache_mutex);
+  const std::string& bytes = sjis_of(ch);
+  if (bytes.empty()) return std::nullopt;
+  return bytes;
+}
+
+// The editor's own texts are converted at start: one lock a text, and
+// ASCII straight through.
 std::string sjis(std::string_view utf8) {
   std::string out;
+  out.reserve(utf8.size());
+  std::lock_guard lock(cache_mutex);
   for (size_t i = 0; i < utf8.size();) {
-    char32_t ch = next_utf8(utf8, i);
-    if (auto b = unicode_to_sjis(ch)) out += *b;
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    out += sjis_of(next_utf8(utf8, i));
   }
   return out;
 }

@@ -3,6 +3,8 @@
 // (rebuilt only when the planes change), and the colours of the attribute.
 #include "hosts/terminal/frame.h"
 
+#include <bit>
+
 #include "hosts/common/line_glyphs.h"
 #include "hosts/common/screen_dump.h"
 #include "platform/sjis.h"
@@ -70,6 +72,17 @@ uint64_t bits_per_byte(uint64_t word) {
   word -= word >> 1 & 0x5555555555555555ull;
   word = (word & 0x3333333333333333ull) + (word >> 2 & 0x3333333333333333ull);
   return (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+}
+
+// The pixels of the left half of a cell in each byte of a line's word.
+constexpr uint64_t kLeftPixels = 0xF0F0F0F0F0F0F0F0ull;
+
+// One bit for each byte of `word` that is not zero: bit c for byte c.
+uint8_t nonzero_bytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t high = (((word & kLow7) + kLow7) | word) & ~kLow7;  // each byte's top bit
+  // The top bits, at 8c + 7, gathered into bits 56 + c.
+  return static_cast<uint8_t>(((high >> 7) * 0x0102040810204080ull) >> 56);
 }
 
 void encode_braille(uint8_t dots, char* out) {
@@ -171,7 +184,9 @@ void FramePainter::refresh_graphics(const Machine& m) {
   graphics_valid_ = true;
   graphics_gen_ = m.graphics.generation;
   const auto& planes = m.graphics.planes;
-  static constexpr uint8_t kDotBit[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+  // The braille dot of each 4 x 4 block: the left and the right half of the
+  // cell, from the top block down.
+  static constexpr int kDotOf[2][4] = {{0, 1, 2, 6}, {3, 4, 5, 7}};
   for (int row = 0; row < kScreenRows; ++row) {
     // Which cells of the row have any pixel set, gathered line by line.
     uint8_t any[kScreenCols] = {};
@@ -185,8 +200,7 @@ void FramePainter::refresh_graphics(const Machine& m) {
       picture = {};
       if (!any[col]) continue;  // all colour 0: the plain background
 
-      int counts[8] = {};
-      uint8_t present[2][4] = {};  // the colours (one bit each) in each dot's block
+      uint8_t dot_colours[8] = {};  // the colours (one bit each) in each dot's block
       // Byte c of a line's word holds the pixels of colour c, so the eight
       // colours are sorted out together; the pixel counts add up per byte.
       uint64_t sums = 0;
@@ -206,25 +220,19 @@ void FramePainter::refresh_graphics(const Machine& m) {
           seen |= pixels;
           sums += bits_per_byte(pixels);
         }
-        for (int c = 0; c < 8; ++c) {
-          const unsigned byte = seen >> (8 * c) & 0xFF;
-          if (byte & 0xF0) present[0][q] |= static_cast<uint8_t>(1u << c);
-          if (byte & 0x0F) present[1][q] |= static_cast<uint8_t>(1u << c);
-        }
+        dot_colours[kDotOf[0][q]] = nonzero_bytes(seen & kLeftPixels);
+        dot_colours[kDotOf[1][q]] = nonzero_bytes(seen & ~kLeftPixels);
       }
-      for (int c = 0; c < 8; ++c) counts[c] = static_cast<int>(sums >> (8 * c) & 0xFF);
+      const auto count = [sums](int c) { return static_cast<int>(sums >> (8 * c) & 0xFF); };
+      const uint8_t colours = nonzero_bytes(sums);
       int best_lit = 9;
       for (int c = 0; c < 8; ++c) {
-        if (!counts[c]) continue;
-        int lit = 0;
+        if (!(colours >> c & 1)) continue;
         uint8_t dots = 0;
-        for (int half = 0; half < 2; ++half)
-          for (int q = 0; q < 4; ++q)
-            if (present[half][q] & ~(1u << c)) {
-              ++lit;
-              dots |= kDotBit[half][q];
-            }
-        if (lit < best_lit || (lit == best_lit && counts[c] > counts[picture.background])) {
+        for (int d = 0; d < 8; ++d)
+          if (dot_colours[d] & ~(1u << c)) dots |= static_cast<uint8_t>(1u << d);
+        const int lit = std::popcount(dots);
+        if (lit < best_lit || (lit == best_lit && count(c) > count(picture.background))) {
           best_lit = lit;
           picture.background = static_cast<uint8_t>(c);
           picture.dots = dots;
@@ -232,7 +240,8 @@ void FramePainter::refresh_graphics(const Machine& m) {
       }
       int ink = -1;
       for (int c = 0; c < 8; ++c)
-        if (c != picture.background && counts[c] && (ink < 0 || counts[c] > counts[ink])) ink = c;
+        if (c != picture.background && (colours >> c & 1) && (ink < 0 || count(c) > count(ink)))
+          ink = c;
       picture.colour = static_cast<uint8_t>(ink < 0 ? 0 : ink);
     }
   }
