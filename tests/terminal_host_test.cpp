@@ -560,8 +560,8 @@ TEST(TerminalSession, AWayOutWhileTheTerminalIsQueriedBringsTheScreenBack) {
   {
     term::TtySession tty(slave, slave);
     ASSERT_TRUE(tty.enter_raw());
-    tty.enter_alternate();
-    tty.leave();  // as a signal would, before the screen is fully taken
+    tty.enter_screen(false);
+    tty.leave();  // as a signal would, while the terminal is queried
   }
   for (size_t i = 0; i < std::size(signals); ++i) ::sigaction(signals[i], &saved[i], nullptr);
   std::string sent;

@@ -23,23 +23,21 @@ struct TerminalAnswers {
   int unsure_glyph_cells = 0;  // cells an ambiguous-width glyph took; 0 when not answered
 };
 
-// The queries, sent on the alternate screen: DECRQM for SGR mouse mode, the
-// kitty flags, where the cursor ends after a glyph of ambiguous width (■),
-// then the primary device attributes, which every terminal answers, so the
-// wait ends early.
+// The queries, sent once the screen is taken with mouse reporting on, all
+// in one round trip: DECRQM for SGR mouse mode, the kitty flags, where the
+// cursor ends after a glyph of ambiguous width (■); when the mouse is to be
+// detected, DECRQM for the tracking modes (a terminal that knows the SGR
+// form may still track the mouse in none of them); then the primary device
+// attributes, which every terminal answers, so the wait ends early.
 inline constexpr const char* kProbeQueries =
-    "\x1b[?1006$p\x1b[?u\x1b[H\xe2\x96\xa0\x1b[6n\x1b[H\x1b[2K\x1b[c";
-
-// Asked again once mouse reporting is on: a terminal that knows the SGR
-// form may still track the mouse in none of the modes.
-inline constexpr const char* kMouseRecheck =
-    "\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p\x1b[c";
+    "\x1b[?1006$p\x1b[?u\x1b[H\xe2\x96\xa0\x1b[6n\x1b[H\x1b[2K";
+inline constexpr const char* kTrackingQueries = "\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p";
+inline constexpr const char* kAnswersEnd = "\x1b[c";
 
 // Sends `queries` and reads the answers for at most `timeout_ms`; other
 // input that arrives meanwhile is kept in `other`.
 TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int timeout_ms,
-                               std::vector<TermInput>* other,
-                               std::string_view queries = kProbeQueries);
+                               std::vector<TermInput>* other, std::string_view queries);
 
 // Whether the mouse driver answers: as `setting` says when it is On or Off, else
 // yes unless TERM is "dumb" or the Linux console, or the terminal said it

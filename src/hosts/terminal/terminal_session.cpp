@@ -60,24 +60,25 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
   std::vector<term::TermInput> early_input;
   term::TerminalAnswers answers;
   if (!plain) {
-    tty.enter_alternate();  // the queries draw: not on the user's screen
+    // The queries draw: on the editor's screen, not the user's. Everything
+    // is asked in one round trip, so the first frame comes sooner.
+    tty.enter_screen(false);
     std::string queries;
     transcoder.convert(term::kProbeQueries, queries);
+    if (options.mouse == MouseSetting::Detect) queries += term::kTrackingQueries;
+    queries += term::kAnswersEnd;
     answers = term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input, queries);
+    if (answers.kitty_keys) tty.take_kitty_keys();
   }
   bool mouse = term::mouse_answers(options.mouse, term_name, answers.sgr_mouse_mode);
+  bool refused = false;
+  if (!plain && mouse && term::mouse_needs_recheck(options.mouse, answers.sgr_mouse_mode)) {
+    refused = term::mouse_still_off(answers);
+    mouse = !refused;
+  }
   const auto depth = term::wants_truecolor(std::getenv("COLORTERM"))
                          ? term::ColourDepth::Truecolor
                          : term::ColourDepth::Indexed256;
-  bool refused = false;
-  if (!plain) {
-    tty.enter_screen(answers.kitty_keys);
-    if (mouse && term::mouse_needs_recheck(options.mouse, answers.sgr_mouse_mode)) {
-      refused = term::mouse_still_off(
-          term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input, term::kMouseRecheck));
-      mouse = !refused;
-    }
-  }
   // A terminal mouse has two buttons: the reading of a Microsoft-style driver.
   m.host_mouse_present(mouse, 2);
 

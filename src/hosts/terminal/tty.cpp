@@ -42,6 +42,7 @@ constexpr const char* kMouseOn =
     "\x1b[?1006h"   // in the SGR form
     "\x1b[?2004h";  // and pasted text between marks, never taken for keys
 constexpr const char* kMouseOff = "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr const char* kKittyKeysOn = "\x1b[>27u";
 
 void raw_write(int fd, const char* p, size_t n) {
   while (n) {
@@ -142,6 +143,28 @@ void append(char* buf, size_t* len, const char* s) {
   *len += n;
 }
 
+// The ways in and out of the editor's screen, for reenter() and the
+// handlers; built with every signal blocked, so that a signal in the middle
+// finds either the old way back or the new one.
+void build_screen_sequences(bool kitty) {
+  g_session.enter_len = 0;
+  append(g_session.enter, &g_session.enter_len,
+         "\x1b[?1049h\x1b[?25l");  // alternate screen, no cursor
+  // What a program run meanwhile may have left: a scroll region, the line
+  // drawing set, insert mode, origin mode.
+  append(g_session.enter, &g_session.enter_len, "\x1b[r\x1b(B\x1b[4l\x1b[?6l");
+  append(g_session.enter, &g_session.enter_len, kMouseOn);
+  // Kitty keys: every key as an event with its press and release, and the
+  // text it types (1 disambiguate, 2 event types, 8 all keys, 16 text), so
+  // that no key sends its old byte on release as well.
+  if (kitty) append(g_session.enter, &g_session.enter_len, kKittyKeysOn);
+  g_session.restore_len = 0;
+  if (kitty)
+    append(g_session.restore, &g_session.restore_len, "\x1b[<u");  // the terminal's own key flags
+  append(g_session.restore, &g_session.restore_len, kMouseOff);
+  append(g_session.restore, &g_session.restore_len, "\x1b[0m\x1b[?25h\x1b[?1049l");  // main screen
+}
+
 }  // namespace
 
 TtySession::TtySession(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {
@@ -201,39 +224,22 @@ bool TtySession::enter_raw() {
   return true;
 }
 
-void TtySession::enter_alternate() {
-  sigset_t set, old;
-  sigfillset(&set);
-  ::sigprocmask(SIG_BLOCK, &set, &old);
-  g_session.restore_len = 0;
-  append(g_session.restore, &g_session.restore_len, "\x1b[0m\x1b[?25h\x1b[?1049l");
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
-  write_all("\x1b[?1049h");
-}
-
 void TtySession::enter_screen(bool kitty) {
-  // A signal in the middle must find either the old way back or the new one.
   sigset_t set, old;
   sigfillset(&set);
   ::sigprocmask(SIG_BLOCK, &set, &old);
-  g_session.enter_len = 0;
-  append(g_session.enter, &g_session.enter_len,
-         "\x1b[?1049h\x1b[?25l");  // alternate screen, no cursor
-  // What a program run meanwhile may have left: a scroll region, the line
-  // drawing set, insert mode, origin mode.
-  append(g_session.enter, &g_session.enter_len, "\x1b[r\x1b(B\x1b[4l\x1b[?6l");
-  append(g_session.enter, &g_session.enter_len, kMouseOn);
-  // Kitty keys: every key as an event with its press and release, and the
-  // text it types (1 disambiguate, 2 event types, 8 all keys, 16 text), so
-  // that no key sends its old byte on release as well.
-  if (kitty) append(g_session.enter, &g_session.enter_len, "\x1b[>27u");
-  g_session.restore_len = 0;
-  if (kitty)
-    append(g_session.restore, &g_session.restore_len, "\x1b[<u");  // the terminal's own key flags
-  append(g_session.restore, &g_session.restore_len, kMouseOff);
-  append(g_session.restore, &g_session.restore_len, "\x1b[0m\x1b[?25h\x1b[?1049l");  // main screen
+  build_screen_sequences(kitty);
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
   write_all(std::string_view(g_session.enter, g_session.enter_len));
+}
+
+void TtySession::take_kitty_keys() {
+  sigset_t set, old;
+  sigfillset(&set);
+  ::sigprocmask(SIG_BLOCK, &set, &old);
+  build_screen_sequences(true);
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  write_all(kKittyKeysOn);
 }
 
 void TtySession::leave() {

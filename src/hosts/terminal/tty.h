@@ -18,11 +18,11 @@ class TtySession {
 
   // Raw input (signals kept, so Ctrl+C and Ctrl+Z work); false if not a terminal.
   bool enter_raw();
-  // The alternate screen alone, for the queries at start: a way out while
-  // they run still brings the user's screen back.
-  void enter_alternate();
   // The alternate screen and mouse reporting; kitty key events when `kitty`.
+  // A way out from then on brings the user's screen back.
   void enter_screen(bool kitty);
+  // Kitty key events as well, once the terminal said it has them.
+  void take_kitty_keys();
   // Gives the terminal back as it was (idempotent).
   void leave();
   // Takes the terminal again after leave(), as enter_raw() and enter_screen() left it.
