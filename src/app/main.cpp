@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -124,7 +123,7 @@ int main(int argc, char** argv) {
       pk::keep_backups_in_home(files, pk::host_environment_from_process());
       return pk::run_map_conversion(line.job == Job::ExportUtf8 ? pk::MapConversion::ExportUtf8
                                                                 : pk::MapConversion::ImportUtf8,
-                                    line.args, std::cin, std::cout, std::cerr, files);
+                                    line.args, files);
     }
     case Job::Render: {
       std::string error;

@@ -19,5 +19,7 @@ enum class MapConversion { ExportUtf8, ImportUtf8 };
 // outputs go through `files`' safe writer.
 int run_map_conversion(MapConversion kind, const std::vector<std::string>& names, std::istream& in,
                        std::ostream& out, std::ostream& err, DosFiles& files);
+// The same on the process's standard input, output and error.
+int run_map_conversion(MapConversion kind, const std::vector<std::string>& names, DosFiles& files);
 
 }  // namespace pk
