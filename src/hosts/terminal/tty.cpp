@@ -34,6 +34,7 @@ struct sigaction g_crash_saved[32];
 volatile sig_atomic_t g_active = 0;  // the terminal is ours: raw and on the alternate screen
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_poked = 0;  // a byte may wait in the wake pipe
 
 constexpr const char* kMouseOn =
     "\x1b[?1000h"   // report presses and releases
@@ -56,6 +57,7 @@ void raw_write(int fd, const char* p, size_t n) {
 
 void poke() {
   if (g_session.wake[1] >= 0) {
+    g_poked = 1;  // before the byte: a reader that sees no mark finds no byte to take
     const int saved_errno = errno;
     char c = 1;
     [[maybe_unused]] ssize_t r = ::write(g_session.wake[1], &c, 1);
@@ -287,6 +289,11 @@ bool TtySession::take_resumed() {
 }
 
 void TtySession::drain_wake() const {
+  // Looked at first: the editor polls often, and the pipe is empty unless a
+  // handler marked it. A byte written after the mark is cleared is read
+  // here or left, with the mark set again, for the next wait to wake on.
+  if (!g_poked) return;
+  g_poked = 0;
   char buf[64];
   while (::read(g_session.wake[0], buf, sizeof buf) > 0) {
   }
