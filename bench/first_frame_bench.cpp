@@ -34,6 +34,47 @@ double now_ms() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// What a fast xterm answers to the queries in `seen` from `*scanned` on,
+// each query once, as soon as it is whole; `*scanned` moves past them.
+std::string answers(const std::string& seen, size_t* scanned) {
+  static constexpr std::string_view kQueries[] = {"\x1b[c", "\x1b[6n", "\x1b[?1006$p",
+                                                  "\x1b[?1000$p"};
+  std::string reply;
+  for (;;) {
+    const size_t at = seen.find('\x1b', *scanned);
+    if (at == std::string::npos) {
+      *scanned = seen.size();
+      return reply;
+    }
+    const std::string_view rest = std::string_view(seen).substr(at);
+    bool matched = false, partial = false;
+    for (std::string_view q : kQueries) {
+      if (rest.substr(0, q.size()) == q) {
+        matched = true;
+        *scanned = at + q.size();
+        if (q == "\x1b[c") reply += "\x1b[?62;22c";
+        if (q == "\x1b[6n") reply += "\x1b[1;2R";
+        if (q == "\x1b[?1000$p") reply += "\x1b[?1000;1$y";
+        if (q == "\x1b[?1006$p") {
+          // Set once the program has turned it on before asking, as xterm says.
+          const size_t on = std::string_view(seen).substr(0, at).rfind("\x1b[?1006h");
+          const size_t off = std::string_view(seen).substr(0, at).rfind("\x1b[?1006l");
+          const bool set = on != std::string::npos && (off == std::string::npos || off < on);
+          reply += set ? "\x1b[?1006;1$y" : "\x1b[?1006;2$y";
+        }
+        break;
+      }
+      partial = partial || (rest.size() < q.size() && q.substr(0, rest.size()) == rest);
+    }
+    if (matched) continue;
+    if (partial) {  // the rest of it comes with the next read
+      *scanned = at;
+      return reply;
+    }
+    *scanned = at + 1;
+  }
+}
+
 // One start of `argv` in a fresh 80 x 25 pseudo-terminal; the time until
 // the last label arrived, or -1.
 struct Start {
@@ -63,29 +104,18 @@ Start first_frame(const std::vector<std::string>& argv, const std::string& home,
     ::_exit(127);
   }
   std::string seen;
+  size_t scanned = 0;
   double shown = -1, first_byte = -1;
-  int sgr_asked = 0;
   while (shown < 0 && now_ms() - start < 5000) {
     pollfd p{master, POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) continue;
     char buf[8192];
     const ssize_t n = ::read(master, buf, sizeof buf);
     if (n <= 0) break;
-    const size_t from = seen.size() > 16 ? seen.size() - 16 : 0;
     seen.append(buf, static_cast<size_t>(n));
     if (trace) std::printf("  %7.2f ms: %zd bytes\n", now_ms() - start, n);
     if (first_byte < 0) first_byte = now_ms() - start;
-    // Answer what a fast xterm answers, as soon as it is asked.
-    std::string reply;
-    for (size_t at = seen.find("\x1b[", from); at != std::string::npos;
-         at = seen.find("\x1b[", at + 2)) {
-      const std::string_view rest = std::string_view(seen).substr(at);
-      if (rest.rfind("\x1b[c", 0) == 0) reply += "\x1b[?62;22c";
-      if (rest.rfind("\x1b[6n", 0) == 0) reply += "\x1b[1;2R";
-      if (rest.rfind("\x1b[?1006$p", 0) == 0)
-        reply += sgr_asked++ ? "\x1b[?1006;1$y" : "\x1b[?1006;2$y";
-      if (rest.rfind("\x1b[?1000$p", 0) == 0) reply += "\x1b[?1000;1$y";
-    }
+    const std::string reply = answers(seen, &scanned);
     if (!reply.empty()) [[maybe_unused]]
       ssize_t w = ::write(master, reply.data(), reply.size());
     if (seen.find(kLastLabel) != std::string::npos) shown = now_ms() - start;
