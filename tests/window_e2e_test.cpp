@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "e2e/map_files.h"
 #include "e2e/x_session.h"
@@ -225,7 +226,8 @@ TEST_F(WindowEndToEnd, CloseDuringAnyWaitKeepsTheMapAndEnds) {
   };
   using A = UserAction;
   const Wait waits[] = {
-      {"全消去's question", {{A::Click, cell_x_px(74), cell_y_px(20)}, {A::Click, cell_x_px(12), cell_y_px(18)}}},
+      {"全消去's question",
+       {{A::Click, cell_x_px(74), cell_y_px(20)}, {A::Click, cell_x_px(12), cell_y_px(18)}}},
       {"the editor question", {{A::RightClick, cell_x_px(75), cell_y_px(22)}}},
       {"the reload question",
        {{A::RightClick, cell_x_px(75), cell_y_px(22)},
@@ -354,6 +356,53 @@ TEST_F(WindowEndToEnd, ABlinkAndTypedTextDrawAsTheWholeScreenWouldAtAnyScale) {
   expect_image(w, in_window(typed, width_px, height_px), "typed");
 }
 
+// The id of the top-level window titled `title` on `server`, or empty.
+std::string window_titled(const e2e::XServer& server, const std::string& title) {
+  std::istringstream tree(server.x("xwininfo -root -children"));
+  for (std::string line; std::getline(tree, line);) {
+    const size_t at = line.find(" \"" + title + "\"");
+    if (at == std::string::npos) continue;
+    std::istringstream words(line);
+    std::string id;
+    words >> id;
+    return id;
+  }
+  return {};
+}
+
+// A start from the desktop (standard output to a log) that finds a copy of
+// unsaved edits from an earlier run: the notice goes to the log and into a
+// message box over the window; Return closes it and the editor goes on.
+TEST_F(WindowEndToEnd, AKeptCopyIsNoticedInAMessageBoxThatReturnCloses) {
+  PlotkitWindow w(server);
+  const auto copy = w.dir() / "home/recovery/town-20261220-201500-4242.txt";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::permissions(copy.parent_path(), std::filesystem::perms::owner_all);
+  std::ofstream(copy, std::ios::binary) << e2e::map_line("kept");
+  w.keep_output_in(w.dir() / "output.txt");
+  ASSERT_TRUE(w.start()) << "no window appeared";
+  std::string box;
+  ASSERT_TRUE(e2e::poll_until([&] {
+    box = window_titled(server, "plotkit: unsaved edits");
+    return !box.empty();
+  })) << "no message box";
+  EXPECT_EQ(w.wait_exit(300), -1) << "the editor waits for the box";
+  // A desktop's window manager gives the new box the keys.
+  server.x("xdotool windowfocus --sync " + box + " key Return");
+  EXPECT_TRUE(e2e::poll_until([&] {
+    return window_titled(server, "plotkit: unsaved edits").empty();
+  })) << "Return left the box open";
+  // The window is drawn again where the box stood, and takes the user's hand.
+  w.move(320, 100);
+  expect_screen(w, "window_start");
+  w.request_close();
+  EXPECT_EQ(w.wait_exit(), 0);
+  EXPECT_NE(e2e::read_bytes(w.dir() / "output.txt")
+                .find("plotkit: unsaved edits of an earlier run are kept in " + copy.string()),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(copy)) << "the copy is the user's to open";
+}
+
 // The X server going away under an edited sheet: the recovery copy holds
 // the edit, and the program says why it ended.
 TEST_F(WindowEndToEnd, ALostDisplayKeepsTheEditsInTheRecoveryCopy) {
@@ -405,10 +454,11 @@ TEST(WindowStart, ADisplayThatDoesNotAnswerIsSaidToBeUnreachable) {
   const std::string bin = e2e::plotkit_binary();
   if (::access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "no plotkit binary at " << bin;
   const std::string home = ::testing::TempDir() + "plotkit-dead-display";
-  const std::string out = e2e::run("env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
-                                   "DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0 PLOTKIT_HOME=" +
-                                   e2e::shell_quote(home) + " " + e2e::shell_quote(bin) +
-                                   " --window </dev/null 2>&1; echo \"EXIT=$?\"");
+  const std::string out = e2e::run(
+      "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
+      "DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0 PLOTKIT_HOME=" +
+      e2e::shell_quote(home) + " " + e2e::shell_quote(bin) +
+      " --window </dev/null 2>&1; echo \"EXIT=$?\"");
   EXPECT_EQ(out.rfind("plotkit: cannot open a window: the display :9999 could not be opened", 0),
             0u)
       << out;

@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Said on the normal screen, before the editor takes the terminal.
-  for (const std::string& notice : pk::recovery_start_notice(env.home))
-    std::printf("%s\n", notice.c_str());
+  options.start_notice = pk::recovery_start_notice(env.home);
+  for (const std::string& notice : options.start_notice) std::printf("%s\n", notice.c_str());
   std::fflush(stdout);
   options.recovery_home = env.home;
   pk::Editor editor(machine);

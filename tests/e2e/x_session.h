@@ -4,6 +4,7 @@
 // Every wait polls with a bounded timeout.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -40,11 +41,17 @@ inline bool poll_until(const std::function<bool()>& done, int timeout_ms = 15000
 }
 
 // Starts `argv` with `env` added to this process's environment, in `dir`.
+// `output`, when given, is the file its standard output goes to.
 inline pid_t spawn(const std::vector<std::string>& argv,
                    const std::vector<std::pair<std::string, std::string>>& env,
-                   const std::string& dir) {
+                   const std::string& dir, const std::string& output = "") {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
+  if (!output.empty()) {
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(126);
+    ::close(fd);
+  }
   for (const auto& [k, v] : env) {
     if (v.empty()) {
       ::unsetenv(k.c_str());
@@ -70,8 +77,8 @@ class XServer {
   explicit XServer(const std::string& screen = "1024x768x24") {
     int fds[2];
     if (::pipe(fds) != 0) return;
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                  "-nolisten", "tcp", "-noreset"},
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                  "tcp", "-noreset"},
                  {}, "");
     ::close(fds[1]);
     std::string number;
@@ -136,6 +143,8 @@ class PlotkitWindow {
   const std::filesystem::path& dir() const { return dir_; }
   // Runs this program instead of the build tree's, e.g. an installed one.
   void use_binary(const std::string& path) { binary_ = path; }
+  // Its standard output goes to `path`, not a terminal, as from a desktop.
+  void keep_output_in(const std::filesystem::path& path) { output_ = path.string(); }
 
   // Starts it and waits for its window; false when none came.
   bool start(const std::vector<std::string>& args = {},
@@ -148,10 +157,11 @@ class PlotkitWindow {
                            // The X and SDL libraries keep allocations to the end.
                            {"ASAN_OPTIONS", "detect_leaks=0"},
                            {"PLOTKIT_HOME", (dir_ / "home").string()}});
-    pid_ = spawn(argv, env, dir_.string());
+    pid_ = spawn(argv, env, dir_.string(), output_);
     return poll_until([&] {
       // By the process: the title names the map.
-      const std::string id = server_.x("xdotool search --onlyvisible --pid " + std::to_string(pid_));
+      const std::string id =
+          server_.x("xdotool search --onlyvisible --pid " + std::to_string(pid_));
       if (id.empty()) return false;
       window_ = std::stoul(id);
       const std::string geo =
@@ -205,8 +215,9 @@ class PlotkitWindow {
 
   // The title as a desktop shows it (its UTF-8 name).
   std::string title() const {
-    std::string name = server_.x("LC_ALL=C.UTF-8 xprop -id " + std::to_string(window_) +
-                                 " -notype _NET_WM_NAME | sed -n 's/^[^\\\"]*\\\"\\(.*\\)\\\"$/\\1/p'");
+    std::string name =
+        server_.x("LC_ALL=C.UTF-8 xprop -id " + std::to_string(window_) +
+                  " -notype _NET_WM_NAME | sed -n 's/^[^\\\"]*\\\"\\(.*\\)\\\"$/\\1/p'");
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
   }
@@ -229,6 +240,7 @@ class PlotkitWindow {
   const XServer& server_;
   std::filesystem::path dir_;
   std::string binary_ = plotkit_binary();
+  std::string output_;
   pid_t pid_ = -1;
   bool exited_ = false;
   unsigned long window_ = 0;

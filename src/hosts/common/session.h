@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "hosts/common/mouse_setting.h"
 
@@ -24,6 +25,9 @@ struct SessionOptions {
   // The clock of those copies. Empty: the real one, with a thread that keeps
   // time while the host sleeps, and a copy written at once on signals.
   std::function<int64_t()> recovery_clock;
+  // What the start said on standard output about kept copies (a window
+  // shows it again where that output reaches no one).
+  std::vector<std::string> start_notice;
 };
 
 struct ProgramRequest;
