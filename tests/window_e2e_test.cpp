@@ -356,6 +356,28 @@ TEST_F(WindowEndToEnd, ABlinkAndTypedTextDrawAsTheWholeScreenWouldAtAnyScale) {
   expect_image(w, in_window(typed, width_px, height_px), "typed");
 }
 
+// Another program's window over part of the screen, then gone: what it
+// covered is drawn again, though nothing in the machine changed.
+TEST_F(WindowEndToEnd, WhatAnotherWindowCoveredIsDrawnAgain) {
+  if (!e2e::have_program("xterm")) GTEST_SKIP() << "xterm is missing";
+  PlotkitWindow w(server);
+  ASSERT_TRUE(w.start()) << "no window appeared";
+  w.move(320, 100);
+  expect_screen(w, "window_start");
+  // Without a window manager the window stands centred, the xterm where
+  // it is told: over the middle of the screen.
+  const pid_t xterm = e2e::spawn({"xterm", "-geometry", "60x15+300+300", "-e", "sleep", "60"},
+                                 {{"DISPLAY", server.display()}}, "");
+  ASSERT_TRUE(e2e::poll_until([&] {
+    return !server.x("xdotool search --onlyvisible --pid " + std::to_string(xterm)).empty();
+  })) << "no xterm appeared";
+  ::kill(xterm, SIGTERM);
+  ::waitpid(xterm, nullptr, 0);
+  expect_screen(w, "window_start");
+  w.request_close();
+  EXPECT_EQ(w.wait_exit(), 0);
+}
+
 // The id of the top-level window titled `title` on `server`, or empty.
 std::string window_titled(const e2e::XServer& server, const std::string& title) {
   std::istringstream tree(server.x("xwininfo -root -children"));
