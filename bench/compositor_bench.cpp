@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
     std::printf("\nfull compose / frame copy: %.2f (goal at most 4)\n", full / copy);
     std::printf("one-cell change / full compose: %.2f %% (goal at most 1 %%)\n", 100 * one / full);
   }
+  int status = 0;
   if (idle_seconds > 0) {
     // The window opens at the largest whole factor the screen has room for.
     const auto line_input = [](int scale) {
@@ -213,6 +214,8 @@ int main(int argc, char** argv) {
       const std::optional<IdleCpu> cpu = idle_window_cpu(idle_seconds, s.screen, s.scene, &why);
       if (!cpu) {
         std::printf("  %s: not measured: %s\n", s.what, why.c_str());
+        // Missing tools are this machine's; a window that fails is a fault.
+        if (pk::e2e::x_tools_available()) status = 1;
         continue;
       }
       std::printf("  %s: %.2f %% CPU (the X server %.2f %%)\n", s.what, cpu->plotkit_percent,
@@ -220,5 +223,5 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::Shutdown();
-  return 0;
+  return status;
 }
