@@ -4,6 +4,7 @@
 // path or of the command that opens it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "hosts/common/recovery.h"
@@ -30,6 +31,18 @@ TEST(StartNoticeBox, OnlyWhereStandardOutputReachesNoOne) {
   ASSERT_TRUE(box);
   EXPECT_EQ(box->title, "plotkit: unsaved edits");
   EXPECT_EQ(box->text, "Unsaved edits of an earlier run are kept in x");
+}
+
+// The command in the box must still open the copy: a break there stands
+// for exactly one space, and a run of spaces in a path stays as it is.
+TEST(StartNoticeBox, ABreakStandsForOneSpace) {
+  const std::string copy = "/home/ann/My  Maps/plotkit/recovery/town-20251220-091500-1.txt";
+  const auto box = start_notice_box({recovery_notice(copy)}, false);
+  ASSERT_TRUE(box);
+  ASSERT_NE(box->text.find('\n'), std::string::npos) << "all on one line: no break to look at";
+  std::string joined = box->text;
+  std::replace(joined.begin(), joined.end(), '\n', ' ');
+  EXPECT_EQ(joined, "U" + recovery_notice(copy).substr(10));
 }
 
 TEST(StartNoticeBox, KeepsEveryCharacterOfTheNoticeInLinesThatFit) {

@@ -1,37 +1,40 @@
 #include "hosts/window/start_notice.h"
 
-#include <sstream>
-
 namespace pk::win {
 namespace {
 
 // A message box draws each line as it is given: the text broken at spaces
 // into lines of at most `width` bytes, a longer word (a path) after a '/'
-// that fits, else before the character that would pass the width.
+// that fits, else before the character that would pass the width. A break
+// stands for one space, so a run of spaces in a path is kept.
 std::string wrapped(const std::string& text, size_t width) {
   std::string out, line;
-  const auto end_line = [&] {
-    if (line.empty()) return;
-    out += line + "\n";
-    line.clear();
-  };
-  std::istringstream words(text);
-  std::string word;
-  while (words >> word) {
-    if (!line.empty() && line.size() + 1 + word.size() > width) end_line();
-    while (word.size() > width) {
-      end_line();
-      size_t cut = word.rfind('/', width - 1);
+  for (size_t from = 0, n = 0; from <= text.size(); ++n) {
+    size_t space = text.find(' ', from);
+    if (space == std::string::npos) space = text.size();
+    std::string word = text.substr(from, space - from);
+    from = space + 1;
+    if (n > 0) {
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        out += line + "\n";
+        line.clear();
+      } else {
+        line += ' ';
+      }
+    }
+    while (line.size() + word.size() > width) {
+      const size_t room = width - line.size();
+      size_t cut = word.rfind('/', room - 1);
       if (cut == std::string::npos || cut == 0) {
-        cut = width;
+        cut = room;
         while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
       } else {
         ++cut;
       }
-      out += word.substr(0, cut) + "\n";
+      out += line + word.substr(0, cut) + "\n";
+      line.clear();
       word.erase(0, cut);
     }
-    if (!line.empty()) line += ' ';
     line += word;
   }
   out += line;
