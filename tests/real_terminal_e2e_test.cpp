@@ -5,7 +5,6 @@
 // the terminal's session must have saved.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "e2e/real_terminal.h"
@@ -39,10 +38,6 @@ class RealTerminalEndToEnd : public ::testing::TestWithParam<TerminalEmulator> {
     if (!e2e::x_tools_available()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
     if (!e2e::have_program(GetParam().program))
       GTEST_SKIP() << GetParam().name << " is not installed (scripts/setup --tests installs it)";
-    // In kitty a click sometimes takes no effect (the direction box closes
-    // instead of taking 横), not yet understood: run on demand only.
-    if (std::string(GetParam().name) == "kitty" && !std::getenv("PLOTKIT_E2E_KITTY"))
-      GTEST_SKIP() << "kitty runs with PLOTKIT_E2E_KITTY=1 (a click there is sometimes lost)";
     ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   }
   e2e::XServer server;
@@ -53,7 +48,8 @@ TEST_P(RealTerminalEndToEnd, StartClickStampBackspaceAndExit) {
   ASSERT_TRUE(term.start()) << GetParam().name << " opened no window";
   // Start: the frame, and the mouse taken (no no-mouse page, which would
   // wait for a key with the program still running).
-  ASSERT_TRUE(term.wait_settled()) << "the screen never held still";
+  ASSERT_TRUE(term.wait_started()) << "plotkit's screen never showed: "
+                                   << term.screenshot("plotkit-start.png");
   EXPECT_EQ(term.errors(), "") << "a plain start found no mouse";
   EXPECT_EQ(term.end_notes(), "") << "ended at once";
 

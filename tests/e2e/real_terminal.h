@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -150,12 +151,14 @@ class RealTerminal {
   // The picture of the window, or of `rows` x `cols` cells from (row, col)
   // of it, as a digest.
   std::string picture(int row = 0, int col = 0, int rows = 25, int cols = 80) const {
-    const std::string crop = std::to_string(static_cast<int>(cols * cell_w_)) + "x" +
-                             std::to_string(static_cast<int>(rows * cell_h_)) + "+" +
-                             std::to_string(static_cast<int>(col * cell_w_)) + "+" +
-                             std::to_string(static_cast<int>(row * cell_h_));
-    return server_.x("import -window " + std::to_string(window_) + " -crop " + crop +
-                     " rgb:- | md5sum");
+    return server_.x("import -window " + std::to_string(window_) + " -crop " +
+                     crop(row, col, rows, cols) + " rgb:- | md5sum");
+  }
+  // How many colours those cells show: one where nothing has been drawn.
+  int colours(int row, int col, int rows, int cols) const {
+    return std::atoi(server_.x("import -window " + std::to_string(window_) + " -crop " +
+                               crop(row, col, rows, cols) + " -format %k info:")
+                         .c_str());
   }
   // Waits until the cells differ from `before` (their picture) and the
   // window then holds still.
@@ -176,6 +179,17 @@ class RealTerminal {
   bool wait_settled(int timeout_ms = 15000) const {
     return wait_changed("", 0, 0, 25, 80, timeout_ms);
   }
+  // Waits until plotkit's first screen shows (its menu rows are drawn) and
+  // holds still. The terminal's window is blank, and still, for as long as
+  // plotkit takes to start (seconds under load); a click then goes to the
+  // terminal itself, before plotkit has asked for the mouse, and the first
+  // frame coming after it looks like the click's answer. The mouse is asked
+  // for ahead of the first frame on the same stream, so once the frame shows
+  // every click is reported.
+  bool wait_started(int timeout_ms = 30000) const {
+    return poll_until([&] { return colours(21, 0, 3, 80) > 1; }, timeout_ms) &&
+           wait_settled(timeout_ms);
+  }
 
   // The window's picture as a PNG file, for a failure's message.
   std::string screenshot(const std::string& name) const {
@@ -191,6 +205,14 @@ class RealTerminal {
   }
 
  private:
+  // `rows` x `cols` cells from (row, col) as an X geometry.
+  std::string crop(int row, int col, int rows, int cols) const {
+    return std::to_string(static_cast<int>(cols * cell_w_)) + "x" +
+           std::to_string(static_cast<int>(rows * cell_h_)) + "+" +
+           std::to_string(static_cast<int>(col * cell_w_)) + "+" +
+           std::to_string(static_cast<int>(row * cell_h_));
+  }
+
   const XServer& server_;
   TerminalEmulator emulator_;
   std::filesystem::path dir_;
