@@ -21,7 +21,6 @@
 #include "platform/sjis.h"
 
 namespace pk::win {
-namespace {}  // namespace
 
 int64_t steady_ms() {
   using namespace std::chrono;
