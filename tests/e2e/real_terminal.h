@@ -36,37 +36,30 @@ inline constexpr TerminalEmulator kTerminalEmulators[] = {
 class RealTerminal {
  public:
   RealTerminal(const XServer& server, const TerminalEmulator& emulator)
-      : server_(server), emulator_(emulator) {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("plotkit-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dir_ / "home");
-  }
+      : server_(server), emulator_(emulator), run_dir_("term") {}
   ~RealTerminal() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   RealTerminal(const RealTerminal&) = delete;
   RealTerminal& operator=(const RealTerminal&) = delete;
 
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return run_dir_.path(); }
 
   // Opens the terminal, 80 x 25 cells without a border, running plotkit
   // under a shell that notes afterwards whether the terminal's modes came
   // back and the exit status (in end.txt); false when no window came.
   bool start() {
     const std::string script =
-        "cd " + shell_quote(dir_.string()) +
-        "\na=$(stty -g)\nPLOTKIT_HOME=" + shell_quote((dir_ / "home").string()) + " " +
+        "cd " + shell_quote(dir().string()) +
+        "\na=$(stty -g)\nPLOTKIT_HOME=" + shell_quote((dir() / "home").string()) + " " +
         shell_quote(plotkit_binary()) +
         " 2>stderr.txt\ns=$?\n[ \"$a\" = \"$(stty -g)\" ] && echo TTY-RESTORED >>end.txt\n"
         "echo EXIT=$s >>end.txt\nexec sleep 600\n";
-    std::ofstream(dir_ / "session.sh") << script;
-    const std::string session = (dir_ / "session.sh").string();
+    std::ofstream(dir() / "session.sh") << script;
+    const std::string session = (dir() / "session.sh").string();
     std::vector<std::string> argv;
     const std::string program = emulator_.program;
     if (program == "kitty") {
@@ -95,7 +88,7 @@ class RealTerminal {
                   {"TMUX", ""},
                   {"LIBGL_ALWAYS_SOFTWARE", "1"},
                   {"ASAN_OPTIONS", "detect_leaks=0"}},
-                 dir_.string());
+                 dir().string());
     return poll_until(
         [&] {
           const std::string ids =
@@ -198,8 +191,8 @@ class RealTerminal {
     return path;
   }
 
-  std::string end_notes() const { return read_bytes(dir_ / "end.txt"); }
-  std::string errors() const { return read_bytes(dir_ / "stderr.txt"); }
+  std::string end_notes() const { return read_bytes(dir() / "end.txt"); }
+  std::string errors() const { return read_bytes(dir() / "stderr.txt"); }
   bool wait_end(int timeout_ms = 15000) const {
     return poll_until([&] { return end_notes().find("EXIT=") != std::string::npos; }, timeout_ms);
   }
@@ -215,7 +208,7 @@ class RealTerminal {
 
   const XServer& server_;
   TerminalEmulator emulator_;
-  std::filesystem::path dir_;
+  RunDir run_dir_;
   pid_t pid_ = -1;
   unsigned long window_ = 0;
   int x_ = 0, y_ = 0;

@@ -120,27 +120,43 @@ class XServer {
   std::string display_;
 };
 
+// A session's own folder in the temporary directory, with home/ (the
+// program directory) in it; gone with all it holds at the end, after the
+// session's process (a member destroyed after its owner's destructor ran).
+class RunDir {
+ public:
+  explicit RunDir(const std::string& kind) {
+    static int counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("plotkit-" + kind + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path_ / "home");
+  }
+  ~RunDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  RunDir(const RunDir&) = delete;
+  RunDir& operator=(const RunDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // plotkit --window on `server`, with its own program and data directories.
 class PlotkitWindow {
  public:
-  explicit PlotkitWindow(const XServer& server) : server_(server) {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("plotkit-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dir_ / "home");
-  }
+  explicit PlotkitWindow(const XServer& server) : server_(server), run_dir_("window") {}
   ~PlotkitWindow() {
     if (pid_ > 0 && !exited_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   PlotkitWindow(const PlotkitWindow&) = delete;
   PlotkitWindow& operator=(const PlotkitWindow&) = delete;
 
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return run_dir_.path(); }
   // Runs this program instead of the build tree's, e.g. an installed one.
   void use_binary(const std::string& path) { binary_ = path; }
   // Its standard output goes to `path`, not a terminal, as from a desktop.
@@ -156,8 +172,8 @@ class PlotkitWindow {
                            {"SDL_VIDEODRIVER", "x11"},
                            // The X and SDL libraries keep allocations to the end.
                            {"ASAN_OPTIONS", "detect_leaks=0"},
-                           {"PLOTKIT_HOME", (dir_ / "home").string()}});
-    pid_ = spawn(argv, env, dir_.string(), output_);
+                           {"PLOTKIT_HOME", (dir() / "home").string()}});
+    pid_ = spawn(argv, env, dir().string(), output_);
     return poll_until([&] {
       // By the process: the title names the map.
       const std::string id =
@@ -238,7 +254,7 @@ class PlotkitWindow {
 
  private:
   const XServer& server_;
-  std::filesystem::path dir_;
+  RunDir run_dir_;
   std::string binary_ = plotkit_binary();
   std::string output_;
   pid_t pid_ = -1;
