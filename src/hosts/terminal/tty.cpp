@@ -145,10 +145,27 @@ void append(char* buf, size_t* len, const char* s) {
   *len += n;
 }
 
+// Every signal held off while the ways in and out change: a handler finds
+// either the old ones or the new ones.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 // The ways in and out of the editor's screen, for reenter() and the
-// handlers; built with every signal blocked, so that a signal in the middle
-// finds either the old way back or the new one.
+// handlers.
 void build_screen_sequences(bool kitty) {
+  const SignalsHeld held;
   g_session.enter_len = 0;
   append(g_session.enter, &g_session.enter_len,
          "\x1b[?1049h\x1b[?25l");  // alternate screen, no cursor
@@ -227,37 +244,23 @@ bool TtySession::enter_raw() {
 }
 
 void TtySession::enter_screen(bool kitty) {
-  sigset_t set, old;
-  sigfillset(&set);
-  ::sigprocmask(SIG_BLOCK, &set, &old);
   build_screen_sequences(kitty);
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
   write_all(std::string_view(g_session.enter, g_session.enter_len));
 }
 
 void TtySession::take_kitty_keys() {
-  sigset_t set, old;
-  sigfillset(&set);
-  ::sigprocmask(SIG_BLOCK, &set, &old);
   build_screen_sequences(true);
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
   write_all(kKittyKeysOn);
 }
 
 void TtySession::leave() {
-  sigset_t set, old;
-  sigfillset(&set);
-  ::sigprocmask(SIG_BLOCK, &set, &old);
+  const SignalsHeld held;
   give_back();
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void TtySession::reenter() {
-  sigset_t set, old;
-  sigfillset(&set);
-  ::sigprocmask(SIG_BLOCK, &set, &old);
+  const SignalsHeld held;
   take_again();
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 bool TtySession::active() const { return g_active; }
