@@ -27,6 +27,7 @@
 #include "core/sheet.h"
 #include "core/startup.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/terminal/cell_output.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/renderer.h"
 #include "platform/sjis.h"
@@ -178,18 +179,14 @@ void record(benchmark::State& state, const std::string& key, const Pipe& pipe,
 void bm_plotkit(benchmark::State& state, const Sequence* seq) {
   Sequences& s = sequences();
   pk::Machine& m = s.m;
-  pk::term::FramePainter painter;
-  pk::term::Renderer renderer(pk::term::ColourDepth::Indexed256);
   // As ncurses does: glyphs of ambiguous width are taken one cell wide.
-  renderer.set_unsure_width(pk::term::UnsureWidth::Narrow);
-  TermFrame frame{};
+  pk::term::CellOutput output(pk::term::ColourDepth::Indexed256, pk::term::UnsureWidth::Narrow);
   std::string out;
   Pipe pipe;
   // The first frame is drawn before timing, as it would already be on screen.
   m.text = seq->screens.back();
   ++m.text.generation;
-  painter.paint(m, frame);
-  renderer.render(frame, pk::term::FramePainter::cursor(m), out);
+  output.present(m, out);
   pipe.write_all(out);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const uint64_t before = pipe.bytes;
@@ -199,14 +196,13 @@ void bm_plotkit(benchmark::State& state, const Sequence* seq) {
     m.text = seq->screens[i];
     ++m.text.generation;
     if (++i == seq->screens.size()) i = 0;
-    if (seq->full_repaint) renderer.invalidate();
-    const pk::term::RowMask rows = painter.paint(m, frame);
+    if (seq->full_repaint) output.invalidate();
     out.clear();
-    renderer.render(frame, pk::term::FramePainter::cursor(m), out, &rows);
+    output.present(m, out);
     pipe.write_all(out);
     ++frames;
   }
-  state.counters["scrolls"] = static_cast<double>(renderer.stats().scrolls);
+  state.counters["scrolls"] = static_cast<double>(output.stats().scrolls);
   record(state, seq->name + "/plotkit", pipe, before, frames);
 }
 

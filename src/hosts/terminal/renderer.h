@@ -28,13 +28,7 @@ struct RenderStats {
   uint64_t scrolls = 0;  // frames whose rows the terminal moved instead of being sent
 };
 
-// Rows the terminal moves in a scroll region: the rows `top` to `bottom`
-// move up by `shift` rows (down where it is negative); the rows that come
-// in are blank.
-struct RowScroll {
-  int top = 0, bottom = 0;
-  int shift = 0;
-};
+struct RowScroll;
 
 class Renderer {
  public:
@@ -58,8 +52,6 @@ class Renderer {
   void put_cell(int index, const TermFrame& frame, std::string& out);
   // True where the cell's glyph also covers the cell after it here.
   bool joins_next(const TermCell& cell) const;
-  // The scroll that leaves the most cells of `frame` in place, if any helps.
-  bool find_scroll(const TermFrame& frame, const RowMask* rows, RowScroll* scroll) const;
   void scroll_rows(const RowScroll& scroll, const TermFrame& frame, std::string& out);
   // Sends the cells that differ from what the terminal shows, then the cursor.
   void send_changes(const TermFrame& frame, const CursorState& cursor, std::string& out,

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "hosts/terminal/cell_output.h"
 #include "hosts/terminal/osc52.h"
 #include "hosts/terminal/tty.h"
 #include "platform/machine.h"
@@ -20,9 +21,11 @@ int64_t steady_ms() {
 }
 
 TerminalHost::TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, UnsureWidth unsure)
-    : tty_(tty), renderer_(depth) {
+    : TerminalHost(tty, std::make_unique<CellOutput>(depth, unsure), kitty_keys) {}
+
+TerminalHost::TerminalHost(TtySession& tty, std::unique_ptr<ScreenOutput> output, bool kitty_keys)
+    : tty_(tty), output_(std::move(output)) {
   decoder_.set_key_events(kitty_keys);
-  renderer_.set_unsure_width(unsure);
 }
 
 std::string screen_lines(const Machine& m, const char* eol, UnsureWidth unsure) {
@@ -112,7 +115,7 @@ void TerminalHost::wait_for_size(Machine& m) {
   notice += "plotkit needs a terminal of 80 x 25 cells (this one is " + std::to_string(cols) +
             " x " + std::to_string(rows) + ").\r\nMake it larger to go on.";
   tty_.write_all(notice);
-  renderer_.invalidate();
+  output_->invalidate();
   // Reads what is typed and keeps only the releases; false when the
   // terminal is gone.
   const auto read_and_filter = [&] {
@@ -147,14 +150,13 @@ void TerminalHost::wait_for_size(Machine& m) {
   }
   events_.clear();
   sink_.release_expired(m, steady_ms());
-  renderer_.invalidate();
+  output_->invalidate();
 }
 
 void TerminalHost::draw(Machine& m) {
   if (!size_ok()) wait_for_size(m);
-  const RowMask rows = painter_.paint(m, frame_);
   out_.clear();
-  renderer_.render(frame_, FramePainter::cursor(m), out_, &rows);
+  output_->present(m, out_);
   if (transcoder_ && !out_.empty()) {
     converted_.clear();
     transcoder_->convert(out_, converted_);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/input_sink.h"
 #include "hosts/terminal/renderer.h"
+#include "hosts/terminal/screen_output.h"
 #include "platform/host.h"
 
 namespace pk {
@@ -27,7 +29,9 @@ class TerminalHost : public Host {
  public:
   static constexpr int kFrameMs = 16;  // about 60 frames a second at most
 
+  // Shows the screen as the terminal's own characters.
   TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, UnsureWidth unsure);
+  TerminalHost(TtySession& tty, std::unique_ptr<ScreenOutput> output, bool kitty_keys);
 
   void pump(Machine& m, bool wants_input) override;
   void present(Machine& m) override;
@@ -37,10 +41,10 @@ class TerminalHost : public Host {
   void deliver(Machine& m, const std::vector<TermInput>& events);
   // Draws everything again at the next present.
   void invalidate() {
-    renderer_.invalidate();
+    output_->invalidate();
     repaint_ = true;
   }
-  const RenderStats& stats() const { return renderer_.stats(); }
+  const RenderStats& stats() const { return output_->stats(); }
   // Typed text arrives in `charset`; what is drawn goes out through `out`
   // (kept by the caller) unless the terminal speaks UTF-8.
   void set_charset(Charset charset, Transcoder* out);
@@ -65,9 +69,7 @@ class TerminalHost : public Host {
   TtySession& tty_;
   InputDecoder decoder_;
   InputSink sink_;
-  FramePainter painter_;
-  Renderer renderer_;
-  TermFrame frame_{};
+  std::unique_ptr<ScreenOutput> output_;
   std::string out_, converted_;
   Transcoder* transcoder_ = nullptr;
   bool plain_ = false;
