@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "e2e/tmux_session.h"
 #include "golden_image.h"
+#include "platform/dos_files.h"
 #include "platform/sjis.h"
 #include "rig.h"
 
@@ -37,10 +39,12 @@ struct CommandRun {
   int status;
 };
 
-// plotkit with `args`, its program directory `home` when one is named.
-CommandRun run_plotkit(const std::string& args, const std::string& home = "") {
+// plotkit with `args`, its program directory `home` when one is named,
+// behind the command `wrapper` when one is given.
+CommandRun run_plotkit(const std::string& args, const std::string& home = "",
+                       const std::string& wrapper = "") {
   const std::string env = home.empty() ? "" : "PLOTKIT_HOME=" + e2e::shell_quote(home) + " ";
-  const std::string out = e2e::run(env + e2e::shell_quote(e2e::plotkit_binary()) + " " + args +
+  const std::string out = e2e::run(env + wrapper + e2e::shell_quote(e2e::plotkit_binary()) + " " + args +
                                    " 2>&1; echo \"EXIT=$?\"");
   const size_t at = out.rfind("EXIT=");
   return {out.substr(0, at), at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 5)};
@@ -104,9 +108,50 @@ TEST_F(RenderTest, TheProgramDirectorysColoursAndRuledLinesAreDrawn) {
   ASSERT_TRUE(read_png(at("town.png"), &got, &error)) << error;
   expect_golden(got, "render_town_settings");
   // The same as the look read from those settings.
+  DosFiles files;
+  files.map_drive('P', at("home"));
   Image image;
-  ASSERT_TRUE(render_map(at("town.txt"), render_look_of(at("home/plotkit.usr")), &image, &error));
+  ASSERT_TRUE(render_map(at("town.txt"), render_look_of(files, "P:\\plotkit.usr"), &image, &error));
   EXPECT_EQ(image_difference(image, got), "");
+}
+
+// What stands in the settings' place and is no file of settings: the
+// render neither waits nor reads without end nor aborts, and draws the
+// default look, as the editor starts with the defaults then.
+TEST_F(RenderTest, SettingsThatAreNoPlainFileGiveTheDefaultLook) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to a FIFO",
+       [&](const std::string& p) {
+         ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+         ASSERT_EQ(::symlink(at("fifo").c_str(), p.c_str()), 0);
+       }},
+      {"a directory", [](const std::string& p) { fs::create_directories(p); }},
+      {"a link to /dev/zero",
+       [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+  };
+  Image plain;
+  std::string error;
+  ASSERT_TRUE(render_map(at("town.txt"), RenderLook{default_settings(), true}, &plain, &error));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "home");
+    fs::remove(dir / "fifo");
+    fs::remove(dir / "town.png");
+    fs::create_directories(dir / "home");
+    c.make(at("home/plotkit.usr"));
+    // timeout ends a render that waits, with status 124.
+    const CommandRun r = run_plotkit("--render " + e2e::shell_quote(at("town.txt")) + " " +
+                                         e2e::shell_quote(at("town.png")),
+                                     at("home"), "timeout 20 ");
+    EXPECT_EQ(r.status, 0) << r.output;
+    Image got;
+    ASSERT_TRUE(read_png(at("town.png"), &got, &error)) << error;
+    EXPECT_EQ(image_difference(plain, got), "");
+  }
 }
 
 TEST_F(RenderTest, BadInputsSayWhyAndLeaveNoPicture) {

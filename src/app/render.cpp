@@ -5,9 +5,7 @@
 #include "app/render.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "app/input_file.h"
 #include "core/info_file.h"
@@ -38,12 +36,9 @@ void draw_page_grid(std::vector<uint8_t>& plane, int height_px) {
 
 }  // namespace
 
-RenderLook render_look_of(const std::string& info_path) {
+RenderLook render_look_of(DosFiles& files, std::string_view info_dos_path) {
   RenderLook look{default_settings(), true};
-  std::ifstream in(info_path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t n = std::min<size_t>(bytes.size(), kSettingsBytes);
-  if (n > 0) apply_info_bytes(look.settings, reinterpret_cast<const uint8_t*>(bytes.data()), n);
+  read_settings_file(files, info_dos_path, look.settings);
   return look;
 }
 

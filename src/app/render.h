@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/settings_state.h"
 #include "hosts/common/compositor.h"
@@ -18,9 +19,10 @@ struct RenderLook {
   bool ruled_lines = true;   // false: the plain look, the background alone
 };
 
-// The look of the settings in `info_path` (the program directory's info
-// file), read as start-up reads it: the defaults where it cannot be read.
-RenderLook render_look_of(const std::string& info_path);
+// The look of the settings in the info file `info_dos_path` names through
+// `files`, read by the reader start-up uses: the defaults where it cannot
+// be read or is no plain file.
+RenderLook render_look_of(DosFiles& files, std::string_view info_dos_path);
 // The built-in background with no ruled lines.
 RenderLook plain_render_look();
 

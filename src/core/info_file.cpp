@@ -6,6 +6,7 @@
 #include "core/editor.h"
 #include "core/screen_layout.h"
 #include "core/waits.h"
+#include "platform/dos_files.h"
 
 namespace pk {
 namespace {
@@ -42,16 +43,19 @@ void apply_info_bytes(SettingsBlock& block, const uint8_t* data, size_t size_byt
   clamp_settings(block);
 }
 
-void read_info_file(Editor& ed) {
-  DosFiles& dos = ed.pc.dos();
+void read_settings_file(DosFiles& dos, std::string_view dos_path, SettingsBlock& block) {
   int handle = -1;
-  if (dos.open(ed.startup.info_path, 0, &handle)) return;
+  if (dos.open(dos_path, 0, &handle)) return;
   std::array<uint8_t, kSettingsBytes> buf{};
   int got = 0;
   const int err = dos.read(handle, buf.data(), kSettingsBytes, &got);
   dos.close(handle);
   if (err || got <= 0) return;
-  apply_info_bytes(ed.settings, buf.data(), static_cast<size_t>(std::min(got, kSettingsBytes)));
+  apply_info_bytes(block, buf.data(), static_cast<size_t>(std::min(got, kSettingsBytes)));
+}
+
+void read_info_file(Editor& ed) {
+  read_settings_file(ed.pc.dos(), ed.startup.info_path, ed.settings);
 }
 
 int keep_info_file(Editor& ed) {

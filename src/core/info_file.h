@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/settings.h"
 
 namespace pk {
 
 struct Editor;
+class DosFiles;
 
 // Lays the file's bytes over the block: a short file replaces only its
 // leading bytes, bytes past 98 are ignored. Values the editor could not use
@@ -20,8 +22,12 @@ void apply_info_bytes(SettingsBlock& block, const uint8_t* data, size_t size_byt
 // through a segment that is not one of the three planes.
 void clamp_settings(SettingsBlock& block);
 
-// Reads the info file into ed.settings; a file that cannot be opened or
-// read leaves the block as it is, and nothing is reported.
+// Reads the info file `dos_path` over `block`: at most its first 98 bytes,
+// from a plain file only (a FIFO, a device or a directory of that name is
+// not opened, so nothing waits or reads without end). A file that cannot be
+// opened or read leaves the block as it is, and nothing is reported.
+void read_settings_file(DosFiles& dos, std::string_view dos_path, SettingsBlock& block);
+// read_settings_file of the program directory's info file into ed.settings.
 void read_info_file(Editor& ed);
 // Writes ed.settings when it differs from the defaults. When the file
 // cannot be written the user chooses between another try (left) and
