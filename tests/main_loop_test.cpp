@@ -182,6 +182,47 @@ TEST(Scrolling, AnArrowClickedInsideAToolMovesOneLine) {
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
 }
 
+// The wheel moves the window a line a notch wherever a click could reach
+// a scroll arrow, and stops at the sheet's ends; over a page or a question
+// it does nothing. The line number follows the line under the pointer.
+TEST(Scrolling, TheWheelMovesOneLineANotchWhereTheArrowsWould) {
+  struct Case {
+    const char* what;
+    int top_before;
+    bool in_cut_tool, over_help;
+    int notches;
+    int top_after;
+  };
+  const Case cases[] = {
+      {"three down", 1, false, false, 3, 4},
+      {"two up", 10, false, false, -2, 8},
+      {"up at the top", 1, false, false, -1, 1},
+      {"down past the end", 40, false, false, 5, 43},
+      {"inside a tool", 1, true, false, 2, 3},
+      {"over a help page", 5, false, true, 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.start();
+    rig.set_sheet_text(c.top_after, 0, "top");
+    rig.ed().sheet.top_line = c.top_before;
+    if (c.in_cut_tool) rig.click(20, 75);  // カット
+    if (c.over_help) rig.click(kHelpBox.row, kHelpBox.first_col);
+    rig.move(5, 20);
+    rig.wheel(c.notches);
+    EXPECT_EQ(rig.ed().sheet.top_line, c.top_after);
+    if (c.in_cut_tool) {
+      EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Cut);
+    }
+    if (c.over_help || c.top_after == c.top_before) continue;
+    EXPECT_EQ(rig.screen_text(2, 0, 3), "top");
+    const int line = c.top_after + 3;  // row 5
+    const std::string number = std::to_string(line / 10 % 10) + std::to_string(line % 10);
+    EXPECT_EQ(rig.screen_text(kStatusRow, kLineNumberCol, 2), number);
+  }
+}
+
 TEST(Scrolling, OperationsKeepTheirBoundsAndStillPause) {
   Machine m;
   Editor ed(m);

@@ -233,6 +233,13 @@ void Rig::edit_key(EditKey k) {
   run();
 }
 
+void Rig::wheel(int notches) {
+  ScriptEvent e{ScriptEvent::Wheel, script_end_ms()};
+  e.notches = notches;
+  schedule(e);
+  run();
+}
+
 void Rig::paste(const std::string& utf8) {
   ScriptEvent e{ScriptEvent::Paste, script_end_ms()};
   e.bytes = utf8;

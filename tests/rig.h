@@ -67,6 +67,8 @@ class Rig {
   void undo() { edit_key(EditKey::Undo); }
   void redo() { edit_key(EditKey::Redo); }
   void edit_key(EditKey k);
+  // Wheel notches with the pointer where it is; up (away from the user) negative.
+  void wheel(int notches);
   // Text pasted into the host (bracketed paste, Ctrl+V), UTF-8.
   void paste(const std::string& utf8);
   // What the editor last put on the system clipboard.

@@ -66,6 +66,9 @@ std::string describe(const std::vector<TermInput>& events) {
       case TermInput::Edit:
         s += e.edit == EditKey::Undo ? "undo" : "redo";
         break;
+      case TermInput::Wheel:
+        s += e.value < 0 ? "wheel:up" : "wheel:down";
+        break;
       case TermInput::Paste:
         s += e.whole ? "paste:" : "cut-short-paste:";
         for (char c : e.pasted) s += c == '\x1b' ? std::string("^[") : std::string(1, c);
@@ -102,7 +105,11 @@ const std::vector<Case>& cases() {
       {"sgr right", "\x1b[<2;1;1M\x1b[<2;1;1m", "move:0,0 down:R move:0,0 up:R"},
       {"sgr motion", "\x1b[<35;80;25M", "move:79,24"},
       {"sgr drag", "\x1b[<32;3;3M", "move:2,2"},
-      {"sgr wheel", "\x1b[<64;3;3M", "move:2,2"},
+      {"sgr wheel up", "\x1b[<64;3;3M", "move:2,2 wheel:up"},
+      {"sgr wheel down with ctrl", "\x1b[<81;3;3M", "move:2,2 wheel:down"},
+      {"sgr wheel sideways", "\x1b[<66;3;3M\x1b[<67;3;3M", "move:2,2 move:2,2"},
+      {"x10 wheel down", std::string("\x1b[M") + char(32 + 65) + char(35) + char(35),
+       "move:2,2 wheel:down"},
       {"sgr middle", "\x1b[<1;3;3M", "move:2,2"},
       {"sgr modifiers", "\x1b[<16;4;4M", "move:3,3 down:L"},
       {"sgr too few numbers", "\x1b[<0;5M", ""},

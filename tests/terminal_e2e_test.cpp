@@ -103,6 +103,25 @@ TEST_F(TerminalEndToEnd, ArrowsScrollTheWindowAndTheTerminalShowsEveryLine) {
   }
 }
 
+// The wheel over the sheet: a line a notch, as the arrows move it.
+TEST_F(TerminalEndToEnd, TheWheelScrollsTheWindowALineANotch) {
+  Rig::write_file((tmux.dir() / "lines.txt").string(), numbered_map());
+  ASSERT_TRUE(start("lines.txt")) << tmux.screen();
+  tmux.move(5, 20);
+  struct Notches {
+    int code, count;
+    const char* first_line;
+  };
+  for (Notches n : {Notches{65, 3, "line 4 "}, Notches{64, 1, "line 3 "}}) {
+    std::string reports;
+    for (int i = 0; i < n.count; ++i) reports += TmuxSession::report(5, 20, n.code, true);
+    tmux.send_bytes(reports);
+    EXPECT_TRUE(tmux.wait_for([&] { return tmux.row(2).rfind(n.first_line, 0) == 0; }))
+        << n.count << " notches of " << n.code << ":\n"
+        << tmux.screen();
+  }
+}
+
 TEST_F(TerminalEndToEnd, EscEndsTheProgramAndGivesTheShellBack) {
   ASSERT_TRUE(start()) << tmux.screen();
   tmux.send_bytes("\x1b");

@@ -356,6 +356,47 @@ TEST_F(WindowEndToEnd, ABlinkAndTypedTextDrawAsTheWholeScreenWouldAtAnyScale) {
   expect_image(w, in_window(typed, width_px, height_px), "typed");
 }
 
+// The wheel scrolls the sheet a line a notch; Ctrl+wheel makes the window
+// a whole factor smaller or larger, from once the screen's size down to
+// the largest that the display holds.
+TEST_F(WindowEndToEnd, TheWheelScrollsTheSheetAndCtrlWheelStepsTheScale) {
+  e2e::XServer large("1600x1000x24");  // room for twice the screen, not three times
+  ASSERT_TRUE(large.ok());
+  PlotkitWindow w(large);
+  std::string map;
+  for (int line = 1; line <= 30; ++line) map += e2e::map_line("line " + std::to_string(line));
+  std::ofstream(w.dir() / "lines.txt", std::ios::binary) << map;
+  ASSERT_TRUE(w.start({"lines.txt"})) << "no window appeared";
+  const auto size_becomes = [&](int width_px, int height_px) {
+    return e2e::poll_until([&] { return w.size() == std::pair{width_px, height_px}; }, 5000);
+  };
+  ASSERT_TRUE(size_becomes(1280, 800)) << w.size().first << "x" << w.size().second;
+  struct Step {
+    const char* buttons;
+    int width_px, height_px;
+  };
+  for (const Step& s : {Step{"5", 640, 400}, Step{"5", 640, 400}, Step{"4", 1280, 800},
+                        Step{"4", 1280, 800}, Step{"5", 640, 400}}) {
+    w.xdotool(std::string("mousemove ") + w.at(100, 100) + " keydown ctrl click " + s.buttons +
+              " keyup ctrl");
+    EXPECT_TRUE(size_becomes(s.width_px, s.height_px))
+        << "Ctrl+button " << s.buttons << ": " << w.size().first << "x" << w.size().second;
+  }
+
+  Rig rig;
+  Rig::write_file(rig.data_path("lines.txt"), map);
+  rig.start({"lines.txt"});
+  rig.move_px(320, 100);
+  rig.wheel(3);
+  rig.wheel(-1);
+  ASSERT_EQ(rig.screen_text(2, 0, 6), "line 3");
+  Compositor compositor;
+  compositor.compose(rig.machine(), true);
+  w.move(320, 100);
+  w.xdotool("click --repeat 3 --delay 120 5 click 4");
+  expect_image(w, compositor.image(), "wheel");
+}
+
 // Another program's window over part of the screen, then gone: what it
 // covered is drawn again, though nothing in the machine changed.
 TEST_F(WindowEndToEnd, WhatAnotherWindowCoveredIsDrawnAgain) {

@@ -7,7 +7,9 @@
 #include "core/help.h"
 #include "core/lock_mode.h"
 #include "core/screen_layout.h"
+#include "core/sheet.h"
 #include "core/undo.h"
+#include "core/waits.h"
 
 namespace pk {
 namespace {
@@ -57,6 +59,25 @@ void note_passed_cells(Editor& ed, bool same_buttons) {
   add_passed(passed, ed.mouse.cell);
 }
 
+// Wheel notches scroll the window a line each, as the scroll arrows do, at
+// the waits where a click could reach an arrow: on the sheet, buttons up.
+// Returns whether the window moved.
+bool take_wheel(Editor& ed, int lines) {
+  if (lines == 0 || !waits_on_the_sheet(ed)) return false;
+  const int before = ed.sheet.top_line;
+  for (; lines != 0; lines += lines < 0 ? 1 : -1) {
+    const int top = ed.sheet.top_line;
+    if (lines < 0) {
+      scroll_up_one(ed);
+    } else {
+      scroll_down_one(ed);
+    }
+    if (ed.sheet.top_line == top) break;  // at the end of the sheet
+    refresh_edit_window(ed);
+  }
+  return ed.sheet.top_line != before;
+}
+
 }  // namespace
 
 void poll_mouse(Editor& ed) {
@@ -79,6 +100,8 @@ void poll_mouse(Editor& ed) {
   const uint8_t row = static_cast<uint8_t>(row_of_px(r.y_px));
   ms.cell.row = row;
   take_history_key(ed, r.edit_key);
+  // The line under the pointer is another one now.
+  if (take_wheel(ed, r.wheel_lines)) ms.last_number_row = 0xFF;
   // Only the main loop takes a paste; any other wait lets it go by.
   ms.pasted = std::move(r.pasted);
 

@@ -95,7 +95,7 @@ void Machine::settle_pending_input() {
   // A paste types its first line into a line being read; for any other
   // wait for a key it is no key at all.
   for (const MouseEvent& e : mouse.queue) {
-    if (e.kind == MouseEvent::Edit) continue;
+    if (e.kind == MouseEvent::Edit || e.kind == MouseEvent::Wheel) continue;
     if (e.kind == MouseEvent::Close) {
       close_request = true;
       continue;

@@ -98,11 +98,12 @@ enum class EditKey : uint8_t { None, Undo, Redo };
 // it too, so that they are seen after the clicks that came before them and
 // not during them.
 struct MouseEvent {
-  enum Kind { Move, Button, Edit, Paste, Close } kind;
+  enum Kind { Move, Button, Edit, Paste, Close, Wheel } kind;
   int x_px = 0, y_px = 0;  // Move
   int button = 0;          // Button: 0 left, 1 right
   bool down = false;
   EditKey edit = EditKey::None;  // Edit
+  int lines = 0;                 // Wheel: notches, up (away from the user) negative
 };
 
 // A pointer position in the machine's pixels.
@@ -132,6 +133,7 @@ struct MouseRegisters {
   uint16_t ax = 0, bx = 0;
   int x_px = 0, y_px = 0;            // CX, DX
   EditKey edit_key = EditKey::None;  // an undo or redo key that arrived by this read
+  int wheel_lines = 0;  // wheel notches that arrived by this read, up negative
   std::optional<PastedText> pasted;  // text pasted into the host by this read
 };
 
@@ -284,6 +286,9 @@ class Machine {
   // Ctrl+Z (Undo), Ctrl+Y or Ctrl+Shift+Z (Redo): queued behind the mouse
   // events already pushed; a read hands over at most one.
   void host_edit_key(EditKey key);
+  // Wheel notches over the screen: the sheet scrolls a line a notch, up
+  // (away from the user) for a negative count, as the scroll arrows do.
+  void host_wheel(int notches);
   // A press let go before any key sense is reported held by the next sense
   // only within its window; the host says when that window has passed.
   void host_key_window_over(KeyBit key);

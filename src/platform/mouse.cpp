@@ -55,6 +55,7 @@ MouseRegisters Machine::mouse_read() {
   bool changed[2] = {false, false};
   bool moved = false;
   EditKey edit_key = EditKey::None;
+  int wheel_lines = 0;
   std::optional<PastedText> pasted;
   mouse.path.clear();
   mouse.path.push_back({mouse.x_px, mouse.y_px});
@@ -65,10 +66,15 @@ MouseRegisters Machine::mouse_read() {
       // one for the next read.
       if (changed[0] || changed[1] || edit_key != EditKey::None || pasted) break;
       edit_key = e.edit;
+    } else if (e.kind == MouseEvent::Wheel) {
+      // Notches in a row are one read's; after a button change they wait,
+      // so a click and a scroll are seen in the order they came.
+      if (changed[0] || changed[1] || edit_key != EditKey::None || pasted) break;
+      wheel_lines += e.lines;
     } else if (e.kind == MouseEvent::Paste) {
       // A paste comes alone: whatever it makes the editor do (a message
       // that waits for a click) must not swallow the clicks after it.
-      if (changed[0] || changed[1] || edit_key != EditKey::None) break;
+      if (changed[0] || changed[1] || edit_key != EditKey::None || wheel_lines) break;
       pasted = std::move(clipboard.pasted.front());
       clipboard.pasted.pop_front();
       mouse.queue.pop_front();
@@ -98,6 +104,7 @@ MouseRegisters Machine::mouse_read() {
   }
   MouseRegisters r;
   r.edit_key = edit_key;
+  r.wheel_lines = wheel_lines;
   r.pasted = std::move(pasted);
   r.x_px = mouse.x_px;
   r.y_px = std::clamp(mouse.y_px, mouse.y_min_px, mouse.y_max_px);
@@ -122,6 +129,13 @@ void Machine::host_mouse_move(int x_px, int y_px) {
 
 void Machine::host_mouse_button(int button, bool down) {
   mouse.queue.push_back({MouseEvent::Button, 0, 0, button, down});
+}
+
+void Machine::host_wheel(int notches) {
+  if (notches == 0) return;
+  MouseEvent e{MouseEvent::Wheel};
+  e.lines = notches;
+  mouse.queue.push_back(e);
 }
 
 }  // namespace pk

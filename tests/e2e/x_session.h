@@ -223,6 +223,15 @@ class PlotkitWindow {
             std::to_string(height_px));
   }
 
+  // The window's size in pixels, as the X server has it.
+  std::pair<int, int> size() const {
+    const std::string geo =
+        server_.x("xdotool getwindowgeometry --shell " + std::to_string(window_));
+    const size_t ws = geo.find("WIDTH="), hs = geo.find("HEIGHT=");
+    if (ws == std::string::npos || hs == std::string::npos) return {0, 0};
+    return {std::atoi(geo.c_str() + ws + 6), std::atoi(geo.c_str() + hs + 7)};
+  }
+
   // The window's content as a PNG file.
   bool screenshot(const std::string& path) const {
     server_.x("import -window " + std::to_string(window_) + " " + shell_quote("png:" + path));

@@ -103,6 +103,9 @@ HeadlessHost::Delivered HeadlessHost::deliver(Machine& m) {
       case ScriptEvent::Close:
         m.host_close_request();
         break;
+      case ScriptEvent::Wheel:
+        m.host_wheel(e.notches);
+        break;
       case ScriptEvent::Tick:
         break;
     }

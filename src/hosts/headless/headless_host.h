@@ -21,7 +21,7 @@
 namespace pk {
 
 struct ScriptEvent {
-  enum Kind { Move, Button, Key, Type, Tick, Edit, Paste, Close } kind;
+  enum Kind { Move, Button, Key, Type, Tick, Edit, Paste, Close, Wheel } kind;
   int64_t at_ms = 0;
   int x_px = 0, y_px = 0;
   int button = 0;
@@ -29,6 +29,7 @@ struct ScriptEvent {
   KeyBit key{};
   std::string bytes;             // Type: Shift_JIS; Paste: UTF-8
   EditKey edit = EditKey::None;  // Edit: undo or redo
+  int notches = 0;               // Wheel: up negative
 };
 
 // Unwinds the editor thread when the driver stops it.

@@ -295,7 +295,7 @@ size_t InputDecoder::decode_csi(std::string_view s, bool final, std::vector<Term
 }
 
 // Button codes: low two bits the button (0 left, 1 middle, 2 right, 3 none),
-// 32 motion, 64 the wheel; 4, 8 and 16 are modifiers. A position outside the
+// 32 motion, 64 the wheel (128 the extra buttons); 4, 8 and 16 are modifiers. A position outside the
 // window (0 or negative, sent while a drag goes past its edge) is taken at
 // the edge: the button change in it counts all the same.
 void InputDecoder::csi_mouse(int code, int x, int y, bool release, std::vector<TermInput>& out) {
@@ -305,7 +305,15 @@ void InputDecoder::csi_mouse(int code, int x, int y, bool release, std::vector<T
   move.row = std::max(y, 1) - 1;
   out.push_back(move);
   const int low = code & 3;
-  if (code & 64) return;                // the wheel: position only
+  if (code & 64) {
+    // The wheel: 64 up, 65 down; 66 and 67 (sideways) scroll nothing here.
+    if ((code & 128) == 0 && low <= 1 && !release) {
+      TermInput wheel{TermInput::Wheel};
+      wheel.value = low == 0 ? -1 : 1;
+      out.push_back(wheel);
+    }
+    return;
+  }
   if ((code & 32) && low != 3) return;  // motion with a button down
   if (low == 3) {
     // A release that does not say which button, or motion with none down

@@ -32,6 +32,7 @@ struct TermInput {
     Interrupt,         // Ctrl+C sent as a key event
     Edit,              // Ctrl+Z (undo), Ctrl+Y or Ctrl+Shift+Z (redo), in `edit`
     Paste,             // a bracketed paste: `pasted` as UTF-8, `whole` unless cut short
+    Wheel,             // a wheel notch: `value` -1 up (away from the user), 1 down
   } kind;
   int col = 0, row = 0;
   int button = 0;

@@ -69,6 +69,9 @@ void InputSink::apply(Machine& m, const TermInput& in, int64_t now_ms) {
     case TermInput::Paste:
       m.host_paste(in.pasted, in.whole);
       break;
+    case TermInput::Wheel:
+      if (pointer_on_screen_) m.host_wheel(in.value);
+      break;
     default:
       break;  // answers to queries are the host's business
   }

@@ -65,6 +65,19 @@ void WindowHost::handle(Machine& m, const SDL_Event& e) {
       got_input_ = true;
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      // SDL counts away from the user as positive; the machine, as the
+      // sheet's lines go, counts it as up.
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches == 0) break;
+      if (SDL_GetModState() & KMOD_CTRL) {
+        step_scale(notches > 0 ? 1 : -1);
+        break;
+      }
+      m.host_wheel(-notches);
+      got_input_ = true;
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
@@ -111,6 +124,23 @@ void WindowHost::handle(Machine& m, const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// The window one whole factor larger or smaller, as far as the display's
+// usable area allows. A maximised or full-screen window keeps the size the
+// desktop gave it.
+void WindowHost::step_scale(int steps) {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  SDL_Rect usable{0, 0, kGraphicsWidthPx, kGraphicsHeightPx};
+  SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
+  const int scale = fit_.scale + steps;
+  if (scale < 1 || (steps > 0 && scale > initial_scale(usable.w, usable.h))) return;
+  // The drawable pixels of a point, on a display of high density.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const int density = w > 0 ? std::max(1, width_px_ / w) : 1;
+  SDL_SetWindowSize(window_, kGraphicsWidthPx * scale / density,
+                    kGraphicsHeightPx * scale / density);
 }
 
 void WindowHost::paste_clipboard(Machine& m) {

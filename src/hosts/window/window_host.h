@@ -55,6 +55,7 @@ class WindowHost : public Host {
   void show_icon(const Machine& m);
   bool idle(const Machine& m) const;
   void paste_clipboard(Machine& m);
+  void step_scale(int steps);
   void refit();
 
   SDL_Window* window_;
