@@ -113,6 +113,24 @@ std::set<std::string> targets_in(Rig& rig) {
 
 const std::string kLongName = std::string(246, 'n') + ".txt";  // 250 bytes
 
+// Another user than the one the suite runs as (root, who may give files away).
+constexpr uid_t kOtherUid = 12345;
+
+// "shared" in the data directory, a folder like /tmp: sticky, anyone may
+// write it, owned by `owner`.
+void make_sticky_folder(Rig& r, uid_t owner) {
+  const std::string dir = r.data_path("shared");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+  ASSERT_EQ(::chown(dir.c_str(), owner, owner), 0);
+}
+
+// A link at `name` to `to`, owned by `owner` as if that user had made it.
+void plant_link(Rig& r, const char* to, const char* name, uid_t owner) {
+  ASSERT_EQ(::symlink(to, r.data_path(name).c_str()), 0);
+  ASSERT_EQ(::lchown(r.data_path(name).c_str(), owner, owner), 0);
+}
+
 struct TargetCase {
   const char* what;
   std::function<void(Rig&)> make;
@@ -214,6 +232,50 @@ const TargetCase kTargets[] = {
        EXPECT_EQ(Rig::read_file(r.data_path(kLongName)), bytes);
        EXPECT_EQ(facts(r.data_path(kLongName)).mode, 0640u);
        EXPECT_EQ(targets_in(r), std::set<std::string>{kLongName});
+     }},
+    {"a link to a read-only file is refused, the file left as it was",
+     [](Rig& r) {
+       put_file(r.data_path("real"), kOld, 0444);
+       ASSERT_EQ(::symlink("real", r.data_path("out").c_str()), 0);
+     },
+     "out", false,
+     [](Rig& r, const std::string&) {
+       EXPECT_EQ(Rig::read_file(r.data_path("real")), kOld);
+       EXPECT_EQ(facts(r.data_path("real")).mode, 0444u);
+       EXPECT_EQ(targets_in(r), (std::set<std::string>{"out", "real"}));
+     }},
+    {"another user's link in a sticky folder anyone may write is refused",
+     [](Rig& r) {
+       make_sticky_folder(r, ::geteuid());
+       put_file(r.data_path("real"), kOld, 0644);
+       plant_link(r, "../real", "shared/out", kOtherUid);
+     },
+     "shared/out", false,
+     [](Rig& r, const std::string&) {
+       EXPECT_EQ(Rig::read_file(r.data_path("real")), kOld);
+       EXPECT_TRUE(facts(r.data_path("shared/out")).is_link);
+       EXPECT_EQ(files_in(r.data_path("shared")), std::set<std::string>{"out"});
+     }},
+    {"the folder owner's link in a sticky folder is followed",
+     [](Rig& r) {
+       make_sticky_folder(r, kOtherUid);
+       put_file(r.data_path("real"), kOld, 0644);
+       plant_link(r, "../real", "shared/out", kOtherUid);
+     },
+     "shared/out", true,
+     [](Rig& r, const std::string& bytes) {
+       EXPECT_EQ(Rig::read_file(r.data_path("real")), bytes);
+       EXPECT_EQ(files_in(r.data_path("shared")), std::set<std::string>{"out"});
+     }},
+    {"the user's own link in a sticky folder is followed",
+     [](Rig& r) {
+       make_sticky_folder(r, kOtherUid);
+       put_file(r.data_path("real"), kOld, 0644);
+       plant_link(r, "../real", "shared/out", ::geteuid());
+     },
+     "shared/out", true,
+     [](Rig& r, const std::string& bytes) {
+       EXPECT_EQ(Rig::read_file(r.data_path("real")), bytes);
      }},
     {"a directory is no file to write", [](Rig& r) { ::mkdir(r.data_path("out").c_str(), 0755); },
      "out", false,

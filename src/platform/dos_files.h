@@ -22,6 +22,8 @@ inline constexpr int kDosTooManyFiles = 4;
 inline constexpr int kDosAccessDenied = 5;
 inline constexpr int kDosBadHandle = 6;
 inline constexpr int kDosNoMoreFiles = 0x12;
+// Another program holds the lock on the file.
+inline constexpr int kDosLockBusy = 0x21;
 // No room left on the medium for what a save must write.
 inline constexpr int kDosDiskFull = 0x27;
 inline constexpr int kCriticalWriteProtected = 0x100;
@@ -43,8 +45,10 @@ enum class DosOp {
   Rename,
   FindFirst,
   FreeSpace,
-  TempCreate,  // save_file's new file beside the target, before the replace
-  Backup       // save_file's copy of the old content, before writing in place
+  TempCreate,    // save_file's new file beside the target, before the replace
+  Backup,        // save_file's copy of the old content, before writing in place
+  CommitFolder,  // save_file's flush of the folder, once the new name is in it
+  Lock           // take_lock
 };
 
 struct DosFound {
@@ -70,6 +74,19 @@ struct SaveReport {
   // The disk that ran out of room was the backup directory's, where the
   // copy of the old content goes, not the file's own.
   bool backup_disk_full = false;
+};
+
+// The content of a whole-file write, handed over a piece at a time, so
+// that a large file never stands whole in memory. A save may start it
+// again from the first piece (a replace that finds no room goes on in place).
+class SaveSource {
+ public:
+  virtual ~SaveSource() = default;
+  // Back to the first piece: 0 or an error word.
+  virtual int rewind() = 0;
+  // The next piece in *piece, valid until the next call, an empty one at
+  // the end: 0 or an error word.
+  virtual int next(std::string_view* piece) = 0;
 };
 
 // A name matches a search mask as on MS-DOS, without regard to case: each
@@ -130,8 +147,27 @@ class DosFiles {
   // the access error.
   // `new_file_mode`, when not 0, is the mode a file made anew gets instead
   // of the usual one the umask gives (kPrivateFileMode for copies of maps).
+  // A link in a sticky folder anyone may write (/tmp) is followed only when
+  // it is the user's or the folder owner's, as the kernel follows links
+  // there; another's is refused with the access error. The new content is
+  // flushed to the medium before it takes the name, and the folder after.
   int save_file(std::string_view path, std::string_view bytes, SaveReport* report = nullptr,
                 unsigned new_file_mode = 0);
+  // save_file of what `source` hands over, piece by piece.
+  int save_file_from(std::string_view path, SaveSource& source, SaveReport* report = nullptr,
+                     unsigned new_file_mode = 0);
+  // Whether a file can be made in the folder `path` names a file of: a file
+  // of an unpredictable name is made there, exclusively, never through a
+  // link and never waiting, and removed again. The file `path` names is
+  // never opened. The fault hook sees it as a create of `path`.
+  int probe(std::string_view path);
+  // The lock that one change of a file shared between editors (the parts
+  // library) holds: the file `lock_path`, made when missing and never
+  // followed as a link, locked for this editor alone. 0 and the lock in
+  // *lock, kDosLockBusy while another editor holds it, or another error
+  // word. release_lock lets it go.
+  int take_lock(std::string_view lock_path, int* lock);
+  void release_lock(int lock);
   // save_file for a name the host gave (a UTF-8 path of the command line,
   // relative to the process's working directory): the same rules.
   int save_host_file(const std::string& host, std::string_view bytes, SaveReport* report = nullptr);
@@ -159,17 +195,19 @@ class DosFiles {
   int injected(DosOp op, std::string_view path, int* limit = nullptr);
   std::string resolve_existing(const std::string& host) const;
   int free_space_of_dir(const std::string& dir, uint64_t* bytes);
-  int write_all(int fd, std::string_view bytes, std::string_view path);
-  int save_at(std::string_view path, const std::string& host, std::string_view bytes,
+  int write_all(int fd, SaveSource& source, std::string_view path);
+  int write_piece(int fd, std::string_view bytes, std::string_view path);
+  int sync(int fd, DosOp op, std::string_view path);
+  int save_at(std::string_view path, const std::string& host, SaveSource& source,
               SaveReport* report, unsigned new_file_mode);
   int replace_file(std::string_view path, const std::string& target, const struct stat* old,
-                   std::string_view bytes, SaveReport* report, bool* fall_back,
+                   SaveSource& source, SaveReport* report, bool* fall_back,
                    unsigned new_file_mode = 0);
-  int write_in_place(std::string_view path, const std::string& target, std::string_view bytes,
+  int write_in_place(std::string_view path, const std::string& target, SaveSource& source,
                      SaveReport* report);
-  int write_device(std::string_view path, const std::string& target, std::string_view bytes,
+  int write_device(std::string_view path, const std::string& target, SaveSource& source,
                    SaveReport* report);
-  int write_stream(int fd, std::string_view bytes, std::string_view path);
+  int write_stream(int fd, SaveSource& source, std::string_view path);
   int keep_copy(std::string_view path, const std::string& target, std::string* copy, int* held);
   void drop_old_copies(const std::string& target);
 
