@@ -93,12 +93,10 @@ bool write_png(const std::string& path, const Image& image, std::string* error) 
   return write_png(files, path, image, error);
 }
 
-bool read_png(const std::string& path, Image* image, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
+namespace {
+
+// Reads the PNG in `f` (closed here); `name` is what a message calls it.
+bool read_png_stream(std::FILE* f, const std::string& name, Image* image, std::string* error) {
   PngError err;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, on_error, on_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -107,7 +105,7 @@ bool read_png(const std::string& path, Image* image, std::string* error) {
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     std::fclose(f);
-    *error = "cannot read " + path + ": " + (err.message.empty() ? "not a PNG" : err.message);
+    *error = "cannot read " + name + ": " + (err.message.empty() ? "not a PNG" : err.message);
     return false;
   }
   png_init_io(png, f);
@@ -133,6 +131,30 @@ bool read_png(const std::string& path, Image* image, std::string* error) {
     image->pixels[i] = static_cast<uint32_t>(bytes[i * 3]) << 16 |
                        static_cast<uint32_t>(bytes[i * 3 + 1]) << 8 | bytes[i * 3 + 2];
   return true;
+}
+
+}  // namespace
+
+bool read_png(const std::string& path, Image* image, std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return read_png_stream(f, path, image, error);
+}
+
+bool decode_png(const std::string& bytes, Image* image, std::string* error) {
+  if (bytes.empty()) {
+    *error = "cannot read the PNG: it is empty";
+    return false;
+  }
+  std::FILE* f = ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  if (!f) {
+    *error = std::string("cannot read the PNG: ") + std::strerror(errno);
+    return false;
+  }
+  return read_png_stream(f, "the PNG", image, error);
 }
 
 }  // namespace pk

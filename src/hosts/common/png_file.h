@@ -20,5 +20,7 @@ bool write_png(DosFiles& files, const std::string& path, const Image& image, std
 bool write_png(const std::string& path, const Image& image, std::string* error);
 // Reads an 8-bit RGB or RGBA PNG (alpha dropped).
 bool read_png(const std::string& path, Image* image, std::string* error);
+// The same from the bytes of a PNG file.
+bool decode_png(const std::string& bytes, Image* image, std::string* error);
 
 }  // namespace pk
