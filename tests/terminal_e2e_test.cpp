@@ -258,7 +258,7 @@ TEST_F(TerminalEndToEnd, WithoutAMouseTheMessageStaysInTheShell) {
         << screen;
     EXPECT_NE(screen.find("　　※ フリーソフトウエア"), std::string::npos) << screen;
     EXPECT_NE(screen.find("start it with --mouse"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << key;
+    EXPECT_NE(screen.find("EXIT=1"), std::string::npos) << key;  // it could not run
     EXPECT_NE(screen.find("TTY-RESTORED"), std::string::npos) << key;
   }
 }
@@ -290,7 +290,7 @@ TEST(TerminalPlain, TermDumbGetsNoEscapeSequence) {
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("マイクロソフト・マウスドライバ"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("start it with --mouse"), std::string::npos) << run.output;
-  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);  // it could not run
 }
 
 TEST(TerminalPlain, ALocaleThatCannotShowJapaneseIsRefused) {

@@ -80,7 +80,7 @@ TEST(TerminalMouseDetection, ATerminalThatTracksInNoModeShowsTheNoMousePages) {
   EXPECT_NE(run.output.find("マウスが使用出来ません！！！"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("no mouse: the terminal refused mouse reporting"), std::string::npos)
       << run.output;
-  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);  // it could not run
 }
 
 // In an EUC-JP terminal the width of ambiguous characters is measured as in

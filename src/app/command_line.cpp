@@ -5,68 +5,131 @@
 namespace pk {
 namespace {
 
-// A host option that only sets something.
-struct HostOption {
-  const char* name;
-  void (*apply)(CommandLine& line);
+using JobKind = CommandLine::Job;
+
+// What an option does: choose a job, or set something for the editor.
+enum class Kind { Job, Plain, Host };
+
+struct OptionSpec {
+  const char* name;  // without the leading "--"
+  char short_name;   // 0: none
+  Kind kind;
+  JobKind job;                              // Kind::Job
+  void (*apply)(CommandLine& line);     // Kind::Host
 };
 
-constexpr HostOption kHostOptions[] = {
-    {"--terminal", [](CommandLine& l) { l.host = HostChoice::Terminal; }},
-    {"--window", [](CommandLine& l) { l.host = HostChoice::Window; }},
-    {"--shift", [](CommandLine& l) { l.options.shift_held = true; }},
-    {"--grph", [](CommandLine& l) { l.options.grph_held = true; }},
-    {"--ctrl", [](CommandLine& l) { l.options.ctrl_held = true; }},
-    {"--mouse", [](CommandLine& l) { l.options.mouse = MouseSetting::On; }},
-    {"--no-mouse", [](CommandLine& l) { l.options.mouse = MouseSetting::Off; }},
+constexpr OptionSpec kOptions[] = {
+    {"help", 'h', Kind::Job, JobKind::Help, nullptr},
+    {"version", 0, Kind::Job, JobKind::Version, nullptr},
+    {"render", 0, Kind::Job, JobKind::Render, nullptr},
+    {"export-utf8", 0, Kind::Job, JobKind::ExportUtf8, nullptr},
+    {"import-utf8", 0, Kind::Job, JobKind::ImportUtf8, nullptr},
+    {"plain", 0, Kind::Plain, JobKind::Edit, nullptr},
+    {"terminal", 0, Kind::Host, JobKind::Edit, [](CommandLine& l) { l.host = HostChoice::Terminal; }},
+    {"window", 0, Kind::Host, JobKind::Edit, [](CommandLine& l) { l.host = HostChoice::Window; }},
+    {"shift", 0, Kind::Host, JobKind::Edit, [](CommandLine& l) { l.options.shift_held = true; }},
+    {"grph", 0, Kind::Host, JobKind::Edit, [](CommandLine& l) { l.options.grph_held = true; }},
+    {"ctrl", 0, Kind::Host, JobKind::Edit, [](CommandLine& l) { l.options.ctrl_held = true; }},
+    {"mouse", 0, Kind::Host, JobKind::Edit, [](CommandLine& l) { l.options.mouse = MouseSetting::On; }},
+    {"no-mouse", 0, Kind::Host, JobKind::Edit,
+     [](CommandLine& l) { l.options.mouse = MouseSetting::Off; }},
 };
 
-CommandLine job(CommandLine line, CommandLine::Job j, std::vector<std::string> args = {}) {
-  line.job = j;
-  line.args = std::move(args);
+CommandLine refused(std::string error) {
+  CommandLine line;
+  line.job = JobKind::Refused;
+  line.error = std::move(error);
   return line;
+}
+
+// A long option by its name or, as getopt_long takes it, by a beginning
+// that fits only one. Null with *error set when none fits or several do.
+const OptionSpec* find_long(const std::string& name, std::string* error) {
+  const OptionSpec* found = nullptr;
+  int fit_count = 0;
+  std::string fits;
+  for (const OptionSpec& o : kOptions) {
+    const std::string full = o.name;
+    if (full == name) return &o;
+    if (full.rfind(name, 0) != 0) continue;
+    fits += (fits.empty() ? "--" : ", --") + full;
+    found = &o;
+    ++fit_count;
+  }
+  if (fit_count == 0) *error = "unknown option --" + name;
+  if (fit_count > 1) *error = "option --" + name + " is ambiguous (" + fits + ")";
+  return fit_count == 1 ? found : nullptr;
+}
+
+const char* job_option(JobKind job) {
+  for (const OptionSpec& o : kOptions)
+    if (o.kind == Kind::Job && o.job == job) return o.name;
+  return "";
 }
 
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine line;
-  size_t i = 0;
-  for (; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+  std::vector<std::string> operands;
+  const char* first_host_option = nullptr;
+  bool options_over = false;
+  for (const std::string& arg : args) {
+    // "-" alone is standard input or output, an operand like any name.
+    if (options_over || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
+      continue;
+    }
     if (arg == "--") {
-      ++i;
-      break;
+      options_over = true;
+      continue;
     }
-    if (arg.rfind("--", 0) != 0) break;
-    const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-    if (arg == "--export-utf8") return job(line, CommandLine::Job::ExportUtf8, rest);
-    if (arg == "--import-utf8") return job(line, CommandLine::Job::ImportUtf8, rest);
-    if (arg == "--help") return job(line, CommandLine::Job::Help);
-    if (arg == "--version") return job(line, CommandLine::Job::Version);
-    if (arg == "--render") {
-      // --render [--plain] MAP OUT
-      std::vector<std::string> files = rest;
-      if (!files.empty() && files[0] == "--plain") {
+    const OptionSpec* spec = nullptr;
+    if (arg[1] != '-') {
+      // Short options: -h only, as -h or at the start of a cluster.
+      for (const OptionSpec& o : kOptions)
+        if (o.short_name == arg[1]) spec = &o;
+      if (!spec || arg.size() > 2) {
+        const char unknown = spec ? arg[2] : arg[1];
+        return refused(std::string("unknown option -") + unknown);
+      }
+    } else {
+      const size_t eq = arg.find('=');
+      std::string error;
+      spec = find_long(arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2), &error);
+      if (!spec) return refused(error);
+      if (eq != std::string::npos)
+        return refused(std::string("option --") + spec->name + " takes no argument");
+    }
+    switch (spec->kind) {
+      case Kind::Job:
+        // --help and --version answer at once, as getopt's callers do.
+        if (spec->job == JobKind::Help || spec->job == JobKind::Version) {
+          CommandLine answer;
+          answer.job = spec->job;
+          return answer;
+        }
+        if (line.job != JobKind::Edit && line.job != spec->job)
+          return refused(std::string("--") + job_option(line.job) + " and --" + spec->name +
+                         " cannot be combined");
+        line.job = spec->job;
+        break;
+      case Kind::Plain:
         line.plain_render = true;
-        files.erase(files.begin());
-      }
-      if (files.size() != 2) {
-        line.error = "--render takes a map file and a PNG file";
-        return job(line, CommandLine::Job::Refused);
-      }
-      return job(line, CommandLine::Job::Render, files);
+        break;
+      case Kind::Host:
+        if (!first_host_option) first_host_option = spec->name;
+        spec->apply(line);
+        break;
     }
-    const HostOption* found = nullptr;
-    for (const HostOption& o : kHostOptions)
-      if (arg == o.name) found = &o;
-    if (!found) {
-      line.error = "unknown option " + arg;
-      return job(line, CommandLine::Job::Refused);
-    }
-    found->apply(line);
   }
-  line.args.assign(args.begin() + static_cast<long>(i), args.end());
+  if (line.plain_render && line.job != JobKind::Render) return refused("--plain goes with --render");
+  if (line.job != JobKind::Edit && first_host_option)
+    return refused(std::string("--") + first_host_option + " is for the editor, not for --" +
+                   job_option(line.job));
+  if (line.job == JobKind::Render && operands.size() != 2)
+    return refused("--render takes a map file and a PNG file");
+  line.args = std::move(operands);
   return line;
 }
 

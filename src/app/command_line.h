@@ -1,6 +1,8 @@
-// The host's command line as the program reads it: host options first,
-// then the command tail (/M and the map file) that the editor sees; or
-// one of the program's other jobs.
+// The host's command line as the program reads it, as GNU getopt_long
+// reads one: options anywhere (a long one also by an unambiguous
+// beginning), -h for --help, "--" ending the options, "-" an operand. The
+// operands in their order are the command tail (/M and the map file) that
+// the editor sees, or the files of one of the program's other jobs.
 #pragma once
 
 #include <string>
@@ -18,7 +20,7 @@ struct CommandLine {
   HostChoice host = HostChoice::Unset;
   SessionOptions options;  // the held keys and the mouse setting
   // Edit: the command tail, a word per argument. Render: the map and the
-  // picture. The conversions: their own arguments.
+  // picture. The conversions: their file names.
   std::vector<std::string> args;
   bool plain_render = false;  // Render --plain: the built-in look, no settings read
   std::string error;  // Refused: what to say before the usage

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +25,13 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kSynopsis =
     "usage: plotkit [host options] [/M] [map file]\n"
     "       plotkit --render [--plain] MAP.txt OUT.png\n"
     "       plotkit --export-utf8 MAP [OUT]\n"
-    "       plotkit --import-utf8 [IN [MAP]]\n"
+    "       plotkit --import-utf8 [IN [MAP]]\n";
+
+constexpr const char* kUsage =
     "\n"
     "A mouse-driven editor for street maps drawn with text characters.\n"
     "\n"
@@ -38,13 +41,17 @@ constexpr const char* kUsage =
     "  --grph         GRPH held at start: ruled lines without the analog palette\n"
     "  --mouse        use the terminal's mouse even if it says it has none\n"
     "  --no-mouse     take the terminal as having no mouse\n"
-    "  --help         show this text\n"
+    "  -h, --help     show this text\n"
     "  --version      show the version\n"
     "  --render [--plain] MAP OUT\n"
     "                 draw the whole sheet of MAP as the PNG picture OUT, in the\n"
     "                 background colour and ruled lines of the program directory's\n"
     "                 settings (plotkit.usr) as the window shows it; --plain: the\n"
-    "                 built-in background without ruled lines\n"
+    "                 built-in background without ruled lines; OUT given as -\n"
+    "                 is standard output\n"
+    "\n"
+    "Options may follow the map file; -- ends the options, so a name after it\n"
+    "may begin with -.\n"
     "\n"
     "--export-utf8 writes a map file as UTF-8 text, --import-utf8 turns UTF-8\n"
     "text into a map file; a name left out or given as - is standard input\n"
@@ -68,6 +75,16 @@ constexpr const char* kUsage =
     "COLORTERM=truecolor or 24bit for 24-bit colour (else 256 colours)\n";
 
 using pk::HostChoice;
+
+// Standard output closed and checked, as GNU programs end: a help text
+// that went nowhere (a full disk, a closed pipe) is a failure, status 1.
+int close_standard_output() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0) {
+    std::fprintf(stderr, "plotkit: write error: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
 
 bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -109,14 +126,16 @@ int main(int argc, char** argv) {
   pk::CommandLine line = pk::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.job) {
     case Job::Refused:
-      std::fprintf(stderr, "plotkit: %s\n%s", line.error.c_str(), kUsage);
+      std::fprintf(stderr, "plotkit: %s\n%sTry 'plotkit --help' for more information.\n",
+                   line.error.c_str(), kSynopsis);
       return 2;
     case Job::Help:
+      std::fputs(kSynopsis, stdout);
       std::fputs(kUsage, stdout);
-      return 0;
+      return close_standard_output();
     case Job::Version:
       std::printf("plotkit %s\n", PLOTKIT_VERSION);
-      return 0;
+      return close_standard_output();
     case Job::ExportUtf8:
     case Job::ImportUtf8: {
       pk::DosFiles files;
@@ -179,8 +198,11 @@ int main(int argc, char** argv) {
   pk::Editor editor(machine);
   try {
     const auto body = [&] { return pk::run_plotkit(editor); };
-    if (run_in_window) return run_in_window(machine, options, body);
-    return pk::run_in_terminal(machine, options, body);
+    const int code = run_in_window ? run_in_window(machine, options, body)
+                                   : pk::run_in_terminal(machine, options, body);
+    // Without a mouse the editor shows the driver pages and ends: a start
+    // that could not run, whatever the pages' own end says.
+    return machine.mouse.present ? code : 1;
   } catch (const std::exception& e) {
     // The terminal is already given back; say what went wrong in the shell.
     std::fprintf(stderr, "plotkit: %s\n", e.what());

@@ -4,7 +4,11 @@
 // composed over them, the PNG written.
 #include "app/render.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "app/input_file.h"
@@ -20,6 +24,31 @@ namespace pk {
 namespace {
 
 constexpr int kPageRowBytes = kGraphicsWidthPx / 8;
+
+// "-" sends the picture down a pipe; never to a terminal, where its bytes
+// would act as controls.
+bool write_png_to_standard_output(const Image& image, std::string* error) {
+  if (::isatty(STDOUT_FILENO)) {
+    *error = "the PNG picture is not written to a terminal; send the standard output to a file "
+             "or a pipe";
+    return false;
+  }
+  std::string bytes, reason;
+  if (!encode_png(image, &bytes, &reason)) {
+    *error = "cannot write the standard output: " + reason;
+    return false;
+  }
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t w = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      *error = std::string("cannot write the standard output: ") + std::strerror(errno);
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
 
 // The edit window's grid repeated down the page: a dotted line in the
 // middle of columns 0, 8, ... 72, a dot on every third pixel line; a dashed
@@ -79,7 +108,9 @@ bool render_map(const std::string& map_path, const RenderLook& look, Image* imag
 bool render_map_file(const std::string& map_path, const RenderLook& look,
                      const std::string& png_path, DosFiles& files, std::string* error) {
   Image image;
-  return render_map(map_path, look, &image, error) && write_png(files, png_path, image, error);
+  if (!render_map(map_path, look, &image, error)) return false;
+  if (png_path == "-") return write_png_to_standard_output(image, error);
+  return write_png(files, png_path, image, error);
 }
 
 }  // namespace pk

@@ -31,7 +31,8 @@ RenderLook plain_render_look();
 // no file, or holds more than a map file.
 bool render_map(const std::string& map_path, const RenderLook& look, Image* image,
                 std::string* error);
-// render_map, then the PNG at `png_path`, written as a save writes a map.
+// render_map, then the PNG at `png_path`, written as a save writes a map;
+// "-" is standard output (refused when that is a terminal).
 bool render_map_file(const std::string& map_path, const RenderLook& look,
                      const std::string& png_path, DosFiles& files, std::string* error);
 

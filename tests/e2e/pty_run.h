@@ -26,11 +26,11 @@ struct PtyRun {
 // What the terminal side types after each read, given all output so far.
 using PtyReply = std::function<std::string(const std::string& output)>;
 
-// Runs plotkit on an 80 × 25 pseudo-terminal with its own program
-// directory, no locale but what `env` sets, until it ends (or is silent for
-// 10 s).
+// Runs plotkit with `args` on an 80 × 25 pseudo-terminal with its own
+// program directory, no locale but what `env` sets, until it ends (or is
+// silent for 10 s).
 inline PtyRun run_in_pty(const std::vector<std::pair<std::string, std::string>>& env,
-                         const PtyReply& reply) {
+                         const PtyReply& reply, const std::vector<std::string>& args = {}) {
   PtyRun run;
   static int counter = 0;
   const auto home = std::filesystem::temp_directory_path() /
@@ -46,7 +46,10 @@ inline PtyRun run_in_pty(const std::vector<std::pair<std::string, std::string>>&
     ::setenv("PLOTKIT_HOME", home.c_str(), 1);
     for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG", "COLORTERM"}) ::unsetenv(var);
     for (const auto& [var, value] : env) ::setenv(var.c_str(), value.c_str(), 1);
-    ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(bin.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(bin.c_str(), argv.data());
     ::_exit(127);
   }
   char buf[4096];
