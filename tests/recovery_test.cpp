@@ -223,6 +223,85 @@ TEST(Recovery, TheStartNoticeStaysShort) {
   EXPECT_NE(lines[0].find("no copies of unsaved edits can be kept"), std::string::npos);
 }
 
+// A recovery/ that is a symbolic link: one to a folder of the user's own
+// serves as the folder and nothing is said; any other keeps no copy, the
+// start says so, and no copy goes where the link leads.
+TEST(Recovery, ALinkedFolderIsUsedOnlyWhenItLeadsToAFolderOfTheUsersOwn) {
+  struct Case {
+    const char* name;
+    void (*make_target)(const std::string& target);
+    const char* said;  // "": nothing said, the copy kept behind the link
+  };
+  const Case cases[] = {
+      {"a folder of one's own", [](const std::string& t) { fs::create_directories(t); }, ""},
+      {"nothing", [](const std::string&) {}, "(No such file or directory)"},
+      {"a file", [](const std::string& t) { Rig::write_file(t, "mine"); }, "(Not a directory)"},
+      {"another user's folder",
+       [](const std::string& t) {
+         fs::create_directories(t);
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(t.c_str(), 65534, 65534), 0);
+         }
+       },
+       "(a symbolic link to a folder of another user)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another user's folder" && ::geteuid() != 0) {
+      ADD_FAILURE() << "needs root to give the folder to another user";
+      continue;
+    }
+    Rig rig(keeping());
+    const std::string dir = rig.program_dir() + "/recovery";
+    const std::string target = rig.data_path("elsewhere");
+    c.make_target(target);
+    fs::create_directory_symlink(target, dir);
+    const std::vector<std::string> lines = recovery_start_notice(rig.program_dir());
+    rig.start();
+    type_line(rig, 4, "behind a link");
+    rig.wait_ms(2500);
+    rig.stop();
+    std::vector<std::string> behind;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(target, ec))
+      if (e.path().filename().string()[0] != '.') behind.push_back(e.path().string());
+    if (*c.said == '\0') {
+      EXPECT_EQ(lines, std::vector<std::string>{});
+      EXPECT_EQ(behind.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "plotkit: " + dir + " cannot be written " + c.said +
+                            ": no copies of unsaved edits can be kept in this run");
+    EXPECT_EQ(behind, std::vector<std::string>{}) << "a copy went where the link leads";
+    EXPECT_TRUE(fs::is_symlink(dir));
+    if (std::string(c.name) == "a file") {
+      EXPECT_EQ(Rig::read_file(target), "mine");
+    }
+  }
+}
+
+// Copies and backups an earlier version kept in the program directory are
+// named after those of the state folder.
+TEST(Recovery, TheStartNamesCopiesKeptInTheOldPlaceToo) {
+  Rig rig;
+  const std::string state = rig.data_path("state");
+  const std::string old_dir = rig.program_dir();
+  fs::create_directories(state + "/recovery");
+  fs::create_directories(old_dir + "/recovery");
+  fs::create_directories(old_dir + "/backup");
+  const std::string now = state + "/recovery/town-20261220-091500-100001.txt";
+  const std::string before = old_dir + "/recovery/town-20251220-091500-100000.txt";
+  const std::string backup = old_dir + "/backup/map.txt-20251220-091500-1000-0123abcd";
+  for (const std::string& f : {now, before, backup}) Rig::write_file(f, "\x1a");
+  EXPECT_EQ(recovery_start_notice(state, old_dir),
+            (std::vector<std::string>{
+                recovery_notice(now), recovery_notice(before),
+                "plotkit: the old content of a map whose save broke off is kept in " + backup}));
+  // The same folder twice is read once.
+  EXPECT_EQ(recovery_start_notice(old_dir, old_dir).size(), 2u);
+}
+
 // Copies in backup/ that broken-off saves left are named at start too, but
 // not one a save going on in another editor holds.
 TEST(Recovery, TheStartNamesBackupCopiesLeftBehind) {

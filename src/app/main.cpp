@@ -191,10 +191,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Said on the normal screen, before the editor takes the terminal.
-  options.start_notice = pk::recovery_start_notice(env.home);
+  options.start_notice = pk::recovery_start_notice(pk::state_dir(env), env.old_state);
   for (const std::string& notice : options.start_notice) std::printf("%s\n", notice.c_str());
   std::fflush(stdout);
-  options.recovery_home = env.home;
+  options.recovery_home = pk::state_dir(env);
   pk::Editor editor(machine);
   try {
     const auto body = [&] { return pk::run_plotkit(editor); };

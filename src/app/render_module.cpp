@@ -11,8 +11,9 @@ extern "C" bool plotkit_render_map_file(const char* map_path, const char* png_pa
   const pk::HostEnvironment env = pk::host_environment_from_process();
   pk::keep_backups_in_home(files, env);
   // The look the window gives the map: the program directory's settings,
-  // read through the program drive as the editor reads them.
-  files.map_drive(pk::kProgramDrive, env.home);
+  // read through the program drive as the editor reads them (none without
+  // a home: the defaults).
+  if (!env.home.empty()) files.map_drive(pk::kProgramDrive, env.home);
   const pk::RenderLook look =
       plain ? pk::plain_render_look()
             : pk::render_look_of(files, std::string(1, pk::kProgramDrive) + ":\\plotkit.usr");

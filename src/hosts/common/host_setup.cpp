@@ -1,10 +1,13 @@
 #include "hosts/common/host_setup.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/host_names.h"
 #include "platform/machine.h"
@@ -12,14 +15,33 @@
 namespace pk {
 namespace {
 
-bool make_dirs(const std::string& path) {
+// Each missing folder on the way made with `mode`.
+bool make_dirs(const std::string& path, mode_t mode = 0755) {
   for (size_t pos = 1; pos <= path.size(); ++pos) {
     if (pos == path.size() || path[pos] == '/') {
       std::string part = path.substr(0, pos);
-      if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+      if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
     }
   }
   return true;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, which
+// the rules ask for, else the default under the home.
+std::string xdg_base(const char* value, const std::string& home, const char* fallback) {
+  if (value && value[0] == '/') return value;
+  return home + fallback;
+}
+
+std::string home_from_user_database() {
+  const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found ||
+      !found->pw_dir || found->pw_dir[0] != '/')
+    return {};
+  return found->pw_dir;
 }
 
 }  // namespace
@@ -36,32 +58,55 @@ std::string dos_word(const std::string& arg) {
   return out;
 }
 
-void keep_backups_in_home(DosFiles& files, const HostEnvironment& env) {
-  make_dirs(env.home);
-  files.set_backup_dir(env.home + "/backup");
+std::string state_dir(const HostEnvironment& env) {
+  return env.state.empty() ? env.home : env.state;
 }
 
-HostEnvironment host_environment_from_process() {
+void keep_backups_in_home(DosFiles& files, const HostEnvironment& env) {
+  if (env.home.empty()) return;
+  make_dirs(state_dir(env), env.state.empty() ? 0755 : 0700);
+  files.set_backup_dir(state_dir(env) + "/backup");
+}
+
+HostEnvironment host_environment_from(const std::function<const char*(const char*)>& getenv,
+                                      const std::function<std::string()>& user_home) {
   HostEnvironment env;
-  if (const char* h = std::getenv("PLOTKIT_HOME"); h && *h) {
+  if (const char* h = getenv("PLOTKIT_HOME"); h && *h) {
     env.home = h;
-  } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-    env.home = std::string(x) + "/plotkit";
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    env.home = std::string(home) + "/.local/share/plotkit";
   } else {
-    env.home = ".plotkit";
+    // A relative HOME would put the files wherever plotkit was started.
+    std::string home;
+    if (const char* h2 = getenv("HOME"); h2 && h2[0] == '/') home = h2;
+    if (home.empty()) home = user_home();
+    if (home.empty()) {
+      env.home_error =
+          "plotkit: no home folder for the settings (HOME is not set and the user database "
+          "names none); set HOME or PLOTKIT_HOME";
+    } else {
+      env.home = xdg_base(getenv("XDG_DATA_HOME"), home, "/.local/share") + "/plotkit";
+      env.state = xdg_base(getenv("XDG_STATE_HOME"), home, "/.local/state") + "/plotkit";
+      env.old_state = env.home;
+    }
   }
-  if (const char* d = std::getenv("PLOTKIT_DRIVES")) env.drives = d;
-  if (const char* p = std::getenv("PLOTKIT_PACE"); p && *p) {
+  if (const char* d = getenv("PLOTKIT_DRIVES")) env.drives = d;
+  if (const char* p = getenv("PLOTKIT_PACE"); p && *p) {
     int v = std::atoi(p);
     if (v >= 0 && v <= 10000) env.pace_percent = v;
   }
   return env;
 }
 
+HostEnvironment host_environment_from_process() {
+  return host_environment_from([](const char* name) { return std::getenv(name); },
+                               home_from_user_database);
+}
+
 bool configure_machine(Machine& m, const HostEnvironment& env, const std::vector<std::string>& tail,
                        std::string* error) {
+  if (env.home.empty()) {
+    *error = env.home_error;
+    return false;
+  }
   if (!make_dirs(env.home)) {
     *error =
         "plotkit: cannot create the program directory " + env.home + ": " + std::strerror(errno);

@@ -125,13 +125,21 @@ void drop_if_stale(const std::string& path) {
   ::close(fd);
 }
 
-// The folder made private (copies of maps are the user's own), as backup/ is.
-bool make_private_folder(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0700) == 0) return true;
-  struct stat st;
-  if (errno != EEXIST || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+// The folder made private (copies of maps are the user's own), as backup/
+// is. A symbolic link to a folder of the user's own serves as the folder;
+// one that leads nowhere, to no folder or to another user's folder keeps no
+// copies, and the start says so. Empty when the folder serves, else why not.
+std::string private_folder_problem(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0700) == 0) return {};
+  if (errno != EEXIST) return std::strerror(errno);
+  struct stat link_st, st;
+  if (::lstat(dir.c_str(), &link_st) != 0 || ::stat(dir.c_str(), &st) != 0)
+    return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if (S_ISLNK(link_st.st_mode) && st.st_uid != ::geteuid())
+    return "a symbolic link to a folder of another user";
   if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::chmod(dir.c_str(), 0700);
-  return true;
+  return {};
 }
 
 // A word the shell takes as one argument, whatever it holds.
@@ -166,7 +174,7 @@ void RecoveryKeeper::begin_keeping() {
   ::localtime_r(&started_, &local);
   std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
   stamp_ = std::string(when) + "-" + std::to_string(::getpid());
-  if (make_private_folder(dir_)) {
+  if (private_folder_problem(dir_).empty()) {
     live_fd_ = ::open((dir_ + "/" + live_name(stamp_)).c_str(),
                       O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (live_fd_ >= 0) ::flock(live_fd_, LOCK_EX | LOCK_NB);
@@ -268,7 +276,8 @@ void RecoveryKeeper::finish() {
 }
 
 void RecoveryKeeper::write_locked(std::unique_lock<std::mutex>&) {
-  make_private_folder(dir_);
+  // A folder the start said keeps no copies keeps none.
+  if (!private_folder_problem(dir_).empty()) return;
   if (!on_disk_.empty() && on_disk_ != name_) remove_locked();
   // Tried again at the next change when it fails.
   if (files_.save_file("P:\\" + name_, bytes_, nullptr, kPrivateFileMode) != 0) return;
@@ -331,7 +340,8 @@ void RecoveryKeeper::publish_for_signals() {
   copy_text(c.path, sizeof c.path, dir_ + "/" + name_);
   copy_text(c.temp, sizeof c.temp, dir_ + "/." + name_ + ".signal");
   copy_text(c.live, sizeof c.live, live_fd_ >= 0 ? dir_ + "/" + live_name(stamp_) : std::string());
-  if (c.unsaved) make_private_folder(dir_);  // the handler only writes the file
+  // The handler only writes the file, and only into a folder that serves.
+  if (c.unsaved && !private_folder_problem(dir_).empty()) c.unsaved = false;
   g_copy = k;
 }
 
@@ -374,13 +384,17 @@ std::string recovery_notice(const std::string& copy_path) {
          " (open it with: plotkit " + shell_word(copy_path) + ")";
 }
 
-std::vector<std::string> recovery_start_notice(const std::string& program_dir) {
+std::vector<std::string> recovery_start_notice(const std::string& program_dir,
+                                               const std::string& old_dir) {
   std::vector<std::string> lines;
   const std::string dir = program_dir + "/" + RecoveryKeeper::kFolder;
   // A folder nobody can write keeps no copy: better said now than found out
   // after a crash.
-  if (!make_private_folder(dir) || ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-    lines.push_back("plotkit: " + dir + " cannot be written (" + std::strerror(errno) +
+  std::string problem = private_folder_problem(dir);
+  if (problem.empty() && ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    problem = std::strerror(errno);
+  if (!problem.empty())
+    lines.push_back("plotkit: " + dir + " cannot be written (" + problem +
                     "): no copies of unsaved edits can be kept in this run");
   // The first few by name, the rest as a count: a thousand copies must not
   // scroll the shell away.
@@ -391,15 +405,20 @@ std::vector<std::string> recovery_start_notice(const std::string& program_dir) {
     if (shown < paths.size())
       lines.push_back("plotkit: and " + std::to_string(paths.size() - shown) + rest);
   };
-  name_few(kept_recovery_copies(program_dir), recovery_notice,
-           " more copies of unsaved edits in " + dir);
-  const std::string backup_dir = program_dir + "/backup";
-  name_few(
-      kept_backup_copies(program_dir),
-      [](const std::string& path) {
-        return "plotkit: the old content of a map whose save broke off is kept in " + path;
-      },
-      " more copies of maps whose save broke off in " + backup_dir);
+  // Where this version keeps them, then where an earlier one did.
+  std::vector<std::string> dirs{program_dir};
+  if (!old_dir.empty() && old_dir != program_dir) dirs.push_back(old_dir);
+  for (const std::string& from : dirs) {
+    name_few(kept_recovery_copies(from), recovery_notice,
+             " more copies of unsaved edits in " + from + "/" + RecoveryKeeper::kFolder);
+    const std::string backup_dir = from + "/backup";
+    name_few(
+        kept_backup_copies(from),
+        [](const std::string& path) {
+          return "plotkit: the old content of a map whose save broke off is kept in " + path;
+        },
+        " more copies of maps whose save broke off in " + backup_dir);
+  }
   return lines;
 }
 

@@ -2,7 +2,8 @@
 // away loses nothing. The editor hands the machine its sheet as a map file
 // whenever what is unsaved changes; the keeper stands in front of the host,
 // takes each hand-over as the host pumps, and keeps it as an ordinary map
-// file in recovery/ of the program directory:
+// file in recovery/ of the state folder (the program directory where
+// PLOTKIT_HOME puts everything in one):
 //   - 2 s after the last change, and never more than 30 s after a change
 //     while changes go on;
 //   - at once on every signal that would end the program (SIGHUP, SIGTERM,
@@ -120,8 +121,10 @@ inline constexpr size_t kNoticeCopies = 3;
 // What a start says on the normal screen before the editor takes it: a
 // recovery folder that cannot be written, then the copies left behind, the
 // first few by name and the rest as a count and the folder; then the same
-// for the copies in backup/.
-std::vector<std::string> recovery_start_notice(const std::string& program_dir);
+// for the copies in backup/; then both again in `old_dir`, where an
+// earlier version kept them.
+std::vector<std::string> recovery_start_notice(const std::string& program_dir,
+                                               const std::string& old_dir = {});
 // The copies of old map content that broken-off in-place saves left in
 // backup/ (none a running save holds), as host paths.
 std::vector<std::string> kept_backup_copies(const std::string& program_dir);

@@ -19,8 +19,8 @@ class Machine;
 struct SessionOptions {
   bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
   MouseSetting mouse = MouseSetting::Detect;
-  // The program directory, whose recovery/ keeps copies of unsaved edits;
-  // empty keeps none.
+  // The state folder (or the program directory), whose recovery/ keeps
+  // copies of unsaved edits; empty keeps none.
   std::string recovery_home;
   // The clock of those copies. Empty: the real one, with a thread that keeps
   // time while the host sleeps, and a copy written at once on signals.
