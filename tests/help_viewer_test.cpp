@@ -43,13 +43,17 @@ void expect_golden(const std::string& dump, int page) {
   EXPECT_EQ(dump, Rig::read_file(path)) << "page " << page;
 }
 
-TEST(HelpViewer, EveryPageMatchesItsGoldenDumpAndPagingSkipsPage3) {
-  Rig rig;
+// A sheet line full of x shows where a page leaves the window uncovered.
+void start_over_lines_of_x(Rig& rig) {
   rig.start();
-  // A sheet line full of x shows where a page leaves the window uncovered.
   for (int line = 1; line <= 15; ++line) rig.set_sheet_text(line, 0, std::string(80, 'x'));
   rig.click(18, 0);
   rig.click(0, 0);  // scroll down and back: the window now shows the x lines
+}
+
+TEST(HelpViewer, EveryPageMatchesItsGoldenDumpAndPagingSkipsPage3) {
+  Rig rig;
+  start_over_lines_of_x(rig);
   open_help(rig);
   const int forward[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0};
   for (int k = 0; k < static_cast<int>(std::size(forward)); ++k) {
@@ -67,10 +71,7 @@ TEST(HelpViewer, EveryPageMatchesItsGoldenDumpAndPagingSkipsPage3) {
 
 TEST(HelpViewer, PagesAreFramedAndFilledToTheirWidth) {
   Rig rig;
-  rig.start();
-  for (int line = 1; line <= 15; ++line) rig.set_sheet_text(line, 0, std::string(80, 'x'));
-  rig.click(18, 0);
-  rig.click(0, 0);
+  start_over_lines_of_x(rig);
   open_help(rig);
   for (int page : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
     SCOPED_TRACE(page);
@@ -111,6 +112,21 @@ TEST(HelpViewer, TheShortLineOfTheSavePageLeavesTheSheetShowing) {
   EXPECT_EQ(rig.screen_text(13, 74, 6), "りまxx");
   rig.esc();
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::Save);  // still asking
+}
+
+// Turned to from a page whose line 13 is full, forward or back, the save
+// page still leaves columns 74 to 79 of its short line to the sheet.
+TEST(HelpViewer, TheSavePageTurnedToLeavesTheSheetBesideItsShortLine) {
+  Rig rig;
+  start_over_lines_of_x(rig);
+  open_help(rig);
+  for (const auto& [button, from] : {std::pair{Btn::Left, 1}, std::pair{Btn::Right, 4}}) {
+    while (rig.ed().help.page != from) rig.click(9, 40);
+    rig.click(9, 40, button);
+    ASSERT_EQ(rig.ed().help.page, 2);
+    EXPECT_EQ(rig.screen_text(14, 74, 6), "xxxxxx") << "from page " << from;
+    EXPECT_EQ(rig.screen_text(13, 74, 6), "りまxx");
+  }
 }
 
 TEST(HelpViewer, ShowsThePageOfWhatRuns) {

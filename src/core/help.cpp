@@ -13,6 +13,9 @@ namespace {
 
 void show_page(Editor& ed, int page) {
   ed.help.page = page;
+  // The cells a line leaves uncovered show the sheet, not what the page
+  // before left there (the save page's short line follows a full one).
+  refresh_edit_window(ed);
   ed.pc.move_cursor(kWindowFirstRow, 0);
   ed.pc.print_text(help_page_text(page));
 }
