@@ -680,5 +680,36 @@ TEST_F(TerminalRunner, AProgramThatStopsItselfIsResumed) {
   EXPECT_TRUE(std::filesystem::exists(dir / "done"));
 }
 
+// The notice of a terminal too small for the screen is laid out to the
+// terminal's width: the terminal's own wrapping never cuts a number.
+TEST(TooSmallNotice, FitsEveryWidthWithEachSizeOnOneLine) {
+  for (int cols = 12; cols < 80; ++cols) {
+    SCOPED_TRACE(cols);
+    const std::string notice = term::too_small_notice(cols, 24);
+    std::vector<std::string> lines;
+    for (size_t from = 0;;) {
+      const size_t end = notice.find("\r\n", from);
+      lines.push_back(notice.substr(from, end - from));
+      if (end == std::string::npos) break;
+      from = end + 2;
+    }
+    std::string words;
+    bool needed_seen = false, this_seen = false;
+    for (const std::string& line : lines) {
+      EXPECT_LE(static_cast<int>(line.size()), cols) << line;
+      needed_seen |= line.find("80 x 25") != std::string::npos;
+      this_seen |= line.find(std::to_string(cols) + " x 24).") != std::string::npos;
+      words += (words.empty() ? "" : " ") + line;
+    }
+    EXPECT_TRUE(needed_seen && this_seen) << notice;
+    EXPECT_EQ(words, "plotkit needs a terminal of 80 x 25 cells (this one is " +
+                         std::to_string(cols) + " x 24). Make it larger to go on.");
+  }
+  // Wide enough, the two sentences are the two lines.
+  EXPECT_EQ(term::too_small_notice(79, 24),
+            "plotkit needs a terminal of 80 x 25 cells (this one is 79 x 24).\r\n"
+            "Make it larger to go on.");
+}
+
 }  // namespace
 }  // namespace pk::test

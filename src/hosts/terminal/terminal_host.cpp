@@ -20,6 +20,24 @@ int64_t steady_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::string too_small_notice(int cols, int rows) {
+  // A size stays one unit with its "x"; the rest breaks at blanks.
+  const std::string units[] = {"plotkit", "needs", "a", "terminal", "of", "80 x 25", "cells",
+                               "(this", "one", "is",
+                               std::to_string(cols) + " x " + std::to_string(rows) + ").",
+                               "", "Make", "it", "larger", "to", "go", "on."};
+  std::string out, line;
+  for (const std::string& unit : units) {
+    if (unit.empty() || (!line.empty() && static_cast<int>(line.size() + 1 + unit.size()) > cols)) {
+      out += line + "\r\n";
+      line.clear();
+      if (unit.empty()) continue;  // the second sentence starts a line
+    }
+    line += (line.empty() ? "" : " ") + unit;
+  }
+  return out + line;
+}
+
 TerminalHost::TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, UnsureWidth unsure)
     : TerminalHost(tty, std::make_unique<CellOutput>(depth, unsure), kitty_keys) {}
 
@@ -111,10 +129,7 @@ bool TerminalHost::size_ok() {
 void TerminalHost::wait_for_size(Machine& m) {
   int cols = 0, rows = 0;
   tty_.size(&cols, &rows);
-  std::string notice = "\x1b[0m\x1b[H\x1b[2J";
-  notice += "plotkit needs a terminal of 80 x 25 cells (this one is " + std::to_string(cols) +
-            " x " + std::to_string(rows) + ").\r\nMake it larger to go on.";
-  tty_.write_all(notice);
+  tty_.write_all("\x1b[0m\x1b[H\x1b[2J" + too_small_notice(cols, rows));
   output_->invalidate();
   // Reads what is typed and keeps only the releases; false when the
   // terminal is gone.
@@ -137,10 +152,7 @@ void TerminalHost::wait_for_size(Machine& m) {
     tty_.drain_wake();
     if (tty_.take_resized()) {
       tty_.size(&cols, &rows);
-      std::string again = "\x1b[H\x1b[2J";
-      again += "plotkit needs a terminal of 80 x 25 cells (this one is " + std::to_string(cols) +
-               " x " + std::to_string(rows) + ").\r\nMake it larger to go on.";
-      if (!size_ok()) tty_.write_all(again);
+      if (!size_ok()) tty_.write_all("\x1b[H\x1b[2J" + too_small_notice(cols, rows));
     }
   }
   // A resize can end the wait before what was typed during the notice is

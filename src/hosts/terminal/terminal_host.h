@@ -88,6 +88,11 @@ class TerminalHost : public Host {
 
 int64_t steady_ms();
 
+// What a terminal of `cols` × `rows` cells, too small for the screen, shows
+// instead: the words laid out to its width, so that the terminal's own
+// wrapping never cuts a number or a size ("80 x 25") in two.
+std::string too_small_notice(int cols, int rows);
+
 // The rows of the text screen up to the last one that holds anything,
 // without their trailing blanks, each ended by `eol`, as the DOS screen
 // shows them once the program has ended. Each row is laid out by the cells
