@@ -32,12 +32,26 @@ struct TempDir {
   fs::path path;
 };
 
+// The build's type, as its cache names it.
+std::string build_type() {
+  const std::string line =
+      run("grep '^CMAKE_BUILD_TYPE:' " + shell_quote((build_dir() / "CMakeCache.txt").string()));
+  const size_t eq = line.find('=');
+  return eq == std::string::npos ? "" : line.substr(eq + 1, line.find('\n') - eq - 1);
+}
+
 TEST(Install, ManPageRendersAndNamesEveryOptionAndVariable) {
   const std::string page = shell_quote((source_dir() / "man/plotkit.1").string());
   const std::string warnings =
       run("LANG=C.UTF-8 MANWIDTH=80 man --warnings -l " + page + " 2>&1 >/dev/null");
   EXPECT_EQ(warnings, "");
   const std::string text = run("LANG=C.UTF-8 MANWIDTH=80 man -l " + page + " | col -b");
+  // The page in the tree reads right as it is: its version, no placeholder.
+  EXPECT_NE(text.find("plotkit " + run(shell_quote(e2e::plotkit_binary()) + " --version")
+                                       .substr(8, 4)),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find('@'), std::string::npos) << text;
   for (const char* heading : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES"})
     EXPECT_NE(text.find(heading), std::string::npos) << heading;
 
@@ -52,7 +66,8 @@ TEST(Install, ManPageRendersAndNamesEveryOptionAndVariable) {
   for (const auto& o : options) EXPECT_NE(text.find(o), std::string::npos) << o;
   for (const char* name :
        {"PLOTKIT_HOME", "PLOTKIT_DRIVES", "PLOTKIT_PACE", "COLORTERM", "SHELL", "TERMINAL",
-        "plotkit.usr", "plotkit.prt", "recovery/", "Ctrl+Z", "Ctrl+Y"})
+        "plotkit.usr", "plotkit.prt", "recovery/", "Ctrl+Z", "Ctrl+Y", "XDG_DATA_HOME",
+        "XDG_STATE_HOME", "EXIT STATUS", "-h, --help"})
     EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 
@@ -65,6 +80,10 @@ TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
               fs::exists(prefix.path / "share/man/man1/plotkit.1"))
       << out;
   EXPECT_TRUE(fs::exists(prefix.path / "share/doc/plotkit/copyright"));
+  EXPECT_TRUE(fs::exists(prefix.path / "share/doc/plotkit/README.md.gz") ||
+              fs::exists(prefix.path / "share/doc/plotkit/README.md"));
+  // The lintian override is the package's alone.
+  EXPECT_FALSE(fs::exists(prefix.path / "share/lintian")) << out;
   EXPECT_TRUE(fs::exists(prefix.path / "libexec/plotkit/plotkit-window.so")) << out;
   EXPECT_TRUE(fs::exists(prefix.path / "libexec/plotkit/plotkit-picture.so")) << out;
   for (const auto& e : fs::directory_iterator(source_dir() / "data")) {
@@ -88,6 +107,23 @@ TEST(Install, InstallRulesPutProgramAndPageUnderThePrefix) {
             shell_quote((prefix.path / "share/applications/plotkit.desktop").string()) +
             " 2>&1; echo \"EXIT=$?\"");
     EXPECT_EQ(valid, "EXIT=0\n");
+  }
+  // Installed where the desktop looks (its cache made as a package's
+  // trigger makes it), the entry does not become the default application
+  // of every text file.
+  const fs::path apps = prefix.path / "share/applications";
+  if (std::system("command -v xdg-mime >/dev/null && command -v update-desktop-database "
+                  ">/dev/null") != 0) {
+    ADD_FAILURE() << "xdg-mime or update-desktop-database is missing";
+  } else {
+    run("update-desktop-database " + shell_quote(apps.string()) + " 2>&1");
+    const std::string empty = shell_quote((prefix.path / "empty").string());
+    const std::string text_default = run(
+        "env -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION -u GNOME_DESKTOP_SESSION_ID "
+        "-u DESKTOP_SESSION HOME=" + empty + " XDG_CONFIG_HOME=" + empty +
+        " XDG_CONFIG_DIRS=" + empty + " XDG_DATA_HOME=" + empty + " XDG_DATA_DIRS=" +
+        shell_quote((prefix.path / "share").string()) + " xdg-mime query default text/plain");
+    EXPECT_EQ(text_default.find("plotkit"), std::string::npos) << text_default;
   }
   EXPECT_EQ(run(shell_quote((prefix.path / "bin/plotkit").string()) + " --version"),
             "plotkit 1.00\n");
@@ -130,16 +166,25 @@ TEST(Install, DebianPackageUnpacksAndItsProgramRuns) {
         0);
   EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/plotkit.1.gz"));
   EXPECT_TRUE(fs::exists(root / "usr/share/doc/plotkit/changelog.gz"));
+  EXPECT_TRUE(fs::exists(root / "usr/share/doc/plotkit/README.md.gz"));
+  EXPECT_TRUE(fs::exists(root / "usr/share/lintian/overrides/plotkit-window"));
   EXPECT_TRUE(fs::exists(root / "usr/libexec/plotkit/plotkit-window.so"));
   EXPECT_NE(run("zcat " + shell_quote((root / "usr/share/man/man1/plotkit.1.gz").string()))
                 .find("\"plotkit 1.00\""),
             std::string::npos);
   if (std::system("command -v lintian >/dev/null") == 0) {
+    // Optimised builds are hardened as the distribution builds its own.
+    const bool hardened = build_type() == "Release" || build_type() == "RelWithDebInfo";
     for (const fs::path& p : {deb, window_deb}) {
-      const std::string said = run("lintian " + shell_quote(p.string()) + " 2>&1");
+      const std::string said = run("lintian -I " + shell_quote(p.string()) + " 2>&1");
       EXPECT_EQ(said.find("\nE: "), std::string::npos) << said;
       EXPECT_EQ(said.rfind("E: ", 0), std::string::npos) << said;
       EXPECT_EQ(said.find("W: "), std::string::npos) << said;
+      if (hardened) {
+        EXPECT_EQ(said.find("hardening-no-bindnow"), std::string::npos) << said;
+        EXPECT_EQ(said.find("hardening-no-fortify-functions"), std::string::npos) << said;
+        EXPECT_EQ(said.find("hardening-no-relro"), std::string::npos) << said;
+      }
     }
   }
   EXPECT_EQ(run(shell_quote((root / "usr/bin/plotkit").string()) + " --version"), "plotkit 1.00\n");
@@ -154,6 +199,23 @@ TEST(Install, DebianPackageUnpacksAndItsProgramRuns) {
                 shell_quote((root / "usr/share/man/man1/plotkit.1.gz").string()) + " | col -b")
                 .find("--export-utf8"),
             std::string::npos);
+}
+
+// The install lines need only the packages of scripts/debian-packages.txt:
+// where GoogleTest is missing the build leaves the test suite out.
+TEST(Install, ABuildWithoutGoogleTestConfiguresWithoutTheSuite) {
+  TempDir build;
+  const std::string said =
+      run("cmake -S " + shell_quote(source_dir().string()) + " -B " +
+          shell_quote(build.path.string()) +
+          " -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON 2>&1; "
+          "echo \"EXIT=$?\"");
+  EXPECT_NE(said.find("EXIT=0"), std::string::npos) << said;
+  EXPECT_NE(run("grep '^PLOTKIT_TESTS:' " + shell_quote((build.path / "CMakeCache.txt").string()))
+                .find("=OFF"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(build.path / "tests"));
+  EXPECT_TRUE(fs::exists(build.path / "build.ninja"));
 }
 
 // The window host is a module of its own: a program without it still runs
