@@ -151,6 +151,66 @@ TEST_F(DragPace, PointDrawingAtRestDrawsEveryPass) {
   rig.release();
 }
 
+// Motion first: a move after the hand rested is read and drawn by the pass
+// it ends, however far into a pause it comes; the rest of that pause is
+// waited after, so a stream of moves still gets a pass a pause.
+TEST_F(DragPace, AMoveAfterRestIsDrawnAtOnceAndAStreamKeepsThePace) {
+  struct Case {
+    const char* what;
+    std::function<void(Rig&)> begin;
+    std::function<bool(Rig&, Cell)> shows;  // the move to `at` is on the screen
+    int pass_ms;
+  };
+  const Case cases[] = {
+      {"house preview",
+       [](Rig& r) {
+         pick(r, MenuItem::SmallHouse);
+         r.press_at(5, 10);
+       },
+       [](Rig& r, Cell at) { return r.screen_text(at.row, at.col, 5) == "+---+"; }, 36},
+      {"point drawing",
+       [](Rig& r) {
+         open_sub_menu(r);
+         choose_entry(r, 4);  // '#'
+         r.press_at(5, 10);
+       },
+       [](Rig& r, Cell at) { return r.sheet_text(at.row - 1, at.col, 1) == "#"; }, 13},
+  };
+  for (const Case& c : cases) {
+    for (const int into_ms : {1, 7, 20, 30}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(into_ms) + " ms into the pause");
+      Rig r;
+      r.start();
+      fill_sheet(r, 1, 57);
+      c.begin(r);
+      r.wait_ms(200);  // at rest
+      const int64_t moved_at = r.now_ms() + into_ms % c.pass_ms;
+      const Cell to{8, 30};
+      int64_t shown_at = -1;
+      r.host().on_text_shown([&](const Machine&) {
+        if (shown_at < 0 && c.shows(r, to)) shown_at = r.now_ms();
+      });
+      r.host().schedule({ScriptEvent::Move, moved_at, cell_x(to.col), cell_y(to.row)});
+      r.wait_ms(100);
+      r.host().on_text_shown(nullptr);
+      ASSERT_GE(shown_at, moved_at);
+      EXPECT_LE(shown_at, moved_at + 1) << "drawn " << shown_at - moved_at << " ms late";
+
+      // A move every 4 ms for 720 ms: a pass a pause, as at rest.
+      const uint64_t before = r.host().pauses();
+      const int64_t from = r.now_ms();
+      for (int i = 0; i < 180; ++i) {
+        const Cell at{i % 2 ? 8 : 9, 30 + i % 40};
+        r.host().schedule({ScriptEvent::Move, from + 4 * i, cell_x(at.col), cell_y(at.row)});
+      }
+      r.wait_ms(0);
+      const double passes = static_cast<double>(r.host().pauses() - before);
+      EXPECT_NEAR(passes, static_cast<double>(r.now_ms() - from) / c.pass_ms, 1.5);
+      r.release();
+    }
+  }
+}
+
 // Sheet lines 3 to 14, columns 8 to 47, after the two strokes below: a
 // house at every cell of the way, each later one over the one before, and
 // a character in every cell of the drawn way.

@@ -17,6 +17,13 @@ class Host {
   virtual void present(Machine& m) = 0;
   // Lets `ms` milliseconds pass (virtual or real).
   virtual void wait(Machine& m, int ms) = 0;
+  // Lets up to `ms` milliseconds pass but ends as soon as the pointer has
+  // moved, and says how long it waited: the pass that follows a move reads
+  // it and draws at once. A host that cannot tell waits the whole time.
+  virtual int wait_unless_moved(Machine& m, int ms) {
+    wait(m, ms);
+    return ms;
+  }
 };
 
 }  // namespace pk

@@ -309,6 +309,12 @@ class Machine {
   void host_set_programs_available(bool available) { programs_available = available; }
   bool can_run_programs() const { return programs_available; }
   bool input_pending() const;
+  // A move that arrived since the last read takes the pointer somewhere
+  // else (within its limits): a pause ends for it.
+  bool pointer_move_pending() const;
+  // Whether a move to (x_px, y_px) after what has arrived would take the
+  // pointer somewhere else.
+  bool would_move_pointer(int x_px, int y_px) const;
   // The desktop asks the program to end (the window's close button): a
   // message kept until the editor takes it at one of its waits, never a
   // click. It is queued behind the clicks that came before it, which are
@@ -349,6 +355,11 @@ class Machine {
   bool palette_available = true;
   bool programs_available = true;
   int pace_percent = 100;
+  // Motion first, pace after: what a pause cut short by a move still owes,
+  // waited at the start of the next pause, so the passes of a loop keep
+  // their pace however the hand moves.
+  int pace_owed_ms = 0;
+  bool poll_owed = false;  // the poll after a cut pause waits its time in the next pause
   int pending_lead = -1;  // a lead byte whose trail byte has not been printed yet
   bool reading_line = false;  // read_line is waiting: a paste types its first line
   bool close_request = false;

@@ -218,6 +218,10 @@ void RecoveryKeeper::wait(Machine& m, int ms) {
   if (inner_) inner_->wait(m, ms);
 }
 
+int RecoveryKeeper::wait_unless_moved(Machine& m, int ms) {
+  return inner_ ? inner_->wait_unless_moved(m, ms) : ms;
+}
+
 std::string RecoveryKeeper::name_for(const std::string& map_name) const {
   return base_of(map_name) + "-" + stamp_;
 }

@@ -50,6 +50,7 @@ class RecoveryKeeper : public Host {
   void pump(Machine& m, bool wants_input) override;
   void present(Machine& m) override;
   void wait(Machine& m, int ms) override;
+  int wait_unless_moved(Machine& m, int ms) override;
 
   // Writes the copy if one is due.
   void tick();

@@ -171,6 +171,7 @@ void HeadlessHost::present(Machine& m) {
   if (!same) {
     shown.codes = m.text.codes;
     shown.attrs = m.text.attrs;
+    if (on_show) on_show(m);
   }
   shown_any = true;
   const bool text_marked = m.text.generation != last_text_gen;
@@ -184,7 +185,27 @@ void HeadlessHost::present(Machine& m) {
 void HeadlessHost::wait(Machine&, int ms) {
   std::lock_guard lock(mu);
   clock_ms += ms;
-  if (ms > 1) ++pause_count;
+}
+
+// The clock goes on to the first move in the script that takes the
+// pointer somewhere else, if it comes within the pause.
+int HeadlessHost::wait_unless_moved(Machine& m, int ms) {
+  std::lock_guard lock(mu);
+  ++pause_count;
+  int waited = ms;
+  if (m.pointer_move_pending()) {
+    waited = 0;
+  } else {
+    for (const ScriptEvent& e : script) {
+      if (e.at_ms > clock_ms + ms) break;
+      if (e.kind == ScriptEvent::Move && m.would_move_pointer(e.x_px, e.y_px)) {
+        waited = static_cast<int>(std::max<int64_t>(0, e.at_ms - clock_ms));
+        break;
+      }
+    }
+  }
+  clock_ms += waited;
+  return waited;
 }
 
 }  // namespace pk

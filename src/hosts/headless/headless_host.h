@@ -57,15 +57,20 @@ class HeadlessHost : public Host {
   int exit_code() const { return code; }
   const std::string& failure() const { return error; }
   uint64_t frames_presented() const { return frames; }
+  // Called on the editor's thread whenever a present shows a text screen
+  // that differs from the last one shown: when the user would see it.
+  void on_text_shown(std::function<void(const Machine&)> seen) { on_show = std::move(seen); }
   // The first text cell that changed without the screen being marked
   // changed (a real host would never show it), or empty.
   const std::string& unmarked_change() const { return unmarked; }
+  // The editor's pauses so far (not the reads, nor what a pause owed).
   uint64_t pauses() const { return pause_count; }
 
   // ---- machine side ----
   void pump(Machine& m, bool wants_input) override;
   void present(Machine& m) override;
   void wait(Machine& m, int ms) override;
+  int wait_unless_moved(Machine& m, int ms) override;
 
  private:
   struct Delivered {
@@ -92,6 +97,7 @@ class HeadlessHost : public Host {
   TextScreen shown;  // the text screen as last presented
   bool shown_any = false;
   std::string unmarked;
+  std::function<void(const Machine&)> on_show;
   IdleWatch idle;
   int empty_reads = 0;  // reads in a row past the end of the script
 };

@@ -174,11 +174,15 @@ void TerminalHost::draw(Machine& m) {
     transcoder_->convert(out_, converted_);
     out_.swap(converted_);
   }
-  if (!out_.empty()) tty_.write_all(out_);  // one write per frame
+  // One write per frame. A redraw that changed nothing sends nothing and
+  // is no frame: the next change after it still goes out at once.
+  if (!out_.empty()) {
+    tty_.write_all(out_);
+    last_frame_ms_ = steady_ms();
+  }
   text_gen_ = m.text.generation;
   graphics_gen_ = m.graphics.generation;
   cursor_ = FramePainter::cursor(m);
-  last_frame_ms_ = steady_ms();
   frame_pending_ = false;
   repaint_ = false;
 }
@@ -223,10 +227,13 @@ void TerminalHost::present(Machine& m) {
   if (frame_due()) draw(m);
 }
 
-bool TerminalHost::frame_due() const {
-  const int64_t now = steady_ms();
-  return asked_for_input_ ? now - last_frame_ms_ >= kFrameMs : now - held_since_ms_ >= kFrameMs;
+// Frames go out on the leading edge: a change after a quiet frame interval
+// is drawn at once, and only changes that come faster wait for their slot.
+int64_t TerminalHost::frame_slot_ms() const {
+  return (asked_for_input_ ? last_frame_ms_ : held_since_ms_) + kFrameMs;
 }
+
+bool TerminalHost::frame_due() const { return steady_ms() >= frame_slot_ms(); }
 
 bool TerminalHost::idle(const Machine& m) const { return idle_.waiting(m, sink_.keys_held()); }
 
@@ -260,9 +267,41 @@ void TerminalHost::wait(Machine& m, int ms) {
   // answered yet, and the screen goes out as soon as it is drawn.
   if (ms > 1 || (ms == 1 && asked_for_input_)) {
     if (frame_pending_ && !asked_for_input_) draw(m);  // a pause shows what it pauses on
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    pace(m, ms, false);
   }
   if (frame_pending_ && frame_due()) draw(m);
+}
+
+int TerminalHost::wait_unless_moved(Machine& m, int ms) {
+  if (idle(m) || ms <= 1 || !asked_for_input_) {
+    wait(m, ms);
+    return ms;
+  }
+  return pace(m, ms, true);
+}
+
+// Lets `ms` pass, drawing a frame held back by the rate as soon as its slot
+// comes rather than at the end of the pause; with `until_moved` it reads
+// the terminal meanwhile and ends once the pointer has moved. Gives the
+// time that passed.
+int TerminalHost::pace(Machine& m, int ms, bool until_moved) {
+  const int64_t start = steady_ms(), end = start + ms;
+  for (;;) {
+    if (frame_pending_ && frame_due()) draw(m);
+    const int64_t now = steady_ms();
+    if (until_moved && m.pointer_move_pending()) return static_cast<int>(now - start);
+    if (now >= end) return ms;
+    const int64_t until = frame_pending_ ? std::min(end, frame_slot_ms()) : end;
+    pollfd p[2] = {{tty_.wake_fd(), POLLIN, 0}, {tty_.in_fd(), POLLIN, 0}};
+    const int ready = ::poll(p, until_moved ? 2 : 1, static_cast<int>(std::max<int64_t>(0, until - now)));
+    if (ready > 0) {
+      if (until_moved) {
+        pump(m, false);
+      } else {
+        handle_signals();
+      }
+    }
+  }
 }
 
 }  // namespace pk::term

@@ -36,6 +36,7 @@ class TerminalHost : public Host {
   void pump(Machine& m, bool wants_input) override;
   void present(Machine& m) override;
   void wait(Machine& m, int ms) override;
+  int wait_unless_moved(Machine& m, int ms) override;
 
   // Input that arrived before the host started (during the terminal queries).
   void deliver(Machine& m, const std::vector<TermInput>& events);
@@ -65,6 +66,8 @@ class TerminalHost : public Host {
   void send_clipboard(Machine& m);
   void block_for_input(Machine& m, int timeout_ms);
   bool frame_due() const;
+  int64_t frame_slot_ms() const;
+  int pace(Machine& m, int ms, bool until_moved);
 
   TtySession& tty_;
   InputDecoder decoder_;
@@ -78,7 +81,7 @@ class TerminalHost : public Host {
   IdleWatch idle_;
   bool frame_pending_ = false;
   bool asked_for_input_ = false;  // frames are paced from the editor's first read of input on
-  int64_t last_frame_ms_ = -kFrameMs;
+  int64_t last_frame_ms_ = -kFrameMs;  // when the last frame that sent anything went out
   int64_t held_since_ms_ = 0;  // when the frame now pending was first held
   uint64_t text_gen_ = ~0ull, graphics_gen_ = ~0ull;
   uint64_t clipboard_gen_ = 0;  // the machine's clipboard generation last sent

@@ -191,15 +191,18 @@ void WindowHost::draw(Machine& m) {
   show_title(m);
   show_icon(m);
   const PixelRect changed = compositor_.compose(m, blink_shown_at(steady_ms() - start_ms_));
+  // A draw that changed nothing is no frame: the next change after it
+  // still shows at once.
   if (full_draw_due_) {
     draw_all();
+    last_frame_ms_ = steady_ms();
   } else if (!changed.empty()) {
     // Only the cells that changed: a blink is one cell's square of pixels.
     const PixelRect out = canvas_.draw(surface_, compositor_.image(), changed, fit_);
     const SDL_Rect rect{out.x, out.y, out.w, out.h};
     if (!out.empty() && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) refit();
+    last_frame_ms_ = steady_ms();
   }
-  last_frame_ms_ = steady_ms();
   frame_pending_ = false;
 }
 
@@ -218,9 +221,38 @@ void WindowHost::present(Machine& m) {
 
 bool WindowHost::idle(const Machine& m) const { return idle_.waiting(m, left_ || right_); }
 
+// Lets `ms` pass, drawing a frame held back by the rate as soon as its slot
+// comes rather than at the end of the pause; with `until_moved` it takes
+// the window's events meanwhile and ends once the pointer has moved.
+// Gives the time that passed.
+int WindowHost::pace(Machine& m, int ms, bool until_moved) {
+  const int64_t start = steady_ms(), end = start + ms;
+  for (;;) {
+    if (frame_pending_ && steady_ms() - last_frame_ms_ >= kFrameMs) draw(m);
+    const int64_t now = steady_ms();
+    if (until_moved && m.pointer_move_pending()) return static_cast<int>(now - start);
+    if (now >= end) return ms;
+    const int64_t until = frame_pending_ ? std::min(end, last_frame_ms_ + kFrameMs) : end;
+    const int timeout = static_cast<int>(std::max<int64_t>(0, until - now));
+    if (!until_moved) {
+      SDL_Delay(static_cast<Uint32>(timeout));
+    } else if (SDL_WaitEventTimeout(nullptr, timeout)) {
+      pump(m, false);
+    }
+  }
+}
+
+int WindowHost::wait_unless_moved(Machine& m, int ms) {
+  if (idle(m) || ms <= 1) {
+    wait(m, ms);
+    return ms;
+  }
+  return pace(m, ms, true);
+}
+
 void WindowHost::wait(Machine& m, int ms) {
   if (!idle(m)) {
-    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+    if (ms > 0) pace(m, ms, false);
     if (frame_pending_ && steady_ms() - last_frame_ms_ >= kFrameMs) draw(m);
     return;
   }

@@ -33,6 +33,7 @@ class WindowHost : public Host {
   void pump(Machine& m, bool wants_input) override;
   void present(Machine& m) override;
   void wait(Machine& m, int ms) override;
+  int wait_unless_moved(Machine& m, int ms) override;
 
   // Events that came while a program ran are dropped, and the window drawn again.
   void after_program(Machine& m);
@@ -54,6 +55,7 @@ class WindowHost : public Host {
   void show_title(const Machine& m);
   void show_icon(const Machine& m);
   bool idle(const Machine& m) const;
+  int pace(Machine& m, int ms, bool until_moved);
   void paste_clipboard(Machine& m);
   void step_scale(int steps);
   void refit();
@@ -68,7 +70,7 @@ class WindowHost : public Host {
   bool left_ = false, right_ = false;  // buttons as the window saw them
   bool full_draw_due_ = true;
   bool frame_pending_ = false;
-  int64_t last_frame_ms_ = -kFrameMs;
+  int64_t last_frame_ms_ = -kFrameMs;  // when the last frame that showed anything went out
   IdleWatch idle_;
   bool got_input_ = false;
   uint64_t clipboard_gen_ = 0;     // the machine's clipboard generation last set
