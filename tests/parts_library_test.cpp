@@ -10,77 +10,37 @@
 #include <string>
 #include <vector>
 
-#include "cut_support.h"
 #include "files/parts_record.h"
+#include "parts_support.h"
+#include "text_file_support.h"
 
 namespace pk::test {
 namespace {
 
 constexpr int kRecord = kPartRecordBytes;
 
-// The menu's commands on row 18 and the browsing labels on row 24.
-const Cell kCall{18, 40}, kAdd{18, 50}, kDelete{18, 60};
-const Cell kChoose{24, 15}, kNext{24, 30};
+struct RigHolder {
+  Rig rig;
+};
 
-class PartsLibraryTest : public ::testing::Test {
+class PartsLibraryTest : public ::testing::Test, protected RigHolder, protected PartsMenu {
  protected:
+  PartsLibraryTest() : PartsMenu{RigHolder::rig} {}
   void SetUp() override {
     rig.start();
     fill_pattern(rig);
   }
-  std::string parts_file() const { return rig.program_dir() + "/plotkit.prt"; }
-  std::string parts() const { return Rig::read_file(parts_file()); }
-  // The plain files in the program directory: no temporary file stays.
+  // The plain files in the program directory but the library's lock file,
+  // which stays for the next change: no temporary file stays.
   std::vector<std::string> program_files() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(rig.program_dir()))
-      if (e.is_regular_file()) names.push_back(e.path().filename().string());
+      if (e.is_regular_file() && e.path().filename() != "plotkit.lck")
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  // A right click on サブメニュー opens the half-width palette editor; a
-  // click on its label ユーザーパーツ機能 on row 24 opens the menu.
-  void open_menu(int col = 15) {
-    if (!in_palette_editor()) rig.click(22, 46, Btn::Right);
-    rig.click(24, col);
-  }
-  bool in_palette_editor() const { return rig.screen_text(18, 6, 4) == "半角"; }
-  bool menu_open() const { return rig.screen_text(18, 39, 6) == "呼出し"; }
-  // The menu closes back into the palette editor; a second right click
-  // ends the editor as well.
-  void close_menu() { rig.click(10, 10, Btn::Right); }
-  void leave_palette_editor() { rig.click(10, 10, Btn::Right); }
-  void click(Cell c, Btn b = Btn::Left) { rig.click(c.row, c.col, b); }
-
-  // 登録 of the rectangle between two screen cells of the edit window.
-  void add(Cell from, Cell to) {
-    click(kAdd);
-    click(from);
-    click(to);
-  }
-  // Row 24 from column 12, without its trailing blanks.
-  std::string message() const {
-    std::string s = rig.screen_text(24, 12, 66);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  }
-
-  Rig rig;
 };
-
-// A record as 登録 writes it for the block at (line, col), width x height.
-std::string record_of(int line, int col, int width, int height, uint16_t row_skip = 0) {
-  PasteBuffer pb;
-  pb.width = static_cast<uint16_t>(width);
-  pb.height = static_cast<uint16_t>(height);
-  pb.row_skip = row_skip;
-  for (int r = 0; r < height; ++r)
-    for (int c = 0; c < width; ++c)
-      pb.cells[static_cast<size_t>(r * width + c)] = pattern_code(line + r, col + c);
-  const PartImage image = part_image(pb);
-  return std::string(image.begin(), image.end());
-}
 
 // A record of a block of one code.
 std::string record_filled(int width, int height, TextCode code) {
@@ -244,12 +204,18 @@ TEST_F(PartsLibraryTest, DeleteKeepsTheOtherRecordsInOrder) {
   expect_window_shows_sheet(rig);
 }
 
-TEST_F(PartsLibraryTest, DeletingTheOnlyPartRemovesTheFile) {
-  Rig::write_file(parts_file(), record_of(1, 0, 3, 2));
+// The last part goes as every other change goes, through the writer: the
+// library stays, empty, with its mode (a read-only one is refused, see
+// the writers' table), and holds no part to call or delete.
+TEST_F(PartsLibraryTest, DeletingTheOnlyPartLeavesAnEmptyLibrary) {
+  put_file(parts_file(), record_of(1, 0, 3, 2), 0640);
   open_menu();
   click(kDelete);
   click(kChoose);
-  EXPECT_FALSE(Rig::file_exists(parts_file()));
+  EXPECT_EQ(message(), "");
+  ASSERT_TRUE(Rig::file_exists(parts_file()));
+  EXPECT_EQ(parts(), "");
+  EXPECT_EQ(facts(parts_file()).mode, 0640u);
   for (Cell command : {kCall, kDelete}) {
     click(command);
     EXPECT_EQ(message(), "ユーザーパーツファイルが存在しません．　マウスをクリックして下さい");
@@ -357,7 +323,7 @@ TEST_F(PartsLibraryTest, FailuresLeaveTheOldFileIntact) {
       {"add: write-protected", DosOp::Create, kCriticalWriteProtected, -1, kAdd, &two, access},
       {"delete: short write", DosOp::Write, kCriticalGeneral, 1000, kDelete, &two, access},
       {"delete: rename fails", DosOp::Rename, kCriticalGeneral, -1, kDelete, &two, access},
-      {"delete the last: not removed", DosOp::Delete, kDosAccessDenied, -1, kDelete, &one, access},
+      {"delete the last: rename fails", DosOp::Rename, kCriticalGeneral, -1, kDelete, &one, access},
       {"call: parts file not opened", DosOp::Open, kCriticalGeneral, -1, kCall, &two,
        "ユーザーパーツファイルが存在しません．　マウスをクリックして下さい"},
   };

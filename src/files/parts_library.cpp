@@ -9,14 +9,14 @@
 // writes in place behind a copy it puts back on failure), so a full disk
 // or a failed write leaves the old file byte for byte. Bytes after the
 // last whole record are not carried into the new file, so a part added
-// behind them is read where it stands.
+// behind them is read where it stands. Each change is made under a lock
+// that every editor takes, on the file as it stands then (parts_file.cpp).
 #include "files/parts_library.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/close_request.h"
 #include "core/console_text.h"
@@ -28,6 +28,7 @@
 #include "core/waits.h"
 #include "files/clipboard.h"
 #include "files/disk_error.h"
+#include "files/parts_file.h"
 #include "files/parts_record.h"
 
 namespace pk {
@@ -44,6 +45,8 @@ constexpr std::string_view kMsgNoRoom =
     "処理に必要なディスク容量が足りません．　マウスをクリックして下さい";
 constexpr std::string_view kMsgDriveFault =
     "パーツファイルのドライブ異常です．　再試行：左クリック　中断：右クリック";
+
+constexpr int kLockWaits = 100;
 
 // The free space a copy of `size_bytes` needs: whole allocation units and
 // one more, as the drive hands them out.
@@ -74,30 +77,14 @@ uint64_t free_bytes(Editor& ed) {
   return bytes;
 }
 
-// The whole records of a parts file, read from its start; a read that
-// brings fewer bytes ends them.
-std::vector<PartImage> read_records(DosFiles& dos, int handle) {
-  std::vector<PartImage> records;
-  if (dos.seek(handle, 0, 0, nullptr) != 0) return records;
-  for (;;) {
-    PartImage image;
-    int got = 0;
-    if (dos.read(handle, image.data(), kPartRecordBytes, &got) != 0 || got != kPartRecordBytes)
-      return records;
-    records.push_back(image);
-  }
-}
-
-// The parts file made anew from `records` through the one safe writer;
-// with no records left it is deleted. The error word of the write, else 0.
-int write_parts_file(Editor& ed, const std::vector<PartImage>& records) {
-  DosFiles& dos = ed.pc.dos();
-  if (records.empty()) return dos.remove(ed.startup.parts_path);
-  std::string bytes;
-  bytes.reserve(records.size() * kPartRecordBytes);
-  for (const PartImage& image : records)
-    bytes.append(reinterpret_cast<const char*>(image.data()), image.size());
-  return dos.save_file(ed.startup.parts_path, bytes);
+// While another editor changes the library, this one waits a moment, a
+// few seconds at most: each holds the lock only for one write.
+LockWait lock_wait(Editor& ed) {
+  return [&ed, waits = 0]() mutable {
+    if (++waits > kLockWaits) return false;
+    ed.pc.pause_short();
+    return true;
+  };
 }
 
 // What the user is told when the parts file could not be written.
@@ -141,7 +128,6 @@ class PartsReader {
     }
     return false;
   }
-  std::vector<PartImage> records() { return read_records(dos_, handle_); }
 
  private:
   DosFiles& dos_;
@@ -205,8 +191,9 @@ class CommandLabel {
   std::string label_;
 };
 
-// Creates and removes the probe file in the root of the program's drive;
-// false when the user gives up after a failure.
+// Makes and removes a probe file in the root of the program's drive (one
+// of its own name, never a file of the probe's name); false when the user
+// gives up after a failure.
 bool check_parts_drive(Editor& ed) {
   const std::string& parts = ed.startup.parts_path;
   std::string probe = "a:\\plotkit.tmp";
@@ -214,13 +201,8 @@ bool check_parts_drive(Editor& ed) {
   DosFiles& dos = ed.pc.dos();
   for (;;) {
     ed.files.disk_error = 0;
-    int handle = -1;
-    ed.files.disk_error = dos.create(probe, &handle);
-    if (ed.files.disk_error == 0) {
-      dos.close(handle);
-      dos.remove(probe);
-      return true;
-    }
+    ed.files.disk_error = dos.probe(probe);
+    if (ed.files.disk_error == 0) return true;
     print_at(ed, kMessageRow, 4, kMsgDriveFault);
     if (wait_answer(ed) == Answer::Right) {
       wait_release(ed);
@@ -276,14 +258,13 @@ bool choose_range(Editor& ed, CellPos* start, CellPos* end) {
 }
 
 // Shows the parts of the file one by one, after the last the first again,
-// until one is chosen or the browsing cancelled; the buffer then holds the
-// part on show and *number its record number. Empty when the file holds
-// no whole record.
-Browse browse_parts(Editor& ed, PartsReader& file, int* number) {
-  PartImage image;
+// until one is chosen or the browsing cancelled; the buffer and *image then
+// hold the part on show and *number its record number. Empty when the file
+// holds no whole record.
+Browse browse_parts(Editor& ed, PartsReader& file, PartImage* image, int* number) {
   for (;;) {
-    if (!file.next(&image, number)) return Browse::Empty;
-    load_part_image(ed.paste, image);
+    if (!file.next(image, number)) return Browse::Empty;
+    load_part_image(ed.paste, *image);
     show_part(ed);
     const Browse b = browse_choice(ed);
     if (b != Browse::Next) return b;
@@ -304,8 +285,9 @@ void call_user_part(Editor& ed) {
   {
     PartsReader file(ed);
     const PartImage saved = part_image(ed.paste);
+    PartImage shown;
     int number = 0;
-    const Browse b = file.open() ? browse_parts(ed, file, &number) : Browse::Empty;
+    const Browse b = file.open() ? browse_parts(ed, file, &shown, &number) : Browse::Empty;
     if (b == Browse::Empty) show_parts_message(ed, kMsgNoPartsFile);
     if (b == Browse::Chosen) {
       copy_block_to_clipboard(ed);
@@ -327,13 +309,8 @@ void add_user_part(Editor& ed) {
   if (choose_range(ed, &s, &e)) {
     ed.paste.capture_mode = CaptureMode::Copy;
     capture_range(ed, s, e);
-    std::vector<PartImage> records;
-    {
-      PartsReader file(ed);
-      if (file.open()) records = file.records();
-    }
-    records.push_back(part_image(ed.paste));
-    ed.files.disk_error = write_parts_file(ed, records);
+    ed.files.disk_error = PartsFile(ed.pc.dos(), ed.startup.parts_path)
+                              .add(part_image(ed.paste), lock_wait(ed));
     if (ed.files.disk_error) show_parts_message(ed, write_failure_message(ed.files.disk_error));
   }
   ed.pc.set_pointer_y_range(0, 399);
@@ -342,7 +319,8 @@ void add_user_part(Editor& ed) {
 void delete_user_part(Editor& ed) {
   CommandLabel label(ed, kDeleteCol, "削除");
   print_at(ed, kMessageRow, kLabelCol, "パーツ削除　　　次パーツ");
-  std::vector<PartImage> kept;
+  PartImage shown;
+  int number = 0;
   bool remove = false;
   {
     PartsReader file(ed);
@@ -360,18 +338,16 @@ void delete_user_part(Editor& ed) {
       return;
     }
     const PartImage saved = part_image(ed.paste);
-    int number = 0;
-    const Browse b = browse_parts(ed, file, &number);
+    const Browse b = browse_parts(ed, file, &shown, &number);
     if (b == Browse::Empty) show_parts_message(ed, kMsgNoPartsFile);
-    if (b == Browse::Chosen) {
-      kept = file.records();
-      kept.erase(kept.begin() + (number - 1));
-      remove = true;
-    }
+    remove = b == Browse::Chosen;
     load_part_image(ed.paste, saved);
   }
+  // The library as it stands now loses the part on show, whatever another
+  // editor changed in it while it was shown here.
   if (remove) {
-    ed.files.disk_error = write_parts_file(ed, kept);
+    ed.files.disk_error =
+        PartsFile(ed.pc.dos(), ed.startup.parts_path).remove(shown, number, lock_wait(ed));
     if (ed.files.disk_error) show_parts_message(ed, write_failure_message(ed.files.disk_error));
   }
   refresh_edit_window(ed);
