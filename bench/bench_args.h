@@ -1,5 +1,6 @@
-// The command line of a benchmark that also measures idle CPU: takes out
-// --idle-seconds=N and leaves the rest for Google Benchmark.
+// The command line of a benchmark: scripts/bench passes its options to
+// every one, so each takes what is its own and lets the rest go by. Takes
+// out --idle-seconds=N and leaves Google Benchmark its own options.
 #pragma once
 
 #include <cstdlib>
@@ -18,7 +19,7 @@ inline BenchArgs take_bench_args(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--idle-seconds=", 15) == 0) {
       a.idle_seconds = std::atoi(argv[i] + 15);
-    } else {
+    } else if (i == 0 || std::strncmp(argv[i], "--benchmark_", 12) == 0) {
       a.rest.push_back(argv[i]);
     }
   }
@@ -26,3 +27,14 @@ inline BenchArgs take_bench_args(int argc, char** argv) {
 }
 
 }  // namespace pk::bench
+
+// BENCHMARK_MAIN() for a benchmark run among the others by scripts/bench.
+#define PK_BENCHMARK_MAIN()                                             \
+  int main(int argc, char** argv) {                                     \
+    pk::bench::BenchArgs args = pk::bench::take_bench_args(argc, argv); \
+    int bench_argc = static_cast<int>(args.rest.size());                \
+    benchmark::Initialize(&bench_argc, args.rest.data());               \
+    benchmark::RunSpecifiedBenchmarks();                                \
+    benchmark::Shutdown();                                              \
+    return 0;                                                           \
+  }

@@ -1,7 +1,8 @@
-// The compositor against a plain copy of the 640 x 400 frame, in one run: a
-// full compose of the start-up screen with a map and the ruled grid, and a
-// one-cell change (goals: a full compose at most 4 x the copy, a one-cell
-// change at most 1 % of a full compose). Then the idle CPU of the real
+// The compositor as the hand feels it, in one run: a full compose of the
+// start-up screen with a map and the ruled grid, drawn into a window
+// surface at scale 4 (2560 x 1600), against a frame at 60 Hz (goal: within
+// one frame, 16.7 ms), and a one-cell change against a full compose (goal:
+// at most 1 %). Then the idle CPU of the real
 // plotkit --window on an Xvfb of its own over 10 s (--idle-seconds=N, 0 to
 // skip): at the start screen, and in a line input on the sheet whose cursor
 // blinks, so the window draws about twice a second, at the first size and
@@ -9,6 +10,7 @@
 // window again through a renderer it was 0.7 % and 1.6 % here). The X
 // server's share is shown beside it: what the window hands it to draw.
 // Each case runs five times; the ratios use the fastest CPU time.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -29,6 +31,7 @@
 #include "core/startup.h"
 #include "e2e/x_session.h"
 #include "hosts/common/compositor.h"
+#include "hosts/window/window_canvas.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/sjis.h"
 
@@ -53,13 +56,25 @@ void make_screen(pk::Machine& m) {
   }
 }
 
-void bm_copy(benchmark::State& state) {
-  std::vector<uint32_t> from(640 * 400, 0x123456), to(640 * 400);
+// A whole window's worth: every cell composed again and scaled into a
+// surface of the largest common window.
+void bm_full_compose_scale_4(benchmark::State& state) {
+  constexpr int kScale = 4;
+  pk::Compositor c;
+  pk::Machine m;
+  make_screen(m);
+  c.compose(m, true);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640 * kScale, 400 * kScale, 32,
+                                                        SDL_PIXELFORMAT_RGB888);
+  pk::win::WindowCanvas canvas;
+  const pk::win::ScreenFit fit{kScale, 0, 0};
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(to.data());
+    c.invalidate();
+    benchmark::DoNotOptimize(c.compose(m, true));
+    canvas.draw_all(surface, c.image(), fit);
     benchmark::ClobberMemory();
   }
+  SDL_FreeSurface(surface);
 }
 
 void bm_full_compose(benchmark::State& state) {
@@ -176,17 +191,19 @@ int main(int argc, char** argv) {
   std::string repetitions = "--benchmark_repetitions=5";
   args.push_back(repetitions.data());
   int bench_argc = static_cast<int>(args.size());
-  benchmark::RegisterBenchmark("compositor/copy_frame", bm_copy);
+  benchmark::RegisterBenchmark("compositor/full_compose_scale_4", bm_full_compose_scale_4);
   benchmark::RegisterBenchmark("compositor/full_compose", bm_full_compose);
   benchmark::RegisterBenchmark("compositor/one_cell_change", bm_one_cell);
   benchmark::Initialize(&bench_argc, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const double copy = g_ns["compositor/copy_frame"], full = g_ns["compositor/full_compose"],
-               one = g_ns["compositor/one_cell_change"];
-  if (copy > 0 && full > 0 && one > 0) {
-    std::printf("\nfull compose / frame copy: %.2f (goal at most 4)\n", full / copy);
+  const double scaled = g_ns["compositor/full_compose_scale_4"],
+               full = g_ns["compositor/full_compose"], one = g_ns["compositor/one_cell_change"];
+  if (scaled > 0 && full > 0 && one > 0) {
+    constexpr double kFrameNs = 1e9 / 60;
+    std::printf("\nfull compose at scale 4: %.2f ms, %.0f %% of a frame at 60 Hz (goal: within one)\n",
+                scaled / 1e6, 100 * scaled / kFrameNs);
     std::printf("one-cell change / full compose: %.2f %% (goal at most 1 %%)\n", 100 * one / full);
   }
   int status = 0;

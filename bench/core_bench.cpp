@@ -2,6 +2,7 @@
 // console printing the menu box.
 #include <benchmark/benchmark.h>
 
+#include "bench_args.h"
 #include "core/editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_frame.h"
@@ -54,4 +55,4 @@ BENCHMARK(BM_PrintMenuBox);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+PK_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // which only text changed.
 #include <benchmark/benchmark.h>
 
+#include "bench_args.h"
 #include "colour/background.h"
 #include "core/editor.h"
 #include "hosts/terminal/frame.h"
@@ -60,4 +61,4 @@ BENCHMARK(BM_PaintAfterTextChanged);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+PK_BENCHMARK_MAIN()

@@ -11,10 +11,11 @@
 //                  confirmation prompt on the command bar, for a shallow,
 //                  a steep and a full-width line.
 //
-// Each reports cells_changed, bytes_sent, minimal_bytes, ratio (the goal is
+// Each reports cells_changed, bytes_sent, plain_bytes, ratio (the goal is
 // at most 1.3) and render_ns as the stamping bench measures them.
 #include <benchmark/benchmark.h>
 
+#include "bench_args.h"
 #include "terminal_bytes.h"
 
 namespace pk {
@@ -90,4 +91,4 @@ BENCHMARK_CAPTURE(LinePreview, full_width, &kFullWidth);
 }  // namespace
 }  // namespace pk
 
-BENCHMARK_MAIN();
+PK_BENCHMARK_MAIN()

@@ -11,17 +11,20 @@
 //   cells_changed  the text-screen cells a pass really changes (the old
 //                  preview's cells back to the sheet, the new preview's cells);
 //   bytes_sent     what the terminal host's renderer sends to show the pass;
-//   minimal_bytes  what the changed cells need: per horizontal run of them
-//                  one cursor position and the cells' UTF-8, plus a colour
-//                  change wherever the next cell's pen differs (a renderer
-//                  that bridges a short gap by rewriting it can send less);
-//   ratio          bytes_sent / minimal_bytes (the goal is at most 1.3);
+//   plain_bytes    what the changed cells cost sent the plain way: per
+//                  horizontal run of them one cursor position and the
+//                  cells' UTF-8, plus a colour change wherever the next
+//                  cell's pen differs (a yardstick, not a bound: a renderer
+//                  that knows where the cursor stands, or bridges a short
+//                  gap by rewriting it, sends less);
+//   ratio          bytes_sent / plain_bytes (the goal is at most 1.3);
 //   render_ns      the painter and renderer's time for the pass.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "bench_args.h"
 #include "stamping/stamping.h"
 #include "terminal_bytes.h"
 
@@ -92,4 +95,4 @@ BENCHMARK_CAPTURE(DragPass, large_diagonal_road, &kLargeDiagonal);
 }  // namespace
 }  // namespace pk
 
-BENCHMARK_MAIN();
+PK_BENCHMARK_MAIN()

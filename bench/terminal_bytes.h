@@ -1,6 +1,6 @@
 // What the terminal benchmarks share: an editor on the headless host, the
 // terminal host's drawing path with a terminal that shows what it was
-// sent, and the least a terminal must be sent for a change of the screen.
+// sent, and what a change of the screen costs sent the plain way.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -142,8 +142,13 @@ inline int pen_change_bytes(const term::TermCell& from, const term::TermCell& to
   return bytes + params - 1;
 }
 
-// The least a terminal must be sent to go from `before` to `after`.
-inline int minimal_bytes(const term::TermFrame& before, const term::TermFrame& after) {
+// What going from `before` to `after` costs sent the plain way: per
+// horizontal run of changed cells one cursor position and the cells'
+// UTF-8, with a colour change wherever the next cell's pen differs. A
+// yardstick, not a bound: a renderer that knows the cursor already stands
+// at the run (the next cell of a stroke along a row), or that bridges a
+// short gap by rewriting it, sends less.
+inline int plain_bytes(const term::TermFrame& before, const term::TermFrame& after) {
   int bytes = 0;
   const term::TermCell* pen = nullptr;  // the first cell's colours come free
   for (int row = 0; row < kScreenRows; ++row) {
@@ -168,8 +173,9 @@ inline int minimal_bytes(const term::TermFrame& before, const term::TermFrame& a
 }
 
 // What passes cost the terminal, sampled outside the timing: the
-// text-screen cells each changes, the bytes the renderer sends for it, the
-// least those changes need, and the painter and renderer's time.
+// text-screen cells each changes, the bytes the renderer sends for it,
+// what those changes cost the plain way, and the painter and renderer's
+// time.
 class PassSample {
  public:
   // Brings the terminal up to the screen, as it would already show it.
@@ -188,7 +194,7 @@ class PassSample {
     const auto t0 = std::chrono::steady_clock::now();
     sent += static_cast<double>(view.draw(pc));
     render += std::chrono::steady_clock::now() - t0;
-    minimal += minimal_bytes(shown, view.frame);
+    plain += plain_bytes(shown, view.frame);
     view.show();
     ++passes;
     if (wrong < 0) {
@@ -204,8 +210,8 @@ class PassSample {
     const double n = passes ? passes : 1;
     state.counters["cells_changed"] = changed / n;
     state.counters["bytes_sent"] = sent / n;
-    state.counters["minimal_bytes"] = minimal / n;
-    state.counters["ratio"] = minimal > 0 ? sent / minimal : 0;
+    state.counters["plain_bytes"] = plain / n;
+    state.counters["ratio"] = plain > 0 ? sent / plain : 0;
     state.counters["render_ns"] = static_cast<double>(render.count()) / n;
     if (wrong >= 0) {
       const std::string row = std::to_string(wrong);
@@ -218,7 +224,7 @@ class PassSample {
   const Machine& pc;
   TerminalView view;
   int passes = 0, wrong = -1;
-  double changed = 0, sent = 0, minimal = 0;
+  double changed = 0, sent = 0, plain = 0;
   std::chrono::nanoseconds render{0};
 };
 
