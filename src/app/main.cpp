@@ -70,9 +70,14 @@ constexpr const char* kUsage =
     "/M inverts the use of the analog palette; the last word names the map\n"
     "file to load.\n"
     "\n"
-    "environment: PLOTKIT_HOME (program directory), PLOTKIT_DRIVES\n"
-    "(A=/dir,B=/dir), PLOTKIT_PACE (pause length in per cent),\n"
-    "COLORTERM=truecolor or 24bit for 24-bit colour (else 256 colours)\n";
+    "environment: PLOTKIT_HOME (one folder for all of plotkit's files; else the\n"
+    "settings and parts go to $XDG_DATA_HOME/plotkit, the recovery copies and\n"
+    "backups to $XDG_STATE_HOME/plotkit), PLOTKIT_DRIVES (A=/dir,B=/dir),\n"
+    "PLOTKIT_PACE (pause length in per cent), COLORTERM=truecolor or 24bit for\n"
+    "24-bit colour (else 256 colours)\n"
+    "\n"
+    "exit status: 0 done; 1 the editor cannot run, a conversion is refused or an\n"
+    "output cannot be written; 2 a wrong command line\n";
 
 using pk::HostChoice;
 
