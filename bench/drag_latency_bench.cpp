@@ -7,8 +7,10 @@
 // program that marks the cell (ncurses_echo.cpp). Each move comes after
 // the answer to the one before and a rest of --gap-ms (50), as a hand that
 // moves again after a moment: the editor's pace of a pass a pause then
-// holds no move back. Reported: the median, the 99th percentile and the
-// worst of --events=N (1,000) moves of each.
+// holds no move back. Then the road drag in plotkit --window on an Xvfb of
+// its own, from the pointer's move to the preview on the window (goal:
+// within a frame at 60 Hz). Reported: the median, the 99th percentile and
+// the worst of --events=N (1,000) moves of each.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,12 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <thread>
+
+#include "e2e/x_session.h"
 #include "pty_terminal.h"
 
 namespace {
@@ -102,6 +110,86 @@ Cell point_way(int i) {
   return {row, (i / 80) % 2 ? 79 - col : col};
 }
 
+// ---------------------------------------------------------------- the window
+
+// The same road drag in plotkit --window on an Xvfb of its own: the
+// pointer moved by the X server (XWarpPointer, which the window gets as
+// motion events), and the time until the window shows the preview at its
+// new place, read back from the server.
+class WindowDrag {
+ public:
+  WindowDrag(const std::string& plotkit, std::string* why) : window_(server_) {
+    if (!pk::e2e::x_tools_available()) {
+      *why = "Xvfb or xdotool missing";
+      return;
+    }
+    window_.use_binary(plotkit);
+    if (!server_.ok() || !window_.start()) {
+      *why = "plotkit --window did not open on Xvfb";
+      return;
+    }
+    display_ = XOpenDisplay(server_.display().c_str());
+    if (!display_) *why = "cannot open the X display";
+  }
+  ~WindowDrag() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool ok() const { return display_ != nullptr; }
+
+  Figures run(int events, double gap_ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frame
+    click({20, 14});  // 大きな道
+    click({18, 16});  // 横
+    warp(kFrom);
+    window_.xdotool("mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<double> ms;
+    int lost = 0;
+    for (int i = 1; i <= events; ++i) {
+      const Cell to = i % 2 ? kTo : kFrom;
+      const std::vector<char> before = pixels(to);
+      const double sent = now_ms();
+      warp(to);
+      bool shown = false;
+      while (!shown && now_ms() - sent < 1000) shown = pixels(to) != before;
+      if (shown) {
+        ms.push_back(now_ms() - sent);
+      } else {
+        ++lost;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(gap_ms * 1000)));
+    }
+    window_.xdotool("mouseup 1");
+    return figures(ms, lost);
+  }
+
+ private:
+  static constexpr Cell kFrom{5, 10}, kTo{5, 40};
+
+  void click(Cell c) {
+    window_.click(c.col * 8 + 4, c.row * 16 + 8);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void warp(Cell c) {
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0,
+                 window_.left_px() + c.col * 8 + 4, window_.top_px() + c.row * 16 + 8);
+    XFlush(display_);
+  }
+  // The two cells of the window at `c` as the X server holds them.
+  std::vector<char> pixels(Cell c) {
+    XImage* image = XGetImage(display_, window_.window(), c.col * 8, c.row * 16, 16, 16,
+                              AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<char> px(image->data, image->data + image->bytes_per_line * image->height);
+    XDestroyImage(image);
+    return px;
+  }
+
+  pk::e2e::XServer server_;
+  pk::e2e::PlotkitWindow window_;
+  Display* display_ = nullptr;
+};
+
 void print(const char* what, const Figures& f) {
   std::printf("  %-22s %8.2f ms %8.2f ms %8.2f ms", what, f.median, f.p99, f.worst);
   if (f.lost) std::printf("   (%d moves got no answer)", f.lost);
@@ -144,6 +232,12 @@ int main(int argc, char** argv) {
     click(p, {18, 28});  // the palette's fifth entry, '#'
     if (ok) point = drag(p, point_way, events, gap_ms);
   }
+  std::string why;
+  Figures window;
+  {
+    WindowDrag w(plotkit, &why);
+    if (w.ok()) window = w.run(events, gap_ms);
+  }
   {
     PtyProgram p({echo}, home.string());
     p.drain(200);
@@ -163,6 +257,13 @@ int main(int argc, char** argv) {
   print("plotkit road drag", road);
   print("plotkit point drawing", point);
   print("ncursesw echo", ours_echo);
+  if (window.median >= 0) {
+    print("plotkit --window road", window);
+    std::printf("  (the window: from the pointer's move to the preview shown, goal within a frame,\n"
+                "  16.7 ms)\n");
+  } else {
+    std::printf("  the window not measured: %s\n", why.c_str());
+  }
   std::printf(
       "  ratio to the echo: road %.1f, point %.1f (goal: median 17 ms and p99 20 ms at most;\n"
       "  within 2 of the echo)\n",

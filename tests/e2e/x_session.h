@@ -260,6 +260,10 @@ class PlotkitWindow {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   pid_t pid() const { return pid_; }
+  // The X window and its top left on the screen.
+  unsigned long window() const { return window_; }
+  int left_px() const { return x_; }
+  int top_px() const { return y_; }
 
  private:
   const XServer& server_;
