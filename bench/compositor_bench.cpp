@@ -28,6 +28,7 @@
 #include "bench_args.h"
 #include "colour/background.h"
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "core/startup.h"
 #include "e2e/x_session.h"
 #include "hosts/common/compositor.h"
@@ -43,7 +44,7 @@ std::map<std::string, double> g_ns;
 // worth of full-width and half-width text in the edit window.
 void make_screen(pk::Machine& m) {
   {
-    pk::Editor ed(m);
+    pk::WholeEditor ed(m);
     pk::HeadlessHost host;
     host.start(m, [&] { return pk::run_plotkit(ed); });
     host.stop();

@@ -4,6 +4,7 @@
 
 #include "bench_args.h"
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_frame.h"
 #include "core/sheet.h"
@@ -12,7 +13,7 @@ namespace {
 
 void BM_RefreshAndPoll(benchmark::State& state) {
   pk::Machine m;
-  pk::Editor ed(m);
+  pk::WholeEditor ed(m);
   for (int i = 0; i < pk::kStoreCells; ++i)
     ed.sheet.edit_data[i] = static_cast<uint16_t>('a' + i % 26);
   int row = 2;
@@ -30,7 +31,7 @@ BENCHMARK(BM_RefreshAndPoll);
 // poll, so each poll records a step, and the full history drops its oldest.
 void BM_PollRecordingAStep(benchmark::State& state) {
   pk::Machine m;
-  pk::Editor ed(m);
+  pk::WholeEditor ed(m);
   int i = 0;
   for (auto _ : state) {
     ed.sheet.edit_data[i % pk::kSheetCells] ^= 1;

@@ -7,6 +7,7 @@
 #include "bench_args.h"
 #include "colour/background.h"
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "hosts/terminal/frame.h"
 #include "tools/layout_view.h"
 #include "tools/sheet_shift.h"
@@ -22,7 +23,7 @@ struct Scene {
     pk::draw_layout_image(ed);
   }
   pk::Machine m;
-  pk::Editor ed;
+  pk::WholeEditor ed;
 };
 
 void BM_ShiftAndRedrawImage(benchmark::State& state) {

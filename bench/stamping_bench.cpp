@@ -35,7 +35,7 @@ using bench::fill_sheet;
 
 void PreviewWork(benchmark::State& state) {
   Machine pc;
-  Editor ed(pc);
+  WholeEditor ed(pc);
   fill_sheet(ed);
   const PartSpec& piece = piece_spec(static_cast<Piece>(state.range(0)));
   int step = 0;

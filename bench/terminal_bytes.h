@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "core/sheet.h"
 #include "core/startup.h"
 #include "hosts/common/host_setup.h"
@@ -81,7 +82,7 @@ class BenchSession {
   }
 
   Machine pc;
-  Editor ed;
+  WholeEditor ed;
   HeadlessHost host;
   std::string home;
 };

@@ -24,6 +24,7 @@
 
 #include "bench_args.h"
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "core/sheet.h"
 #include "core/startup.h"
 #include "hosts/headless/headless_host.h"
@@ -57,7 +58,7 @@ struct Sequences {
   std::vector<Sequence> all;
 
   Sequences() {
-    pk::Editor ed(m);
+    pk::WholeEditor ed(m);
     pk::HeadlessHost host;
     host.start(m, [&] { return pk::run_plotkit(ed); });  // the start-up screen and its logo
     host.stop();

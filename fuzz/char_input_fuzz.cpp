@@ -8,6 +8,7 @@
 
 #include "core/char_input.h"
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "platform/host.h"
 
 namespace {
@@ -35,7 +36,7 @@ class TypingHost : public pk::Host {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   pk::Machine machine;
-  pk::Editor ed(machine);
+  pk::WholeEditor ed(machine);
   ed.sheet.top_line = 1 + data[0] % pk::kTopLineMax;
   ed.mouse.cell.row = static_cast<uint8_t>(pk::kWindowFirstRow + data[1] % pk::kWindowRows);
   ed.mouse.cell.col = static_cast<uint8_t>(data[2] % pk::kSheetCols);

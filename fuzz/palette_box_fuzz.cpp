@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "core/info_file.h"
 #include "core/screen_layout.h"
 #include "platform/text_code.h"
@@ -22,7 +23,7 @@ const pk::TextScreen& reference(pk::PaletteKind kind) {
   static bool drawn[2] = {false, false};
   const int i = static_cast<int>(kind);
   if (!drawn[i]) {
-    pk::Editor ed(machines[i]);
+    pk::WholeEditor ed(machines[i]);
     pk::draw_palette_box(ed, kind);
     drawn[i] = true;
   }
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   for (pk::PaletteKind kind : {pk::PaletteKind::Half, pk::PaletteKind::Full}) {
     pk::Machine machine;
-    pk::Editor ed(machine);
+    pk::WholeEditor ed(machine);
     pk::apply_info_bytes(ed.settings, data + 1, size - 1);
     const int selected = data[0] % (pk::kPaletteEntries + 1) - 1;  // kNoEntry .. 16
     pk::draw_palette_box(ed, kind, selected);

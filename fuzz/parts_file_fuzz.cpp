@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "files/parts_library.h"
 #include "platform/host.h"
 #include "tools/paste_block.h"
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   pk::Machine machine;
-  pk::Editor ed(machine);
+  pk::WholeEditor ed(machine);
   machine.dos().map_drive('P', parts_dir());
   ed.startup.parts_path = "P:\\plotkit.prt";
   ClickHost host;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "files/filer.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/common/idle_watch.h"
@@ -95,7 +96,7 @@ TEST_P(FilerKeys, EachPressMovesTheBarOnceAndAHeldKeyOnce) {
   env.working_dir = files.data_dir();
   std::string error;
   ASSERT_TRUE(configure_machine(m, env, {}, &error)) << error;
-  Editor ed(m);
+  WholeEditor ed(m);
   TappingTerminal terminal;
   m.attach(&terminal);
 

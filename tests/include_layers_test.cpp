@@ -1,9 +1,9 @@
 // The house's arrows, read from the #include lines of src/: the platform at
-// the bottom, the core on it, the five subsystems on the core, the program
-// on top; the hosts see the platform only. Two subsystems never include
-// each other: what both need lives in the core, and the core reaches the
-// subsystems only through its dispatch file. The Editor record embeds each
-// subsystem's state record, and nothing else of theirs.
+// the bottom, the core on it, the four subsystems on the core, the
+// composition (editor/) on the subsystems, the program on top; the hosts see
+// the platform only. The core includes no subsystem, and two subsystems never
+// include each other: what both need lives in the core, and they reach each
+// other only through the dispatch table that the composition fills.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,19 +19,9 @@ namespace fs = std::filesystem;
 
 const fs::path kSourceRoot = fs::path(PLOTKIT_TEST_DATA) / ".." / ".." / "src";
 
-// The dispatch file: the one place where the core names the subsystems.
-constexpr const char* kDispatchFile = "core/tool_table.cpp";
-// The record of the whole editor, which embeds every subsystem's state.
-constexpr const char* kEditorRecord = "core/editor.h";
-
 const std::set<std::string> kSubsystems = {"stamping", "tools", "files", "colour"};
 
 std::string folder_of(const std::string& path) { return path.substr(0, path.find('/')); }
-
-bool is_state_record(const std::string& path) {
-  const std::string suffix = "_state.h";
-  return path.size() > suffix.size() && path.ends_with(suffix);
-}
 
 // Whether `from` (a file under src/) may include `to` (as its #include names it).
 bool arrow_allowed(const std::string& from, const std::string& to) {
@@ -40,12 +30,9 @@ bool arrow_allowed(const std::string& from, const std::string& to) {
   if (a == "app") return true;
   if (a == "hosts") return b == "platform";
   if (a == "platform") return false;
-  if (a == "core") {
-    if (b == "platform") return true;
-    if (!kSubsystems.contains(b)) return false;
-    return from == kDispatchFile || (from == kEditorRecord && is_state_record(to));
-  }
+  if (a == "core") return b == "platform";
   if (kSubsystems.contains(a)) return b == "core" || b == "platform";
+  if (a == "editor") return b == "core" || b == "platform" || kSubsystems.contains(b);
   return false;
 }
 
@@ -86,20 +73,31 @@ TEST(IncludeLayers, TheRuleKnowsTheHouse) {
       {"files/text_load.cpp", "platform/sjis.h", true},
       {"app/main.cpp", "hosts/common/session.h", true},
       {"app/main.cpp", "files/map_format.h", true},
+      {"app/main.cpp", "editor/whole_editor.h", true},
       {"hosts/terminal/renderer.cpp", "platform/machine.h", true},
-      {"core/tool_table.cpp", "tools/palette.h", true},
-      {"core/editor.h", "tools/palette_state.h", true},
+      {"editor/tool_table.cpp", "tools/palette.h", true},
+      {"editor/whole_editor.h", "tools/palette_state.h", true},
+      {"editor/whole_editor.h", "core/editor.h", true},
       // Two subsystems, either way round.
       {"tools/palette.cpp", "colour/colour_panel.h", false},
       {"colour/colour_panel.cpp", "tools/palette_box.h", false},
       {"files/parts_library.cpp", "tools/cut.h", false},
       {"stamping/engine.cpp", "files/map_format.h", false},
-      // The core up into a subsystem, outside the dispatch file.
+      // The core up into a subsystem, even for a state record.
       {"core/main_loop.cpp", "tools/cut.h", false},
       {"core/editor.h", "tools/palette.h", false},
-      {"core/tool_table.h", "tools/palette.h", false},
+      {"core/editor.h", "tools/palette_state.h", false},
+      {"core/tool_table.cpp", "tools/palette.h", false},
+      {"core/tool_dispatch.cpp", "stamping/stamping.h", false},
+      // The core and the subsystems stay below the composition.
+      {"core/startup.cpp", "editor/tool_table.h", false},
+      {"tools/palette.cpp", "editor/whole_editor.h", false},
+      {"files/text_load.cpp", "editor/tool_table.h", false},
+      {"editor/tool_table.cpp", "hosts/common/session.h", false},
+      {"editor/whole_editor.cpp", "app/render.h", false},
       // Hosts and the platform stay below the editor.
       {"hosts/terminal/renderer.cpp", "core/editor.h", false},
+      {"hosts/terminal/renderer.cpp", "editor/whole_editor.h", false},
       {"hosts/window/window_host.cpp", "app/render.h", false},
       {"platform/machine.cpp", "core/sheet.h", false},
       {"platform/machine.cpp", "hosts/common/session.h", false},

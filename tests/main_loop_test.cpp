@@ -117,7 +117,7 @@ TEST(PollMouse, ButtonFlagsOfBothDrivers) {
     for (const auto& c : cases) {
       Machine m;  // no host: the read sees the buttons as they are
       m.host_mouse_present(true, buttons);
-      Editor ed(m);
+      WholeEditor ed(m);
       ed.mouse.driver_kind = buttons;
       m.mouse.left = c.left;
       m.mouse.right = c.right;
@@ -225,7 +225,7 @@ TEST(Scrolling, TheWheelMovesOneLineANotchWhereTheArrowsWould) {
 
 TEST(Scrolling, OperationsKeepTheirBoundsAndStillPause) {
   Machine m;
-  Editor ed(m);
+  WholeEditor ed(m);
   ed.sheet.top_line = 1;
   scroll_up_one(ed);
   EXPECT_EQ(ed.sheet.top_line, 1);
@@ -238,7 +238,7 @@ TEST(Scrolling, OperationsKeepTheirBoundsAndStillPause) {
 
 TEST(Sheet, WindowShowsTopLineOnAndOffsetsFollowThePointer) {
   Machine m;
-  Editor ed(m);
+  WholeEditor ed(m);
   ed.sheet.at(43, 0) = 'A';
   ed.sheet.at(57, 79) = 'Z';
   ed.sheet.at(58, 0) = 'X';  // an overflow line: never shown
@@ -257,7 +257,7 @@ TEST(Sheet, WindowShowsTopLineOnAndOffsetsFollowThePointer) {
 
 TEST(Sheet, ClearHighlightResetsEveryLine) {
   Machine m;
-  Editor ed(m);
+  WholeEditor ed(m);
   ed.sheet.attr_data[0] = kAttrWordReverse;
   ed.sheet.attr_data[kSheetCells - 1] = kAttrWordReverse;
   ed.sheet.top_line = 20;
@@ -292,14 +292,14 @@ TEST(ClassifyClick, HitAreasOfTheMenu) {
       {22, 63, 70, MenuItem::Save, ToolMode::Save},
   };
   Machine m;
-  Editor ed(m);
+  WholeEditor ed(m);
   for (const auto& s : spans) {
     for (int col = s.first; col <= s.last; ++col) {
       ed.mouse.cell = {.col = static_cast<uint8_t>(col), .row = static_cast<uint8_t>(s.row)};
       ed.dispatch.menu_item = MenuItem{99};
       classify_click(ed);
       EXPECT_EQ(ed.dispatch.menu_item, s.item) << "row " << s.row << " col " << col;
-      EXPECT_EQ(tool_mode_of(ed.dispatch.menu_item), s.mode) << "row " << s.row << " col " << col;
+      EXPECT_EQ(tool_mode_of(ed, ed.dispatch.menu_item), s.mode) << "row " << s.row << " col " << col;
     }
   }
   for (int row : {19, 21, 23, 24}) {
@@ -358,7 +358,7 @@ TEST(RightClick, DataDirectoryOnlyFromTheLoadAndSaveItems) {
 TEST(ClassifyClick, EndItemStartsTheExit) {
   for (int col = 71; col < 80; ++col) {
     Machine m;
-    Editor ed(m);
+    WholeEditor ed(m);
     take_snapshot(ed);  // an unedited sheet: no save offer
     ed.mouse.cell = {.col = static_cast<uint8_t>(col), .row = 22};
     EXPECT_THROW(classify_click(ed), ProgramExit) << "col " << col;

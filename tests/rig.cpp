@@ -42,7 +42,7 @@ Rig::Rig(RigOptions options) : opts(options) {
   program = make_temp_dir("home");
   data = make_temp_dir("data");
   pc = std::make_unique<Machine>();
-  editor = std::make_unique<Editor>(*pc);
+  editor = std::make_unique<WholeEditor>(*pc);
   headless = std::make_unique<HeadlessHost>();
 }
 

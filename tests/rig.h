@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "core/screen_layout.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
@@ -118,7 +119,7 @@ class Rig {
   RigOptions opts;
   std::string program, data;
   std::unique_ptr<Machine> pc;
-  std::unique_ptr<Editor> editor;
+  std::unique_ptr<WholeEditor> editor;
   std::unique_ptr<HeadlessHost> headless;
   bool started = false;
   bool unmarked_reported = false;

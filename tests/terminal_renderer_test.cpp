@@ -3,6 +3,7 @@
 #include <random>
 
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "hosts/common/screen_dump.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/renderer.h"
@@ -584,7 +585,7 @@ TEST(TerminalRenderer, PaletteEntryZeroIsTheBackgroundOfEveryCell) {
 // where the cell is mostly the dark background.
 TEST(TerminalRenderer, LayoutImageShowsItsDotsWhereTheyBelong) {
   Screen s(false, ColourDepth::Truecolor);
-  Editor ed(s.m);
+  WholeEditor ed(s.m);
   for (int col = 0; col < 80; ++col) ed.sheet.at(30, col) = '=';  // a road across line 30
   const char* house[] = {"+--------+", "|        |", "|        |", "+--------+"};
   for (int line = 0; line < 4; ++line)

@@ -16,6 +16,7 @@
 #include "app/map_convert.h"
 #include "app/render_module.h"
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "core/startup.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
   for (const std::string& notice : options.start_notice) std::printf("%s\n", notice.c_str());
   std::fflush(stdout);
   options.recovery_home = pk::state_dir(env);
-  pk::Editor editor(machine);
+  pk::WholeEditor editor(machine);
   try {
     const auto body = [&] { return pk::run_plotkit(editor); };
     const int code = run_in_window ? run_in_window(machine, options, body)

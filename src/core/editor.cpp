@@ -5,7 +5,14 @@
 
 namespace pk {
 
-Editor::Editor(Machine& machine) : pc(machine), settings(default_settings()) {
+Editor::Editor(Machine& machine, const DispatchTable& table, StampingState& stamping_state,
+               PaletteState& palette_state, ColourState& colour_state)
+    : pc(machine),
+      calls(table),
+      settings(default_settings()),
+      stamping(stamping_state),
+      palette(palette_state),
+      colour(colour_state) {
   pc.set_unsaved_map_source([this] { return sheet_as_map_file(*this); });
 }
 

@@ -1,12 +1,15 @@
-// The editor's whole state: one record per subsystem, all fixed in size and
-// living for the whole run, and the machine it runs on. Passed by reference
-// to every operation; there are no globals. Only records are included here,
-// so a change to a subsystem's operations rebuilds only the files that call
-// them.
+// The editor's whole state as the core sees it: the core's own records, the
+// machine it runs on, the dispatch table, and each subsystem's state record,
+// which it names only by declaration (a subsystem's own files include its
+// record's header). The records live for the whole run; the sheet, the
+// settings, the file names and the undo history among them hold strings and
+// vectors. Passed by reference to every operation; there are no globals.
+// The composition (editor/whole_editor.h) owns the subsystems' records and
+// builds this one over them.
 #pragma once
 
-#include "colour/colour_state.h"
 #include "core/dispatch_state.h"
+#include "core/file_state.h"
 #include "core/help_state.h"
 #include "core/lock_state.h"
 #include "core/mouse_state.h"
@@ -15,22 +18,26 @@
 #include "core/sheet_state.h"
 #include "core/startup_state.h"
 #include "core/undo_state.h"
-#include "files/file_state.h"
 #include "platform/machine.h"
-#include "stamping/stamping_state.h"
-#include "tools/palette_state.h"
 
 namespace pk {
+
+struct DispatchTable;
+struct StampingState;
+struct PaletteState;
+struct ColourState;
 
 struct Editor {
   // The settings start as the defaults block.
   // The machine asks it for the unsaved sheet as a map file while it lives.
-  explicit Editor(Machine& machine);
+  Editor(Machine& machine, const DispatchTable& table, StampingState& stamping_state,
+         PaletteState& palette_state, ColourState& colour_state);
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
   Machine& pc;
+  const DispatchTable& calls;
   Sheet sheet;
   MouseState mouse;
   DispatchState dispatch;
@@ -38,11 +45,11 @@ struct Editor {
   HelpState help;
   StartupState startup;
   SettingsBlock settings;
-  StampingState stamping;
+  StampingState& stamping;
   PasteBuffer paste;
-  PaletteState palette;
+  PaletteState& palette;
   FileState files;
-  ColourState colour;
+  ColourState& colour;
   UndoState undo;
 };
 

@@ -1,9 +1,12 @@
-// The one place where the core calls the other subsystems: the menu's hit
-// areas and the tool each MenuItem runs with its ToolMode, the right-click
-// targets, start-up's load, the exit's save and the background. No other
-// core file includes a tool's header.
+// The core's dispatch table: the tool each MenuItem runs with its ToolMode,
+// and every call the core, or one subsystem, makes into a subsystem (the
+// right-click targets, start-up's load, the exit's save, the background,
+// the clipboard). The composition above the subsystems fills it
+// (editor/tool_table.cpp); the core names no subsystem, and no subsystem
+// names another.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "core/covered_box.h"
@@ -12,11 +15,40 @@
 namespace pk {
 
 struct Editor;
+struct PastedText;
+
+struct ToolEntry {
+  ToolMode mode;
+  void (*run)(Editor&);
+  // The tool ends on a click that is still down when it returns without a
+  // next MenuItem (a right click, or the answer to 全消去).
+  bool ends_on_click;
+};
+
+struct DispatchTable {
+  // Indexed by MenuItem; item 0 runs nothing.
+  std::span<const ToolEntry> tools;
+  // The right click's targets: the edit window, the data directory area,
+  // the exit entry, and the palette editors everywhere else.
+  void (*paste_block)(Editor&);
+  void (*enter_data_directory)(Editor&);
+  void (*launch_editor)(Editor&);
+  void (*run_palette_editors)(Editor&);
+  void (*take_pasted_block)(Editor&, const PastedText&);
+  void (*copy_block_to_clipboard)(Editor&);
+  void (*load_start_file)(Editor&);
+  void (*save_at_exit)(Editor&);
+  std::string (*sheet_as_map_file)(const Editor&);
+  void (*colour_settings)(Editor&, const CoveredBox&);
+  void (*user_parts_menu)(Editor&, const CoveredBox&);
+  void (*background_on)(Editor&);
+  void (*background_off)(Editor&);
+};
 
 // The MenuItem a left click on (row, column) chooses; 0 for none.
 MenuItem menu_item_at(int row, int col);
 // The ToolMode under which a MenuItem's tool runs (0 for none).
-ToolMode tool_mode_of(MenuItem menu_item);
+ToolMode tool_mode_of(const Editor& ed, MenuItem menu_item);
 
 // Runs the tool of MenuItem and then of whatever item it leaves, until 0;
 // a drawing or cut tool that ends on a held click waits here for its release.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "editor/whole_editor.h"
 #include "core/info_file.h"
 #include "core/startup.h"
 #include "hosts/browser/browser_host.h"
@@ -70,7 +71,7 @@ SessionEnd run_once(const std::string& dos_name, std::string* next) {
   // A page has a mouse of two buttons, and no programs to run.
   m.host_mouse_present(true, 2);
   m.host_set_programs_available(false);
-  auto editor = std::make_unique<pk::Editor>(m);
+  auto editor = std::make_unique<pk::WholeEditor>(m);
   g_machine = &m;
   struct Forget {
     ~Forget() { g_machine = nullptr; }

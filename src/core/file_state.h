@@ -1,22 +1,12 @@
 // The map file in hand: its name, whether it is known, the data directory
-// and the outcome flags of the file operations.
+// and the outcome flags of the file operations. The core's undo, start-up,
+// exit and info file read it too, so it lives with the core.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace pk {
-
-// Where the name of a load comes from.
-//   Ask:         ロード asks for a name and puts the data directory in front.
-//   CommandLine: start-up has put the command-line name in current_name; the
-//                load puts the data directory in front, asks nothing and
-//                shows no closing message.
-// A name that says where it is (a drive, or a leading '\' or '/') gets no
-// data directory in front of it.
-//   Reload:      the reload after the external editor opens current_name
-//                unchanged, asks nothing and shows no closing message.
-enum class LoadSource { Ask, CommandLine, Reload };
 
 struct FileState {
   // CurrentFileName: the data directory (up to 28 bytes) and the typed name
