@@ -4,10 +4,10 @@
 
 #include "bench_args.h"
 #include "core/editor.h"
-#include "editor/whole_editor.h"
 #include "core/mouse_poll.h"
 #include "core/screen_frame.h"
 #include "core/sheet.h"
+#include "editor/whole_editor.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "core/editor.h"
-#include "editor/whole_editor.h"
 #include "core/sheet.h"
 #include "core/startup.h"
+#include "editor/whole_editor.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/terminal/frame.h"

@@ -24,9 +24,9 @@
 
 #include "bench_args.h"
 #include "core/editor.h"
-#include "editor/whole_editor.h"
 #include "core/sheet.h"
 #include "core/startup.h"
+#include "editor/whole_editor.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/terminal/cell_output.h"
 #include "hosts/terminal/frame.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "core/editor.h"
-#include "editor/whole_editor.h"
 #include "core/info_file.h"
 #include "core/screen_layout.h"
+#include "editor/whole_editor.h"
 #include "platform/text_code.h"
 #include "tools/palette_box.h"
 

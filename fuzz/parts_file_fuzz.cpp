@@ -13,6 +13,7 @@
 #include "core/editor.h"
 #include "editor/whole_editor.h"
 #include "files/parts_library.h"
+#include "platform/dos_files.h"
 #include "platform/host.h"
 #include "tools/paste_block.h"
 

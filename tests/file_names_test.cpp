@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "e2e/tmux_session.h"
 #include "hosts/common/host_setup.h"
+#include "platform/dos_files.h"
 #include "platform/sjis.h"
 #include "text_file_support.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "text_file_support.h"
 
 namespace pk::test {

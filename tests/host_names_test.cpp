@@ -2,6 +2,7 @@
 // of a Japanese name creates, trail bytes 0x5C inside names, case matching
 // that folds ASCII only and lets an exact name win, and the names a
 // directory search hands back.
+#include "platform/dos_files.h"
 #include "platform/host_names.h"
 
 #include <dirent.h>

@@ -7,6 +7,7 @@
 #include "e2e/tmux_session.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 
 namespace pk {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/whole_editor.h"
+
 namespace pk::test {
 namespace {
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "parts_support.h"
+#include "platform/dos_files.h"
 #include "text_file_support.h"
 
 namespace pk::test {

@@ -12,6 +12,7 @@
 
 #include "files/parts_record.h"
 #include "parts_support.h"
+#include "platform/dos_files.h"
 #include "text_file_support.h"
 
 namespace pk::test {

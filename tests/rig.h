@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "editor/whole_editor.h"
 #include "core/screen_layout.h"
+#include "editor/whole_editor.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
 

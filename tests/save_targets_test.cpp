@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 
+#include "platform/dos_files.h"
 #include "text_file_support.h"
 
 namespace pk::test {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "platform/dos_files.h"
 #include "platform/sjis.h"
 #include "rig.h"
 

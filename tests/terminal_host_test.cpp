@@ -25,6 +25,7 @@
 #include "hosts/terminal/input_sink.h"
 #include "hosts/terminal/probe.h"
 #include "hosts/terminal/tty.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/dos_files.h"
 #include "text_file_support.h"
 
 namespace pk::test {

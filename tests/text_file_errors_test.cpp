@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/startup.h"
+#include "platform/dos_files.h"
 #include "text_file_support.h"
 
 namespace pk::test {

@@ -16,12 +16,13 @@
 #include "app/map_convert.h"
 #include "app/render_module.h"
 #include "core/editor.h"
-#include "editor/whole_editor.h"
 #include "core/startup.h"
+#include "editor/whole_editor.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
 #include "hosts/terminal/terminal_session.h"
 #include "hosts/window/window_module.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "files/disk_error.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
 
 namespace pk {
 

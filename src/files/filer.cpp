@@ -25,6 +25,7 @@
 #include "core/waits.h"
 #include "files/disk_error.h"
 #include "files/file_prompts.h"
+#include "platform/dos_files.h"
 #include "platform/sjis.h"
 
 namespace pk {

@@ -30,6 +30,7 @@
 #include "files/disk_error.h"
 #include "files/parts_file.h"
 #include "files/parts_record.h"
+#include "platform/dos_files.h"
 
 namespace pk {
 namespace {

@@ -16,6 +16,7 @@
 #include "files/filer.h"
 #include "files/map_format.h"
 #include "files/text_file.h"
+#include "platform/dos_files.h"
 #include "platform/sjis.h"
 
 namespace pk {

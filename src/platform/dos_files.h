@@ -10,25 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_errors.h"
+
 // Only its address passes through here; the users of its fields include
 // <sys/stat.h> themselves, so the machine's header does not bring it in.
 struct stat;
 
 namespace pk {
-
-inline constexpr int kDosFileNotFound = 2;
-inline constexpr int kDosPathNotFound = 3;
-inline constexpr int kDosTooManyFiles = 4;
-inline constexpr int kDosAccessDenied = 5;
-inline constexpr int kDosBadHandle = 6;
-inline constexpr int kDosNoMoreFiles = 0x12;
-// Another program holds the lock on the file.
-inline constexpr int kDosLockBusy = 0x21;
-// No room left on the medium for what a save must write.
-inline constexpr int kDosDiskFull = 0x27;
-inline constexpr int kCriticalWriteProtected = 0x100;
-inline constexpr int kCriticalNotReady = 0x102;
-inline constexpr int kCriticalGeneral = 0x10C;
 
 // The mode of a file only its user may read: copies of maps kept aside.
 inline constexpr unsigned kPrivateFileMode = 0600;

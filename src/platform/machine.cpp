@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/text_code.h"
 
 namespace pk {
 
-Machine::Machine() {
+Machine::Machine() : files(std::make_unique<DosFiles>()) {
   text.codes.fill(kBlankCell);
   text.attrs.fill(kAttrNormal);
   for (auto& p : graphics.planes) p.assign(kPlaneBytes, 0);
@@ -25,6 +26,8 @@ Machine::Machine() {
   graphics.palette[8] = {4, 4, 4};
   mouse.pointer_shape.fill(0);
 }
+
+Machine::~Machine() = default;
 
 void Machine::service_input(bool wants_input) {
   if (!host) return;

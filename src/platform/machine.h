@@ -8,16 +8,17 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/clipboard.h"
-#include "platform/dos_files.h"
 
 namespace pk {
 
+class DosFiles;
 class Host;
 
 inline constexpr int kScreenCols = 80;
@@ -185,6 +186,9 @@ struct ProgramContext {
 class Machine {
  public:
   Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
   // ---- display services ----
   void print_text(std::string_view sjis);  // console output: bytes, CR, LF, escapes
@@ -256,7 +260,9 @@ class Machine {
   void clipboard_copy(std::string utf8);
 
   // ---- DOS-like services ----
-  DosFiles& dos() { return files; }
+  // The file services, behind their own header (platform/dos_files.h), which
+  // only the files that call them include.
+  DosFiles& dos() { return *files; }
   const ProgramContext& program() const { return context; }
   [[noreturn]] void dos_exit(int code);
   // Runs a program through the command interpreter and waits for it.
@@ -349,7 +355,7 @@ class Machine {
 
   Host* host = nullptr;
   RecoveryCopy recovery;
-  DosFiles files;
+  std::unique_ptr<DosFiles> files;
   ProgramContext context;
   std::function<int(const ProgramRequest&)> run;
   bool palette_available = true;

@@ -12,15 +12,16 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "editor/whole_editor.h"
 #include "core/info_file.h"
 #include "core/startup.h"
+#include "editor/whole_editor.h"
 #include "hosts/browser/browser_host.h"
 #include "hosts/browser/page_bridge.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
 #include "hosts/common/screen_dump.h"
 #include "hosts/common/session.h"
+#include "platform/dos_files.h"
 #include "platform/host_names.h"
 #include "platform/machine.h"
 

@@ -17,6 +17,7 @@
 #include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
 #include "hosts/window/window_title.h"
+#include "platform/dos_files.h"
 #include "platform/host_names.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"

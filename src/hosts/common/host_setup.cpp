@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "platform/host_names.h"
 #include "platform/machine.h"
 

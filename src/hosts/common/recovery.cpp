@@ -17,6 +17,7 @@
 #include <regex>
 
 #include "hosts/common/ending_signals.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 
 namespace pk {
@@ -161,8 +162,9 @@ RecoveryKeeper::RecoveryKeeper(Machine& m, const std::string& program_dir, Clock
       inner_(m.attached()),
       now_(std::move(now_ms)),
       dir_(program_dir + "/" + kFolder),
-      started_(std::time(nullptr)) {
-  files_.map_drive('P', dir_);
+      started_(std::time(nullptr)),
+      files_(std::make_unique<DosFiles>()) {
+  files_->map_drive('P', dir_);
   seen_generation_ = m.recovery_copy().generation;
   m.attach(this);
 }
@@ -284,7 +286,7 @@ void RecoveryKeeper::write_locked(std::unique_lock<std::mutex>&) {
   if (!private_folder_problem(dir_).empty()) return;
   if (!on_disk_.empty() && on_disk_ != name_) remove_locked();
   // Tried again at the next change when it fails.
-  if (files_.save_file("P:\\" + name_, bytes_, nullptr, kPrivateFileMode) != 0) return;
+  if (files_->save_file("P:\\" + name_, bytes_, nullptr, kPrivateFileMode) != 0) return;
   on_disk_ = name_;
   written_generation_ = generation_;
   first_unwritten_ms_ = -1;

@@ -22,16 +22,17 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/dos_files.h"
 #include "platform/host.h"
 
 namespace pk {
 
+class DosFiles;
 class Machine;
 
 class RecoveryKeeper : public Host {
@@ -83,7 +84,7 @@ class RecoveryKeeper : public Host {
   std::string dir_;
   std::time_t started_;
   std::string stamp_;  // the run's start time and process, in every name
-  DosFiles files_;     // the keeper's own, used from its thread too
+  std::unique_ptr<DosFiles> files_;  // the keeper's own, used from its thread too
 
   mutable std::mutex mu_;
   uint64_t seen_generation_ = 0;

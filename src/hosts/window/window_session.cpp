@@ -21,6 +21,7 @@
 #include "hosts/window/screen_fit.h"
 #include "hosts/window/start_notice.h"
 #include "hosts/window/window_host.h"
+#include "platform/dos_errors.h"
 #include "platform/machine.h"
 
 namespace pk {
