@@ -86,6 +86,30 @@ TEST_F(RecoveryEndToEnd, EachUnchosenEndLeavesACopyThatOpensIntoTheSameSheet) {
   }
 }
 
+// Without PLOTKIT_HOME a copy is state: it goes under ~/.local/state, not
+// beside the settings in ~/.local/share.
+TEST_F(RecoveryEndToEnd, WithoutPlotkitHomeTheCopyGoesToTheStateFolder) {
+  const fs::path user = tmux.dir() / "user";
+  tmux.start("", 80, 25,
+             "HOME=" + e2e::shell_quote(user.string()) +
+                 " PLOTKIT_HOME= XDG_DATA_HOME= XDG_STATE_HOME=");
+  ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
+  tmux.click(4, 10);
+  ASSERT_TRUE(tmux.wait_for_text("文字入力モード")) << tmux.screen();
+  tmux.send_bytes("KEEP ME\r");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(4).find("KEEP ME") == 10; })) << tmux.screen();
+  tmux.signal_program(SIGTERM);
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
+  std::vector<fs::path> kept;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(user / ".local/state/plotkit/recovery", ec))
+    if (e.path().extension() == ".txt") kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u) << tmux.screen();
+  EXPECT_EQ(read_bytes(kept[0]), kSheet);
+  EXPECT_FALSE(fs::exists(user / ".local/share/plotkit/recovery"));
+  EXPECT_TRUE(fs::is_directory(user / ".local/share/plotkit"));
+}
+
 TEST_F(RecoveryEndToEnd, ANormalEndLeavesNone) {
   edit();
   ASSERT_TRUE(tmux.wait_for([&] { return copies().size() == 1; }));

@@ -63,12 +63,16 @@ class TmuxSession {
   // Starts plotkit with `args` under a bash that keeps job control (so
   // Ctrl+Z and fg work as in a user's shell) and reports afterwards whether
   // the terminal modes came back and the exit status.
-  // `env`: assignments put before the command, e.g. "COLORTERM=truecolor".
+  // `env`: assignments put before the command, e.g. "COLORTERM=truecolor";
+  // one of PLOTKIT_HOME takes the place of the session's own.
   void start(const std::string& args, int cols = 80, int rows = 25, const std::string& env = "") {
     // One command a line: bash drops the rest of a line whose job Ctrl+C ended.
     const std::string script =
         "set -m\ntrap : INT\ncd " + shell_quote(home_.string()) + "\na=$(stty -g)\n" + env +
-        (env.empty() ? "" : " ") + "PLOTKIT_HOME=" + shell_quote((home_ / "home").string()) + " " +
+        (env.empty() ? "" : " ") +
+        (env.find("PLOTKIT_HOME=") == std::string::npos
+             ? "PLOTKIT_HOME=" + shell_quote((home_ / "home").string()) + " "
+             : std::string()) +
         shell_quote(plotkit_binary()) + " " + args +
         "\ns=$?\nwhile [ $s -eq 148 ]; do echo STOPPED; read -r _; fg >/dev/null; s=$?; done\n"
         "[ \"$a\" = \"$(stty -g)\" ] && echo TTY-RESTORED\necho EXIT=$s\nexec sleep 600\n";
