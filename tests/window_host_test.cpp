@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/screen_layout.h"
+#include "hosts/common/window_title.h"
 #include "hosts/window/key_map.h"
 #include "hosts/window/program_window.h"
 #include "hosts/window/screen_fit.h"
-#include "hosts/window/window_title.h"
 #include "platform/sjis.h"
 
 namespace pk::win {

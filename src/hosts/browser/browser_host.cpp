@@ -16,7 +16,7 @@
 #include "hosts/browser/page_bridge.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
-#include "hosts/window/window_title.h"
+#include "hosts/common/window_title.h"
 #include "platform/dos_files.h"
 #include "platform/host_names.h"
 #include "platform/machine.h"

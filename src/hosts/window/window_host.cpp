@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "hosts/common/window_title.h"
 #include "hosts/window/key_map.h"
 #include "hosts/window/lost_display.h"
 #include "hosts/window/screen_fit.h"
 #include "hosts/window/window_icon.h"
-#include "hosts/window/window_title.h"
 #include "hosts/window/window_title_x11.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"

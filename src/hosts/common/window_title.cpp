@@ -1,4 +1,4 @@
-#include "hosts/window/window_title.h"
+#include "hosts/common/window_title.h"
 
 #include "platform/host_names.h"
 #include "platform/machine.h"
