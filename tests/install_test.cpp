@@ -180,10 +180,10 @@ TEST(Install, DebianPackageUnpacksAndItsProgramRuns) {
       EXPECT_EQ(said.find("\nE: "), std::string::npos) << said;
       EXPECT_EQ(said.rfind("E: ", 0), std::string::npos) << said;
       EXPECT_EQ(said.find("W: "), std::string::npos) << said;
+      EXPECT_EQ(said.find("binary-has-unneeded-section"), std::string::npos) << said;
+      // Hardened, lintian has not even a note left.
       if (hardened) {
-        EXPECT_EQ(said.find("hardening-no-bindnow"), std::string::npos) << said;
-        EXPECT_EQ(said.find("hardening-no-fortify-functions"), std::string::npos) << said;
-        EXPECT_EQ(said.find("hardening-no-relro"), std::string::npos) << said;
+        EXPECT_EQ(said.find("I: "), std::string::npos) << said;
       }
     }
   }
