@@ -173,5 +173,26 @@ TEST(DosDateTime, LocalTimeHeldToTheMsDosRange) {
   }
 }
 
+// A closed handle is given out again, as on MS-DOS: a session that opens
+// the parts library a thousand times holds no more than one slot for it.
+TEST_F(DosFilesTest, AClosedHandleIsGivenOutAgain) {
+  int first = -1, held = -1;
+  ASSERT_EQ(dos().open("map.txt", 0, &first), 0);
+  ASSERT_EQ(dos().open("README", 0, &held), 0);
+  EXPECT_NE(first, held);
+  ASSERT_EQ(dos().close(first), 0);
+  for (int i = 0; i < 1000; ++i) {
+    int handle = -1;
+    ASSERT_EQ(dos().open("map.txt", 0, &handle), 0);
+    ASSERT_EQ(handle, first);
+    ASSERT_EQ(dos().close(handle), 0);
+  }
+  char byte = 0;
+  int got = 0;
+  EXPECT_EQ(dos().read(held, &byte, 1, &got), 0);
+  EXPECT_EQ(byte, 'y');
+  dos().close(held);
+}
+
 }  // namespace
 }  // namespace pk::test

@@ -214,6 +214,17 @@ int DosFiles::injected(DosOp op, std::string_view path, int* limit) {
   return fault(op, path, limit ? limit : &dummy);
 }
 
+// The handle of a newly opened file: the first one free again, as on
+// MS-DOS, so that a long session's opens do not pile up; 0-4 are the
+// standard devices.
+int DosFiles::add_handle(int fd, std::string_view path) {
+  size_t slot = 0;
+  while (slot < handles.size() && handles[slot].fd >= 0) ++slot;
+  if (slot == handles.size()) handles.emplace_back();
+  handles[slot] = {fd, std::string(path)};
+  return static_cast<int>(slot) + 5;
+}
+
 int DosFiles::create(std::string_view path, int* handle) {
   if (int e = injected(DosOp::Create, path)) return e;
   int err = 0;
@@ -229,8 +240,7 @@ int DosFiles::create(std::string_view path, int* handle) {
     if (errno == ENOENT) return kDosPathNotFound;
     return dos_error_from_errno(errno);
   }
-  handles.push_back({fd, std::string(path)});
-  *handle = static_cast<int>(handles.size()) - 1 + 5;  // 0-4 are the standard devices
+  *handle = add_handle(fd, path);
   return 0;
 }
 
@@ -253,8 +263,7 @@ int DosFiles::open(std::string_view path, int mode, int* handle) {
     return kDosAccessDenied;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  handles.push_back({fd, std::string(path)});
-  *handle = static_cast<int>(handles.size()) - 1 + 5;
+  *handle = add_handle(fd, path);
   return 0;
 }
 

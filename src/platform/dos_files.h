@@ -181,6 +181,7 @@ class DosFiles {
 
  private:
   int injected(DosOp op, std::string_view path, int* limit = nullptr);
+  int add_handle(int fd, std::string_view path);
   std::string resolve_existing(const std::string& host) const;
   int free_space_of_dir(const std::string& dir, uint64_t* bytes);
   int write_all(int fd, SaveSource& source, std::string_view path);

@@ -33,8 +33,7 @@ int DosFiles::take_lock(std::string_view lock_path, int* lock) {
     ::close(fd);
     return e;
   }
-  handles.push_back({fd, std::string(lock_path)});
-  *lock = static_cast<int>(handles.size()) - 1 + 5;
+  *lock = add_handle(fd, lock_path);
   return 0;
 }
 
