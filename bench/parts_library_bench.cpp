@@ -132,11 +132,4 @@ BENCHMARK(bm_add_part)->Name("parts_library/add")->Arg(1)->Arg(1000)->Arg(20000)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // No idle measurement here: the option is taken and left alone.
-  pk::bench::BenchArgs parsed = pk::bench::take_bench_args(argc, argv);
-  int bench_argc = static_cast<int>(parsed.rest.size());
-  benchmark::Initialize(&bench_argc, parsed.rest.data());
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+PK_BENCHMARK_MAIN()
