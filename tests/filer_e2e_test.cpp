@@ -131,14 +131,14 @@ TEST(FilerEndToEnd, EveryPressMovesTheBarAndAHeldKeyMovesItOnce) {
 
   e2e::TmuxSession::Stream keys = tmux.stream();
   // Five presses 100 ms apart; each waits until the editor has shown the
-  // one before, as a busy machine could otherwise read two in one go, and
-  // the terminal says nothing of when each came.
-  auto at = Clock::now();
+  // one before and goes 100 ms after that, as a busy machine could
+  // otherwise read the one before late and the next on time, two taps
+  // closer than a hand makes them, and the terminal says nothing of when
+  // each came.
   for (int i = 11; i <= 15; ++i) {
-    std::this_thread::sleep_until(at);
-    at = Clock::now() + std::chrono::milliseconds(100);
     keys.send_bytes("\x1b[B");
     ASSERT_TRUE(bar_on("f" + std::to_string(i) + ".txt")) << tmux.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 
   // Held for a second: the press, the terminal's delay, then its repeats.
