@@ -5,6 +5,8 @@
 // the terminal's session must have saved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/real_terminal.h"
@@ -90,6 +92,34 @@ TEST_P(RealTerminalEndToEnd, StartClickStampBackspaceAndExit) {
   ASSERT_TRUE(term.wait_end()) << "still running after 終　了";
   EXPECT_NE(term.end_notes().find("EXIT=0"), std::string::npos) << term.end_notes();
   EXPECT_NE(term.end_notes().find("TTY-RESTORED"), std::string::npos) << term.end_notes();
+}
+
+// A start that finds a copy of unsaved edits kept by an earlier run: a box
+// stands over the sheet in the terminal's own screen and the editor waits
+// for it (a click on 終　了 only closes it); after the end the terminal's
+// standard error holds the same line.
+TEST_P(RealTerminalEndToEnd, AKeptCopyIsShownInABoxAndSaidAgainOnStandardError) {
+  RealTerminal term(server, GetParam());
+  const auto copy = term.dir() / "home/recovery/town-20261220-201500-4242.txt";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::permissions(copy.parent_path(), std::filesystem::perms::owner_all);
+  std::ofstream(copy, std::ios::binary) << e2e::map_line("kept");
+  ASSERT_TRUE(term.start()) << GetParam().name << " opened no window";
+  ASSERT_TRUE(term.wait_started()) << "plotkit's screen never showed: "
+                                   << term.screenshot("plotkit-box-start.png");
+  // The box's rows, the sheet's middle: they change once the box goes.
+  const std::string boxed = term.picture(8, 1, 9, 78);
+  term.click(kQuit.row, kQuit.col);
+  ASSERT_TRUE(term.wait_changed(boxed, 8, 1, 9, 78))
+      << "no box went away: " << term.screenshot("plotkit-box.png");
+  EXPECT_EQ(term.end_notes(), "") << "the click that closed the box ended the editor";
+  term.click(kQuit.row, kQuit.col);
+  ASSERT_TRUE(term.wait_end()) << "still running after 終　了";
+  EXPECT_NE(term.end_notes().find("EXIT=0"), std::string::npos) << term.end_notes();
+  EXPECT_NE(term.errors().find("plotkit: unsaved edits of an earlier run are kept in " +
+                               copy.string()),
+            std::string::npos)
+      << term.errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalEndToEnd,

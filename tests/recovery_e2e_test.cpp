@@ -1,11 +1,13 @@
 // Nothing lost in the real terminal: after an edit, kill -9 (once the copy
 // had its pause), SIGHUP, SIGTERM and a closed terminal each leave a copy in
-// recovery/ that opens into the same sheet, and the next start names it on
-// the normal screen; a normal end leaves none.
+// recovery/ that opens into the same sheet, and the next start names it in
+// a box over its screen and again in the shell after it; a normal end
+// leaves none.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "e2e/map_files.h"
 #include "e2e/tmux_session.h"
@@ -17,6 +19,8 @@ namespace fs = std::filesystem;
 using e2e::map_line;
 using e2e::read_bytes;
 using e2e::TmuxSession;
+
+constexpr const char* kClosingLine = "Return or a click closes this box.";
 
 class RecoveryEndToEnd : public ::testing::Test {
  protected:
@@ -77,6 +81,11 @@ TEST_F(RecoveryEndToEnd, EachUnchosenEndLeavesACopyThatOpensIntoTheSameSheet) {
     tmux.start(copy.string());
     ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(4).find("KEEP ME") == 10; }, 20000))
         << tmux.screen();
+    // The box that names the copy stands first; Return closes it.
+    ASSERT_TRUE(tmux.wait_for_text(kClosingLine)) << tmux.screen();
+    tmux.send_bytes("\r");
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find(kClosingLine) == std::string::npos; }))
+        << tmux.screen();
     tmux.send_bytes("\x1b");  // ESC before any click ends it; the sheet is unedited
     ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
     EXPECT_NE(tmux.screen().find("unsaved edits of an earlier run are kept in"), std::string::npos)
@@ -108,6 +117,35 @@ TEST_F(RecoveryEndToEnd, WithoutPlotkitHomeTheCopyGoesToTheStateFolder) {
   EXPECT_EQ(read_bytes(kept[0]), kSheet);
   EXPECT_FALSE(fs::exists(user / ".local/share/plotkit/recovery"));
   EXPECT_TRUE(fs::is_directory(user / ".local/share/plotkit"));
+}
+
+// A start that finds a kept copy says so inside its screen, where the
+// user looks, and the editor waits for the box; after the end the shell
+// holds the same line, whole, under the farewell.
+TEST_F(RecoveryEndToEnd, AKeptCopyIsNamedInABoxAndAgainInTheShellAfterTheEnd) {
+  const fs::path copy = recovery_dir() / "town-20261220-201500-4242.txt";
+  fs::create_directories(recovery_dir());
+  fs::permissions(recovery_dir(), fs::perms::owner_all);
+  std::ofstream(copy, std::ios::binary) << kSheet;
+  tmux.start("");
+  ASSERT_TRUE(tmux.wait_for_text(kClosingLine)) << tmux.screen();
+  const std::string screen = tmux.screen();
+  EXPECT_NE(screen.find("Unsaved edits of an earlier run are kept in"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(copy.filename().string()), std::string::npos) << screen;
+  // A click on 終　了 answers the box, not the editor.
+  tmux.click(22, 74);
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find(kClosingLine) == std::string::npos; }))
+      << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("EXIT="), std::string::npos) << "the click ended the editor";
+  tmux.click(22, 74);
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+  const std::string shell = tmux.command("capture-pane -p -J -t e2e");
+  const size_t said = shell.find("plotkit: unsaved edits of an earlier run are kept in " +
+                                 copy.string() + " (open it with: plotkit ");
+  EXPECT_NE(said, std::string::npos) << shell;
+  EXPECT_GT(said, shell.find("Good by")) << "said before the farewell:\n" << shell;
+  EXPECT_TRUE(fs::exists(copy)) << "the copy is the user's to open";
 }
 
 TEST_F(RecoveryEndToEnd, ANormalEndLeavesNone) {

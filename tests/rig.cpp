@@ -79,6 +79,7 @@ void Rig::begin(const std::vector<std::string>& host_args, const std::optional<s
   session.shift_held = opts.shift;
   session.grph_held = opts.grph;
   session.ctrl_held = opts.ctrl;
+  session.start_notice = opts.start_notice;
   if (opts.keep_recovery) {
     session.recovery_home = program;
     session.recovery_clock = [this] { return headless->now_ms(); };

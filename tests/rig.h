@@ -32,6 +32,7 @@ struct RigOptions {
   bool shift = false, grph = false, ctrl = false;  // held at start
   bool palette_available = true;
   bool keep_recovery = false;  // a recovery keeper in front of the host, on virtual time
+  std::vector<std::string> start_notice;  // what the start has to say, in a box
 };
 
 class Rig {

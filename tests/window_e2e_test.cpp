@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "e2e/map_files.h"
 #include "e2e/x_session.h"
 #include "golden_image.h"
 #include "hosts/common/compositor.h"
+#include "hosts/common/recovery.h"
 #include "rig.h"
 #include "window_session_steps.h"
 
@@ -419,51 +419,68 @@ TEST_F(WindowEndToEnd, WhatAnotherWindowCoveredIsDrawnAgain) {
   EXPECT_EQ(w.wait_exit(), 0);
 }
 
-// The id of the top-level window titled `title` on `server`, or empty.
-std::string window_titled(const e2e::XServer& server, const std::string& title) {
-  std::istringstream tree(server.x("xwininfo -root -children"));
-  for (std::string line; std::getline(tree, line);) {
-    const size_t at = line.find(" \"" + title + "\"");
-    if (at == std::string::npos) continue;
-    std::istringstream words(line);
-    std::string id;
-    words >> id;
-    return id;
-  }
-  return {};
-}
-
-// A start from the desktop (standard output to a log) that finds a copy of
-// unsaved edits from an earlier run: the notice goes to the log and into a
-// message box over the window; Return closes it and the editor goes on.
-TEST_F(WindowEndToEnd, AKeptCopyIsNoticedInAMessageBoxThatReturnCloses) {
+// A start from the desktop that finds a copy of unsaved edits from an
+// earlier run: the box stands over the window's screen, as in every host,
+// and the editor waits for it; Return closes it and the editor goes on.
+// The line is said again on standard error at the end.
+TEST_F(WindowEndToEnd, AKeptCopyIsNoticedInABoxThatReturnCloses) {
   PlotkitWindow w(server);
   const auto copy = w.dir() / "home/recovery/town-20261220-201500-4242.txt";
   std::filesystem::create_directories(copy.parent_path());
   std::filesystem::permissions(copy.parent_path(), std::filesystem::perms::owner_all);
   std::ofstream(copy, std::ios::binary) << e2e::map_line("kept");
   w.keep_output_in(w.dir() / "output.txt");
+  w.keep_errors_in(w.dir() / "errors.txt");
+  RigOptions options;
+  options.start_notice = recovery_start_notice((w.dir() / "home").string());
+  Rig rig(options);
+  rig.start();
+  Compositor compositor;
+  compositor.compose(rig.machine(), true);
+  const Image boxed = compositor.image();
+  // The pointer crosses the box; the line number under it is the editor's
+  // to change, and the editor waits.
+  rig.move_px(320, 100);
+  compositor.compose(rig.machine(), true);
+  const Image pointer_over_box = compositor.image();
+
+  server.x("xdotool mousemove 0 0");  // off the window until the box stands
   ASSERT_TRUE(w.start()) << "no window appeared";
-  std::string box;
-  ASSERT_TRUE(e2e::poll_until([&] {
-    box = window_titled(server, "plotkit: unsaved edits");
-    return !box.empty();
-  })) << "no message box";
-  EXPECT_EQ(w.wait_exit(300), -1) << "the editor waits for the box";
-  // A desktop's window manager gives the new box the keys.
-  server.x("xdotool windowfocus --sync " + box + " key Return");
-  EXPECT_TRUE(e2e::poll_until([&] {
-    return window_titled(server, "plotkit: unsaved edits").empty();
-  })) << "Return left the box open";
-  // The window is drawn again where the box stood, and takes the user's hand.
+  expect_image(w, boxed, "notice_box");
   w.move(320, 100);
+  expect_image(w, pointer_over_box, "pointer_over_box");
+  EXPECT_EQ(w.wait_exit(300), -1) << "the editor waits for the box";
+  w.key("Return");
+  // The screen comes back whole where the box stood, and takes the user's hand.
   expect_screen(w, "window_start");
   w.request_close();
   EXPECT_EQ(w.wait_exit(), 0);
-  EXPECT_NE(e2e::read_bytes(w.dir() / "output.txt")
+  EXPECT_NE(e2e::read_bytes(w.dir() / "errors.txt")
                 .find("plotkit: unsaved edits of an earlier run are kept in " + copy.string()),
-            std::string::npos);
+            std::string::npos)
+      << e2e::read_bytes(w.dir() / "errors.txt");
   EXPECT_TRUE(std::filesystem::exists(copy)) << "the copy is the user's to open";
+}
+
+// The display lost while that box stands: the program says so once, keeps
+// what it can and ends.
+TEST_F(WindowEndToEnd, ADisplayLostWhileTheStartsBoxStandsIsSaidOnce) {
+  PlotkitWindow w(server);
+  const auto copy = w.dir() / "home/recovery/town-20261220-201500-4242.txt";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::permissions(copy.parent_path(), std::filesystem::perms::owner_all);
+  std::ofstream(copy, std::ios::binary) << e2e::map_line("kept");
+  w.keep_errors_in(w.dir() / "errors.txt");
+  ASSERT_TRUE(w.start()) << "no window appeared";
+  Image screen;
+  w.move(320, 100);
+  settle(w, screen);
+  server.end();
+  EXPECT_EQ(w.wait_exit(), 1);
+  const std::string errors = e2e::read_bytes(w.dir() / "errors.txt");
+  const size_t said = errors.find("was lost");
+  ASSERT_NE(said, std::string::npos) << errors;
+  EXPECT_EQ(errors.find("was lost", said + 1), std::string::npos) << errors;
 }
 
 // The X server going away under an edited sheet: the recovery copy holds

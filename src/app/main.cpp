@@ -197,22 +197,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  // Said on the normal screen, before the editor takes the terminal.
+  // Shown in a box inside the editor's screen, and said again in the shell
+  // once the host has given it back: printed before the start, it would be
+  // covered by the editor's screen at once.
   options.start_notice = pk::recovery_start_notice(pk::state_dir(env), env.old_state);
-  for (const std::string& notice : options.start_notice) std::printf("%s\n", notice.c_str());
-  std::fflush(stdout);
   options.recovery_home = pk::state_dir(env);
   pk::WholeEditor editor(machine);
+  int code = 1;
   try {
     const auto body = [&] { return pk::run_plotkit(editor); };
-    const int code = run_in_window ? run_in_window(machine, options, body)
-                                   : pk::run_in_terminal(machine, options, body);
+    code = run_in_window ? run_in_window(machine, options, body)
+                         : pk::run_in_terminal(machine, options, body);
     // Without a mouse the editor shows the driver pages and ends: a start
     // that could not run, whatever the pages' own end says.
-    return machine.mouse.present ? code : 1;
+    if (!machine.mouse.present) code = 1;
   } catch (const std::exception& e) {
     // The terminal is already given back; say what went wrong in the shell.
     std::fprintf(stderr, "plotkit: %s\n", e.what());
-    return 1;
   }
+  for (const std::string& notice : options.start_notice)
+    std::fprintf(stderr, "%s\n", notice.c_str());
+  return code;
 }

@@ -41,15 +41,18 @@ inline bool poll_until(const std::function<bool()>& done, int timeout_ms = 15000
 }
 
 // Starts `argv` with `env` added to this process's environment, in `dir`.
-// `output`, when given, is the file its standard output goes to.
+// `output` and `errors`, when given, are the files its standard output and
+// standard error go to.
 inline pid_t spawn(const std::vector<std::string>& argv,
                    const std::vector<std::pair<std::string, std::string>>& env,
-                   const std::string& dir, const std::string& output = "") {
+                   const std::string& dir, const std::string& output = "",
+                   const std::string& errors = "") {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
-  if (!output.empty()) {
-    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(126);
+  for (const auto& [path, stream] : {std::pair{output, STDOUT_FILENO}, {errors, STDERR_FILENO}}) {
+    if (path.empty()) continue;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::dup2(fd, stream) < 0) ::_exit(126);
     ::close(fd);
   }
   for (const auto& [k, v] : env) {
@@ -161,6 +164,8 @@ class PlotkitWindow {
   void use_binary(const std::string& path) { binary_ = path; }
   // Its standard output goes to `path`, not a terminal, as from a desktop.
   void keep_output_in(const std::filesystem::path& path) { output_ = path.string(); }
+  // Its standard error goes to `path`.
+  void keep_errors_in(const std::filesystem::path& path) { errors_ = path.string(); }
 
   // Starts it and waits for its window; false when none came.
   bool start(const std::vector<std::string>& args = {},
@@ -173,7 +178,7 @@ class PlotkitWindow {
                            // The X and SDL libraries keep allocations to the end.
                            {"ASAN_OPTIONS", "detect_leaks=0"},
                            {"PLOTKIT_HOME", (dir() / "home").string()}});
-    pid_ = spawn(argv, env, dir().string(), output_);
+    pid_ = spawn(argv, env, dir().string(), output_, errors_);
     return poll_until([&] {
       // By the process: the title names the map.
       const std::string id =
@@ -269,7 +274,7 @@ class PlotkitWindow {
   const XServer& server_;
   RunDir run_dir_;
   std::string binary_ = plotkit_binary();
-  std::string output_;
+  std::string output_, errors_;
   pid_t pid_ = -1;
   bool exited_ = false;
   unsigned long window_ = 0;

@@ -3,10 +3,12 @@
 #include <signal.h>
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "hosts/common/ending_signals.h"
 #include "hosts/common/recovery.h"
+#include "hosts/common/start_notice.h"
 #include "platform/machine.h"
 
 namespace pk {
@@ -48,6 +50,10 @@ int run_session(Machine& m, Host& host, const SessionOptions& options, ProgramRu
   };
   int code = 0;
   try {
+    // In front of the host, behind the keeper of unsaved edits: the box
+    // is over the screen the host shows, and the edits are kept meanwhile.
+    std::optional<StartNoticeBox> notice;
+    if (!options.start_notice.empty()) notice.emplace(m, options.start_notice);
     if (options.recovery_home.empty()) {
       code = body();
     } else {

@@ -25,8 +25,9 @@ struct SessionOptions {
   // The clock of those copies. Empty: the real one, with a thread that keeps
   // time while the host sleeps, and a copy written at once on signals.
   std::function<int64_t()> recovery_clock;
-  // What the start said on standard output about kept copies (a window
-  // shows it again where that output reaches no one).
+  // What the start has to say (kept copies, a recovery folder that cannot
+  // be written): a box over the editor's screen at its first wait for the
+  // user, closed by Return or a click.
   std::vector<std::string> start_notice;
 };
 

@@ -264,12 +264,6 @@ void WindowHost::wait(Machine& m, int ms) {
     if (left > 0) SDL_Delay(static_cast<Uint32>(left));
     draw(m);
   }
-  if (notice_) {
-    show_pending_notice();
-    pump(m, true);
-    draw(m);
-    return;
-  }
   int timeout = -1;
   if (compositor_.blinks()) {
     const int64_t t = steady_ms() - start_ms_;
@@ -282,17 +276,6 @@ void WindowHost::wait(Machine& m, int ms) {
   }
   pump(m, true);
   draw(m);
-}
-
-void WindowHost::show_pending_notice() {
-  const NoticeBox box = std::move(*notice_);
-  notice_.reset();
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, box.title.c_str(), box.text.c_str(),
-                           window_);
-  // A click or key given to the window while the box stood answers nothing.
-  SDL_PumpEvents();
-  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
-  full_draw_due_ = true;
 }
 
 void WindowHost::keep_window_alive(int timeout_ms) {

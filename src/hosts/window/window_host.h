@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "hosts/common/compositor.h"
 #include "hosts/common/idle_watch.h"
-#include "hosts/window/start_notice.h"
 #include "hosts/window/window_canvas.h"
 #include "platform/host.h"
 
@@ -38,9 +36,6 @@ class WindowHost : public Host {
   // Events that came while a program ran are dropped, and the window drawn again.
   void after_program(Machine& m);
   const GlyphFont& font() const { return compositor_.font(); }
-  // A message box shown over the window once the editor first waits for
-  // the user; the editor goes on when it is closed.
-  void show_notice_box(NoticeBox box) { notice_ = std::move(box); }
   // Draws the window while something else waits (a program running in a
   // terminal emulator): exposes and resizes only, input is dropped.
   void keep_window_alive(int timeout_ms);
@@ -51,7 +46,6 @@ class WindowHost : public Host {
   // Everything again: the first frame, after an expose, a resize or a
   // program that had the desktop.
   void draw_all();
-  void show_pending_notice();
   void show_title(const Machine& m);
   void show_icon(const Machine& m);
   bool idle(const Machine& m) const;
@@ -77,7 +71,6 @@ class WindowHost : public Host {
   std::string title_ = "plotkit";  // as the window was opened
   bool icon_shown_ = false;
   bool quit_while_away_ = false;
-  std::optional<NoticeBox> notice_;  // a close request while a program had the desktop
 };
 
 int64_t steady_ms();

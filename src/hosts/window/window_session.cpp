@@ -19,7 +19,6 @@
 #include "hosts/window/lost_display.h"
 #include "hosts/window/program_window.h"
 #include "hosts/window/screen_fit.h"
-#include "hosts/window/start_notice.h"
 #include "hosts/window/window_host.h"
 #include "platform/dos_errors.h"
 #include "platform/machine.h"
@@ -120,8 +119,6 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
   SDL_StartTextInput();
 
   win::WindowHost host(sdl.window);
-  if (auto box = win::start_notice_box(options.start_notice, ::isatty(STDOUT_FILENO) == 1))
-    host.show_notice_box(std::move(*box));
   if (const std::string notice = host.font().missing_notice(); !notice.empty())
     std::fprintf(stderr, "plotkit: %s\n", notice.c_str());
   // A desktop mouse has two buttons: the reading of a Microsoft-style driver.
