@@ -120,11 +120,11 @@ std::vector<std::string> kept_recovery_copies(const std::string& program_dir);
 std::string recovery_notice(const std::string& copy_path);
 // How many copies the start names one by one; more are counted.
 inline constexpr size_t kNoticeCopies = 3;
-// What a start says on the normal screen before the editor takes it: a
-// recovery folder that cannot be written, then the copies left behind, the
-// first few by name and the rest as a count and the folder; then the same
-// for the copies in backup/; then both again in `old_dir`, where an
-// earlier version kept them.
+// What the start has to say, in a box over the editor's screen and again
+// on standard error after the end: a recovery folder that cannot be
+// written, then the copies left behind, the first few by name and the rest
+// as a count and the folder; then the same for the copies in backup/; then
+// both again in `old_dir`, where an earlier version kept them.
 std::vector<std::string> recovery_start_notice(const std::string& program_dir,
                                                const std::string& old_dir = {});
 // The copies of old map content that broken-off in-place saves left in
