@@ -7,17 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings_state.h"
-#include "hosts/common/compositor.h"
+#include "app/render_sheet.h"
 
 namespace pk {
 
 class DosFiles;
-
-struct RenderLook {
-  SettingsBlock settings;    // the background colour and the ruled lines' plane
-  bool ruled_lines = true;   // false: the plain look, the background alone
-};
 
 // The look of the settings in the info file `info_dos_path` names through
 // `files`, read by the reader start-up uses: the defaults where it cannot

@@ -18,12 +18,13 @@ export function findChromium() {
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `dir` on a free port of 127.0.0.1; resolves to { url, close, requests }.
+// Serves `dir` on a free port of 127.0.0.1; resolves to { url, close,
+// requests, misses (the paths not found) }.
 export function serve(dir) {
-  const requests = [];
+  const requests = [], misses = [];
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     requests.push(path);
@@ -37,6 +38,7 @@ export function serve(dir) {
       res.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' });
       res.end(readFileSync(file));
     } catch {
+      misses.push(path);
       res.writeHead(404).end();
     }
   });
@@ -45,21 +47,26 @@ export function serve(dir) {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
         requests,
-        close: () => new Promise((r) => server.close(r)),
+        misses,
+        // Stops serving: the page's connections go too.
+        close: () => new Promise((r) => {
+          server.close(r);
+          server.closeAllConnections();
+        }),
       });
     });
   });
 }
 
 export class Browser {
-  static async launch({ width = 800, height = 600, scale = 1 } = {}) {
+  static async launch({ width = 800, height = 600, scale = 1, args: extra = [] } = {}) {
     const b = new Browser();
     b.profile = mkdtempSync(join(tmpdir(), 'plotkit-chromium-'));
     const args = ['--headless', '--remote-debugging-pipe', `--user-data-dir=${b.profile}`,
       `--window-size=${width},${height}`, `--force-device-scale-factor=${scale}`,
       '--no-first-run', '--no-default-browser-check', '--disable-gpu', '--mute-audio',
       '--disable-background-networking', '--disable-extensions', '--disable-sync',
-      '--use-mock-keychain', 'about:blank'];
+      '--use-mock-keychain', ...extra, 'about:blank'];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
     b.proc = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     b.stderr = '';

@@ -5,11 +5,14 @@
 // is read through the page.
 //   node page_test.mjs PAGE_DIR GOLDEN_DIR
 // Exit status 77 (skipped) where Chromium is missing.
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { Browser, Page, findChromium, serve } from './chromium.mjs';
+import {
+  cellX, cellY, clickElement, copyRange, driveFile, screenRows, waitForDownload, waitForRow,
+} from './session.mjs';
 import { imageDifference, readPng, writePng } from './png.mjs';
 
 const [pageDir, goldenDir] = process.argv.slice(2);
@@ -18,8 +21,6 @@ if (!findChromium()) {
   process.exit(77);
 }
 
-const cellX = (col) => col * 8 + 4;
-const cellY = (row) => row * 16 + 8;
 const kept = mkdtempSync(join(tmpdir(), 'plotkit-page-'));
 const golden = (name) => readPng(join(goldenDir, name + '.png'));
 
@@ -36,21 +37,6 @@ async function expectScreen(page, name, timeoutMs = 20000) {
       writePng(path, got);
       throw new Error(`${name}: ${diff} (the page: ${path})`);
     }
-    await Page.pause(30);
-  }
-}
-
-// The screen's text rows (0 to 24) as UTF-8.
-async function screenRows(page) {
-  return (await page.evaluate('Module.page.screenText()')).split('\n');
-}
-
-async function waitForRow(page, row, pattern, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const text = (await screenRows(page))[row] || '';
-    if (pattern.test(text)) return text;
-    if (Date.now() > end) throw new Error(`row ${row} never matched ${pattern}: "${text}"`);
     await Page.pause(30);
   }
 }
@@ -73,31 +59,8 @@ const session = [
   ['window_saved', (p) => p.click(cellX(40), cellY(10))],
 ];
 
-async function driveFile(page, path) {
-  const list = await page.evaluate(`Array.from(Module.FS.readFile(${JSON.stringify(path)}))`);
-  return Buffer.from(list);
-}
-
 // The edit window's rows (2 to 16) of the screen text.
 const editRows = (rows) => rows.slice(2, 17).join('\n');
-
-async function waitForDownload(dir, name, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    if (readdirSync(dir).includes(name)) {
-      const bytes = readFileSync(join(dir, name));
-      if (bytes.length) return bytes;
-    }
-    if (Date.now() > end) throw new Error(`no download ${name} in ${dir}: ${readdirSync(dir)}`);
-    await Page.pause(50);
-  }
-}
-
-async function clickElement(page, selector) {
-  const box = await page.evaluate(`(() => { const r = document.querySelector('${selector}').getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
-  await page.click(Math.round(box.x), Math.round(box.y));
-}
 
 // A file dropped on the page as a desktop drops it.
 async function dropFile(page, path) {
@@ -162,6 +125,9 @@ test('a dropped map file is copied into the drive and loaded', async (page) => {
   await page.type('X\r');
   await page.waitFor('Module.page.unsaved', 20000, 'the edit seen as unsaved');
   await dropFile(page, path);
+  // The edits are given up only when the load's question is answered yes.
+  await waitForRow(page, 18, /^↓ {10}編集内容が破棄されます．　Ｏｋ：左クリック　Ｎｏ：右クリック/);
+  await page.click(cellX(40), cellY(10));
   await page.mouse('mouseMoved', 320, 100);
   const end = Date.now() + 20000;
   while (editRows(await screenRows(page)) !== typedRows) {
@@ -170,9 +136,9 @@ test('a dropped map file is copied into the drive and loaded', async (page) => {
   }
   const copied = await driveFile(page, '/plotkit/dropped.txt');
   if (Buffer.compare(copied, savedBytes) !== 0) throw new Error('the copy in the drive differs');
-  // The edit the new start left behind is kept as a recovery copy.
+  // The edits given up leave no copy to name at the next visit.
   const copies = await page.evaluate("Module.FS.readdir('/plotkit/recovery').filter((n) => n.endsWith('.txt'))");
-  if (copies.length !== 1) throw new Error(`recovery copies: ${copies}`);
+  if (copies.length !== 0) throw new Error(`recovery copies: ${copies}`);
 });
 
 test('a hostile dropped file neither escapes the drive nor stops the editor', async (page) => {
@@ -216,10 +182,7 @@ test('the clipboard: Ctrl+V makes the paste buffer, a copied range goes out', as
   await page.click(cellX(30), cellY(10), { button: 'right' });  // stamps the block
   await waitForRow(page, 10, /^ {30}町XY/);
   await waitForRow(page, 11, /^ {30}Z {3}/);
-  await page.click(cellX(74), cellY(20));  // カット
-  await page.click(cellX(22), cellY(18));  // 範囲指定
-  await page.click(cellX(30), cellY(10));
-  await page.click(cellX(33), cellY(11), { button: 'right' });  // copies the range
+  await copyRange(page, [10, 30], [11, 33]);
   await page.waitFor("Module.page.copied === '町XY\\nZ'", 20000, 'the range on the clipboard');
   const text = await page.evaluate('navigator.clipboard.readText()');
   if (text !== '町XY\nZ') throw new Error(`the system clipboard holds ${JSON.stringify(text)}`);
@@ -319,7 +282,7 @@ try {
       break;  // each case goes on from the screen the one before left
     }
   }
-  const foreign = server.requests.filter((r) => !/^\/(|index\.html|page\.js|page\.css|plotkit\.js|plotkit\.wasm|favicon\.ico)$/.test(r));
+  const foreign = server.requests.filter((r) => !/^\/(|index\.html|page\.js|page\.css|drive\.js|plotkit\.js|plotkit\.wasm|service-worker\.js|manifest\.webmanifest|icon\.png|icon-192\.png)$/.test(r));
   if (foreign.length) {
     failed++;
     console.log(`FAILED: the page asked for files it does not ship: ${foreign}`);

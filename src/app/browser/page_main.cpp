@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/render_sheet.h"
 #include "core/editor.h"
 #include "core/info_file.h"
+#include "core/sheet.h"
 #include "core/startup.h"
+#include "core/waits.h"
 #include "editor/whole_editor.h"
+#include "files/map_format.h"
 #include "hosts/browser/browser_host.h"
 #include "hosts/browser/page_bridge.h"
 #include "hosts/common/host_setup.h"
@@ -54,9 +58,27 @@ void name_kept_copies() {
 
 enum class SessionEnd { Ended, Open };
 
-// One run of the editor, with `dos_name` (Shift_JIS) as its map when not
-// empty. Sets *next to the map the user opened when that ended it.
-SessionEnd run_once(const std::string& dos_name, std::string* next) {
+// The map of a link on the sheet of a new start: read as the load reads a
+// file, but nameless and not taken as saved, so the exit offers to save it.
+void put_link_map(pk::Editor& ed, const std::string& bytes) {
+  size_t at = 0;
+  pk::read_map_text(ed.sheet, pk::map_read_budget(static_cast<long>(bytes.size())), [&]() -> int {
+    return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : -1;
+  });
+  ed.sheet.top_line = 1;
+  pk::refresh_edit_window(ed);
+}
+
+// What the session after this one opens.
+struct NextMap {
+  std::string dos_name;    // a map in the drive (Shift_JIS)
+  std::string link_bytes;  // or a map from a link
+};
+
+// One run of the editor, with `map` as its map. Sets *next to the map the
+// user opened when that ended it.
+SessionEnd run_once(const NextMap& map, NextMap* next) {
+  const std::string& dos_name = map.dos_name;
   pk::Machine m;
   pk::HostEnvironment env;
   env.home = kDriveDir;
@@ -80,10 +102,17 @@ SessionEnd run_once(const std::string& dos_name, std::string* next) {
   pk::RecoveryKeeper* keeper = nullptr;
   // A tab is closed without the exit: what it would keep is kept when the
   // page is hidden, the unsaved edits and the settings.
-  pk::web::BrowserHost host(kDriveDir, [&] {
+  pk::web::PageHooks hooks;
+  hooks.on_hidden = [&] {
     if (keeper) keeper->keep_now();
     pk::keep_info_file(*editor);
-  });
+  };
+  hooks.picture = [&] {
+    return pk::render_sheet(pk::map_file_bytes(editor->sheet), pk::RenderLook{editor->settings, true});
+  };
+  hooks.put_link_map = [&](const std::string& bytes) { put_link_map(*editor, bytes); };
+  hooks.waits_on_the_sheet = [&] { return pk::waits_on_the_sheet(*editor); };
+  pk::web::BrowserHost host(kDriveDir, std::move(hooks), map.link_bytes);
   const auto body = [&] {
     // The keeper of unsaved edits stands in front of the page, as in
     // every host; the page keeps a copy at once when it is hidden.
@@ -92,6 +121,11 @@ SessionEnd run_once(const std::string& dos_name, std::string* next) {
     int code = 0;
     try {
       code = pk::run_plotkit(*editor);
+    } catch (const pk::web::OpenMap&) {
+      // The user gave the edits up for the map opened: no copy of them.
+      k.finish();
+      keeper = nullptr;
+      throw;
     } catch (...) {
       k.keep_now();
       keeper = nullptr;
@@ -105,7 +139,7 @@ SessionEnd run_once(const std::string& dos_name, std::string* next) {
   try {
     pk::run_session(m, host, pk::SessionOptions{}, nullptr, body);
   } catch (const pk::web::OpenMap& open) {
-    *next = open.dos_name;
+    *next = NextMap{open.dos_name, open.link_bytes};
     return SessionEnd::Open;
   } catch (const std::exception& e) {
     // The edits are kept as a recovery copy already; the page says what
@@ -117,7 +151,7 @@ SessionEnd run_once(const std::string& dos_name, std::string* next) {
 }
 
 // After 終　了: the page offers a new session, or a map opened meanwhile.
-std::string wait_for_next_session() {
+NextMap wait_for_next_session() {
   pk::web::show_ended(true);
   pk::Machine m;
   pk::HostEnvironment env;
@@ -135,14 +169,15 @@ std::string wait_for_next_session() {
           m.dos().remove(name);
       }
       if (e.kind == pk::web::PageEvent::OpenKept) {
-        if (std::string name = pk::web::kept_copy_name(e.text); !name.empty()) return name;
+        if (std::string name = pk::web::kept_copy_name(e.text); !name.empty()) return {name, {}};
       }
       if (e.kind == pk::web::PageEvent::Open) {
         const std::string bytes = pk::web::take_event_bytes(e.a);
         const std::string name = pk::web::copy_into_drive(m, e.text, bytes, &error);
-        if (!name.empty()) return name;
+        if (!name.empty()) return {name, {}};
         pk::web::show_notice(error);
       }
+      if (e.kind == pk::web::PageEvent::OpenLink) return {{}, pk::web::take_event_bytes(e.a)};
     }
   }
 }
@@ -160,9 +195,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plotkit_screen_text() {
 int main() {
   pk::web::mount_drive(kDriveDir);
   name_kept_copies();
-  std::string map;
+  NextMap map;
   for (;;) {
-    std::string next;
+    NextMap next;
     if (run_once(map, &next) == SessionEnd::Open) {
       map = next;
       continue;

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -31,6 +33,12 @@ constexpr KeyBit kAllKeys[] = {kKeyShift,  kKeyCtrl, kKeyGrph, kKeyEsc,
 // A wake a little after a change to the sheet, so that its recovery copy is
 // written even while the editor then waits: a little over its quiet time.
 constexpr int kRecoveryWakeMs = 2100;
+// Where the load asks before it discards edits, and the arrows the wheel
+// clicks (the centres of the cells at row 0 and row 18, column 0).
+constexpr int kPromptRow = 18, kPromptCol = 12, kScreenCols = 80;
+constexpr int kArrowXPx = 4, kUpArrowYPx = 8, kDownArrowYPx = 18 * 16 + 8;
+constexpr const char* kDiscardQuestion =
+    "編集内容が破棄されます．　Ｏｋ：左クリック　Ｎｏ：右クリック";
 
 bool read_file(const std::string& path, std::string* bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -101,9 +109,10 @@ std::string kept_copy_name(const std::string& path) {
   return on_program_drive(std::string(RecoveryKeeper::kFolder) + "\\" + name);
 }
 
-BrowserHost::BrowserHost(std::string drive_dir, std::function<void()> on_hidden)
+BrowserHost::BrowserHost(std::string drive_dir, PageHooks hooks, std::string link_map)
     : drive_dir_(std::move(drive_dir)),
-      on_hidden_(std::move(on_hidden)),
+      hooks_(std::move(hooks)),
+      link_map_(std::move(link_map)),
       rgba_(static_cast<size_t>(kGraphicsWidthPx) * kGraphicsHeightPx * 4, 0xFF),
       start_ms_(now_ms()) {}
 
@@ -150,7 +159,7 @@ void BrowserHost::handle(Machine& m, const PageEvent& e) {
       for (KeyBit k : kAllKeys) m.host_key(k, false);
       break;
     case PageEvent::Hidden:
-      if (on_hidden_) on_hidden_();
+      if (hooks_.on_hidden) hooks_.on_hidden();
       break;
     case PageEvent::Open: {
       const std::string bytes = take_event_bytes(e.a);
@@ -160,11 +169,33 @@ void BrowserHost::handle(Machine& m, const PageEvent& e) {
         show_notice(error);
         break;
       }
-      throw OpenMap{dos_name};
+      if (!ask_discard(m)) {
+        show_notice(e.text + " was not opened: the sheet keeps its edits.");
+        break;
+      }
+      throw OpenMap{dos_name, {}};
     }
+    case PageEvent::OpenLink: {
+      std::string bytes = take_event_bytes(e.a);
+      if (!ask_discard(m)) {
+        show_notice("The map of the link was not opened: the sheet keeps its edits.");
+        break;
+      }
+      throw OpenMap{{}, std::move(bytes)};
+    }
+    case PageEvent::Picture:
+      download_picture(m);
+      break;
+    case PageEvent::CopyLink:
+      offer_link(m.recovery_copy().map_bytes ? m.recovery_copy().map_bytes() : std::string(),
+                 e.a == 1);
+      break;
+    case PageEvent::Wheel:
+      scroll_by_wheel(m, e);
+      break;
     case PageEvent::OpenKept:
-      if (const std::string dos_name = kept_copy_name(e.text); !dos_name.empty())
-        throw OpenMap{dos_name};
+      if (const std::string dos_name = kept_copy_name(e.text); !dos_name.empty() && ask_discard(m))
+        throw OpenMap{dos_name, {}};
       break;
     case PageEvent::DiscardKept:
       if (const std::string dos_name = kept_copy_name(e.text); !dos_name.empty())
@@ -194,6 +225,86 @@ void BrowserHost::download(Machine& m) {
   offer_download(path.substr(path.rfind('/') + 1), bytes);
   show_notice(
       sheet.unsaved ? "The download is the map as last saved; the edits since are not in it." : "");
+}
+
+// The name the map is known by, without its folders, or "map".
+std::string picture_name(const RecoveryCopy& sheet) {
+  std::string name = sjis_name_to_utf8(sheet.map_name).value_or("");
+  name = name.substr(name.find_last_of("/\\:") + 1);
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+  return (name.empty() ? std::string("map") : name) + ".png";
+}
+
+// The sheet as it stands, saved or not, as --render draws its map file.
+void BrowserHost::download_picture(Machine& m) {
+  if (!hooks_.picture) return;
+  const Image image = hooks_.picture();
+  std::vector<uint8_t> rgba(image.pixels.size() * 4);
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    rgba[4 * i] = static_cast<uint8_t>(image.pixels[i] >> 16);
+    rgba[4 * i + 1] = static_cast<uint8_t>(image.pixels[i] >> 8);
+    rgba[4 * i + 2] = static_cast<uint8_t>(image.pixels[i]);
+    rgba[4 * i + 3] = 0xFF;
+  }
+  offer_picture(picture_name(m.recovery_copy()), rgba.data(), image.width_px, image.height_px);
+}
+
+// A notch of the wheel is a click on the arrow at row 0 or row 18, so the
+// sheet moves as the arrow moves it, and only where a click on the arrow
+// scrolls: at a wait on the sheet, with the pointer free to reach the arrow.
+void BrowserHost::scroll_by_wheel(Machine& m, const PageEvent& e) {
+  if (left_ || right_ || !hooks_.waits_on_the_sheet || !hooks_.waits_on_the_sheet()) return;
+  const int y_px = e.a < 0 ? kUpArrowYPx : kDownArrowYPx;
+  if (y_px < m.mouse.y_min_px || y_px > m.mouse.y_max_px) return;
+  for (int n = 0; n < std::min(std::abs(e.a), 8); ++n) {
+    m.host_mouse_move(kArrowXPx, y_px);
+    m.host_mouse_button(0, true);
+    m.host_mouse_button(0, false);
+  }
+  m.host_mouse_move(e.x, e.y);
+  got_input_ = true;
+}
+
+// Before a map from the computer or a link replaces an edited sheet, the
+// question the load asks, where it asks it: left gives the edits up, right
+// keeps them. The prompt row and the console are put back as they stood,
+// whatever the editor was waiting for, and the clicks never reach it.
+bool BrowserHost::ask_discard(Machine& m) {
+  if (!m.recovery_copy().unsaved) return true;
+  const int first = kPromptRow * kScreenCols;
+  uint16_t codes[kScreenCols], attrs[kScreenCols];
+  for (int c = 0; c < kScreenCols; ++c) {
+    codes[c] = m.text_code(first + c);
+    attrs[c] = m.text_attr(first + c);
+  }
+  const ConsoleState console = m.console;
+  m.print_text("\x1b[>5h\x1b[0m");  // no text cursor while it asks
+  m.move_cursor(kPromptRow, kPromptCol);
+  m.print_text(sjis(kDiscardQuestion));
+  // The answer is a press after both buttons are up, then its release.
+  bool answered = false, yes = false;
+  while (!answered || left_ || right_) {
+    draw(m);
+    wait_for_event(-1);
+    for (PageEvent e = next_event(); e.kind != PageEvent::None; e = next_event()) {
+      if (e.kind == PageEvent::Move || e.kind == PageEvent::Button) m.host_mouse_move(e.x, e.y);
+      if (e.kind == PageEvent::Hidden && hooks_.on_hidden) hooks_.on_hidden();
+      if (e.kind == PageEvent::Open || e.kind == PageEvent::OpenLink || e.kind == PageEvent::Paste)
+        take_event_bytes(e.a);  // another map meanwhile: this question is for the first
+      if (e.kind != PageEvent::Button || (e.a != 0 && e.a != 1)) continue;
+      const bool was_up = !left_ && !right_;
+      (e.a == 0 ? left_ : right_) = e.b != 0;
+      if (!answered && was_up && e.b != 0) {
+        answered = true;
+        yes = e.a == 0;
+      }
+    }
+  }
+  m.write_text_codes(first, codes, kScreenCols);
+  m.write_text_attrs(first, attrs, kScreenCols);
+  m.console = console;
+  draw(m);
+  return yes;
 }
 
 void BrowserHost::pump(Machine& m, bool wants_input) {
@@ -250,6 +361,15 @@ bool BrowserHost::idle(const Machine& m) const { return idle_.waiting(m, left_ |
 void BrowserHost::wait(Machine& m, int ms) {
   if (!idle(m)) {
     sleep_ms(ms);
+    return;
+  }
+  // The map of a link goes on the sheet once the new start waits for a
+  // person, that is in the main loop.
+  if (!link_map_.empty()) {
+    if (hooks_.put_link_map) hooks_.put_link_map(link_map_);
+    link_map_.clear();
+    pump(m, true);
+    draw(m);
     return;
   }
   // Nothing is held and the editor found nothing new: it cannot change

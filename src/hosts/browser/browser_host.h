@@ -21,18 +21,33 @@ namespace web {
 
 struct PageEvent;
 
-// Thrown out of the editor when the user opens a map from the computer:
-// the map, now in the drive, is loaded by a new start, as a map named on
-// the command line is.
+// Thrown out of the editor when the user opens a map from the computer
+// (the map, now in the drive, is loaded by a new start, as a map named on
+// the command line is) or from a link (a new start puts it on the sheet,
+// unnamed and not saved). An edited sheet has been given up by then.
 struct OpenMap {
-  std::string dos_name;  // the name in the drive, Shift_JIS
+  std::string dos_name;    // the name in the drive, Shift_JIS; empty for a link
+  std::string link_bytes;  // the map file from a link
+};
+
+// What the page's program does for the host with the editor it runs.
+struct PageHooks {
+  // Keeps a copy of unsaved edits when the page is hidden or closed.
+  std::function<void()> on_hidden;
+  // The whole sheet in the editor's look, as --render draws it.
+  std::function<Image()> picture;
+  // Puts a map file from a link on the sheet of a new start, unnamed.
+  std::function<void(const std::string&)> put_link_map;
+  // Whether the editor waits for a click on the sheet itself (where a
+  // click on a scroll arrow scrolls).
+  std::function<bool()> waits_on_the_sheet;
 };
 
 class BrowserHost : public Host {
  public:
-  // `drive_dir` is where the drive is mounted; `on_hidden` keeps a copy of
-  // unsaved edits when the page is hidden or closed.
-  BrowserHost(std::string drive_dir, std::function<void()> on_hidden);
+  // `drive_dir` is where the drive is mounted; `link_map` a map file from
+  // a link for the sheet of this start (empty: none).
+  BrowserHost(std::string drive_dir, PageHooks hooks, std::string link_map = {});
 
   void pump(Machine& m, bool wants_input) override;
   void present(Machine& m) override;
@@ -46,9 +61,13 @@ class BrowserHost : public Host {
   void draw(Machine& m);
   bool idle(const Machine& m) const;
   void download(Machine& m);
+  void download_picture(Machine& m);
+  void scroll_by_wheel(Machine& m, const PageEvent& e);
+  bool ask_discard(Machine& m);
 
   std::string drive_dir_;
-  std::function<void()> on_hidden_;
+  PageHooks hooks_;
+  std::string link_map_;
   Compositor compositor_;
   std::vector<uint8_t> rgba_;
   double start_ms_;

@@ -30,65 +30,23 @@ EM_JS(void, js_draw_frame, (const uint8_t* rgba, int x, int y, int w, int h), {
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 400 * 4), 640, 400);
   Module.page.drawImage(image, x, y, w, h);
 });
-// The drive lives in memory while the page runs; every change to it is
-// written to the browser's storage soon after, one write at a time.
+// The drive lives in memory while the page runs; one tab at a time has
+// it, and each file changed is written to the browser's storage soon after
+// (page/drive.js).
 EM_ASYNC_JS(void, js_mount_drive, (const char* dir_utf8), {
-  var dir = UTF8ToString(dir_utf8);
-  var page = Module.page;
-  // One tab at a time has the drive: a second one writing its own view of
-  // it would take away what the first saved meanwhile.
-  if (navigator.locks) {
-    await new Promise(function(resolve) {
-      var hold = function() { resolve(); return new Promise(function() {}); };
-      navigator.locks.request("plotkit-drive", { ifAvailable: true }, function(lock) {
-        if (lock) return hold();
-        page.showNotice("plotkit is open in another tab of this browser; it starts here once that tab is closed.");
-        navigator.locks.request("plotkit-drive", function() { page.showNotice(""); return hold(); });
-      });
-    });
-  }
-  FS.mkdir(dir);
-  FS.mount(IDBFS, {}, dir);
-  await new Promise(function(resolve) {
-    FS.syncfs(true, function(err) {
-      if (err) page.driveError("could not be read", err);
-      resolve();
-    });
-  });
-  var busy = false, again = false, due = false;
-  function store() {
-    due = false;
-    if (busy) { again = true; return; }
-    busy = true;
-    FS.syncfs(false, function(err) {
-      busy = false;
-      if (err) page.driveError("could not be written", err);
-      page.syncs++;
-      if (again) { again = false; store(); }
-    });
-  }
-  function changed(path) {
-    if (String(path).indexOf(dir) !== 0 || due) return;
-    due = true;
-    setTimeout(store, 0);
-  }
-  // Every change to the drive passes through these.
-  ["write", "rename", "unlink", "rmdir", "mkdir", "truncate", "ftruncate", "symlink"].forEach(
-    function(name) {
-      var inner = FS[name];
-      FS[name] = function(first) {
-        var result = inner.apply(FS, arguments);
-        changed(typeof first === "object" && first ? first.path : typeof first === "number" ? dir : first);
-        return result;
-      };
-    });
-  page.storeDrive = store;
+  await plotkitDrive.mount(UTF8ToString(dir_utf8), FS, IDBFS, Module.page);
 });
 EM_JS(void, js_show_notice, (const char* text), {
   Module.page.showNotice(UTF8ToString(text));
 });
 EM_JS(void, js_offer_download, (const char* name, const uint8_t* bytes, int size), {
   Module.page.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+EM_JS(void, js_offer_picture, (const char* name, const uint8_t* rgba, int w, int h), {
+  Module.page.offerPicture(UTF8ToString(name), new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer), w, h);
+});
+EM_JS(void, js_offer_link, (const uint8_t* bytes, int size, int share), {
+  Module.page.offerLink(HEAPU8.slice(bytes, bytes + size), share != 0);
 });
 EM_JS(void, js_copy_to_clipboard, (const char* text), {
   Module.page.copyText(UTF8ToString(text));
@@ -143,6 +101,12 @@ void show_notice(const std::string& text) { js_show_notice(text.c_str()); }
 void offer_download(const std::string& name, const std::string& bytes) {
   js_offer_download(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
                     static_cast<int>(bytes.size()));
+}
+void offer_picture(const std::string& name, const uint8_t* rgba, int width_px, int height_px) {
+  js_offer_picture(name.c_str(), rgba, width_px, height_px);
+}
+void offer_link(const std::string& bytes, bool share) {
+  js_offer_link(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), share);
 }
 void copy_to_clipboard(const std::string& utf8) { js_copy_to_clipboard(utf8.c_str()); }
 void set_typing(bool typing) { js_set_typing(typing); }

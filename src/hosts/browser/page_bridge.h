@@ -25,6 +25,10 @@ struct PageEvent {
     OpenKept = 11,  // text: a recovery copy in the drive to open ("recovery/NAME")
     Paste = 12,     // a: the size of the UTF-8 text pasted, taken by take_event_bytes; b: cut short
     DiscardKept = 13,  // text: a recovery copy in the drive to remove
+    Wheel = 14,        // a: notches, down positive; x, y: where the pointer is
+    Picture = 15,      // the picture download button
+    CopyLink = 16,     // the link button; a: 1 to share it instead
+    OpenLink = 17,     // a: the size of the map in a link, its bytes by take_event_bytes
   } kind = None;
   int a = 0, b = 0, x = 0, y = 0;
   std::string text;
@@ -32,7 +36,7 @@ struct PageEvent {
 
 // The next queued event; kind None when there is none.
 PageEvent next_event();
-// The bytes of the Open or Paste event just taken.
+// The bytes of the Open, OpenLink or Paste event just taken.
 std::string take_event_bytes(int size);
 // Yields to the browser for about `ms` milliseconds (0: only its turn).
 void sleep_ms(int ms);
@@ -46,6 +50,11 @@ void mount_drive(const char* dir);
 void show_notice(const std::string& text);
 // Offers `bytes` for download as the file `name`.
 void offer_download(const std::string& name, const std::string& bytes);
+// Offers the RGBA picture for download as the PNG file `name`.
+void offer_picture(const std::string& name, const uint8_t* rgba, int width_px, int height_px);
+// Puts the map file `bytes` into a link (the page's address with the map
+// in its fragment) and copies it, or shares it where the browser can.
+void offer_link(const std::string& bytes, bool share);
 // Puts UTF-8 text on the system clipboard.
 void copy_to_clipboard(const std::string& utf8);
 // Gives the keyboard to the page's text field while the editor reads a line.
