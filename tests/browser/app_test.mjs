@@ -228,6 +228,34 @@ test('Tab in a line input keeps the keys with the editor; a click on the canvas 
   });
 });
 
+test('the wheel scrolls the sheet a line a notch, Ctrl+wheel steps the scale', async () => {
+  await withBrowser({}, async (browser) => {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await started(page);
+    const box = await page.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect(); return { x: r.left, y: r.top }; })()");
+    const at = (col, row) => ({ x: box.x + cellX(col), y: box.y + cellY(row) });
+    const wheel = (deltaY, modifiers = 0) => page.send('Input.dispatchMouseEvent', {
+      type: 'mouseWheel', ...at(40, 10), deltaX: 0, deltaY, modifiers, pointerType: 'mouse' });
+    await page.click(at(4, 4).x, at(4, 4).y);
+    await waitForRow(page, 18, /文字/);
+    await page.type('LINE3\r');
+    await waitForRow(page, 4, /^ {4}LINE3/);
+    await wheel(100);
+    await waitForRow(page, 3, /^ {4}LINE3/);
+    await wheel(200);
+    await waitForRow(page, 2, /^ {80}$/);
+    await wheel(-300);
+    await waitForRow(page, 4, /^ {4}LINE3/);
+    const before = await page.evaluate('Module.page.scale');
+    await wheel(-100, 2);  // Ctrl: a step larger
+    await page.waitFor(`Module.page.scale === ${before + 1}`, 5000, 'the scale a step larger');
+    await wheel(100, 2);
+    await page.waitFor(`Module.page.scale === ${before}`, 5000, 'the scale back');
+    await waitForRow(page, 4, /^ {4}LINE3/);  // Ctrl+wheel does not scroll
+  });
+});
+
 test('a link made by "Copy link" opens in a fresh profile as the same map, unnamed and unsaved', async () => {
   let link = null, saved = null;
   await withBrowser({}, async (browser) => {
@@ -380,7 +408,10 @@ test('manners: a labelled canvas, noscript, file://, the icon, copying without n
 
 server = await serve(pageDir);
 let failed = 0;
+// PLOTKIT_PAGE_CASE=words plays only the cases whose names hold them.
+const only = process.env.PLOTKIT_PAGE_CASE;
 for (const c of cases) {
+  if (only && !c.name.includes(only)) continue;
   try {
     await c.body();
     console.log(`ok: ${c.name}`);

@@ -16,7 +16,6 @@
 #include "core/info_file.h"
 #include "core/sheet.h"
 #include "core/startup.h"
-#include "core/waits.h"
 #include "editor/whole_editor.h"
 #include "files/map_format.h"
 #include "hosts/browser/browser_host.h"
@@ -111,7 +110,6 @@ SessionEnd run_once(const NextMap& map, NextMap* next) {
     return pk::render_sheet(pk::map_file_bytes(editor->sheet), pk::RenderLook{editor->settings, true});
   };
   hooks.put_link_map = [&](const std::string& bytes) { put_link_map(*editor, bytes); };
-  hooks.waits_on_the_sheet = [&] { return pk::waits_on_the_sheet(*editor); };
   pk::web::BrowserHost host(kDriveDir, std::move(hooks), map.link_bytes);
   const auto body = [&] {
     // The keeper of unsaved edits stands in front of the page, as in

@@ -8,8 +8,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -33,10 +31,8 @@ constexpr KeyBit kAllKeys[] = {kKeyShift,  kKeyCtrl, kKeyGrph, kKeyEsc,
 // A wake a little after a change to the sheet, so that its recovery copy is
 // written even while the editor then waits: a little over its quiet time.
 constexpr int kRecoveryWakeMs = 2100;
-// Where the load asks before it discards edits, and the arrows the wheel
-// clicks (the centres of the cells at row 0 and row 18, column 0).
+// Where the load asks before it discards edits.
 constexpr int kPromptRow = 18, kPromptCol = 12, kScreenCols = 80;
-constexpr int kArrowXPx = 4, kUpArrowYPx = 8, kDownArrowYPx = 18 * 16 + 8;
 constexpr const char* kDiscardQuestion =
     "編集内容が破棄されます．　Ｏｋ：左クリック　Ｎｏ：右クリック";
 
@@ -191,7 +187,8 @@ void BrowserHost::handle(Machine& m, const PageEvent& e) {
                  e.a == 1);
       break;
     case PageEvent::Wheel:
-      scroll_by_wheel(m, e);
+      m.host_wheel(e.a);
+      got_input_ = true;
       break;
     case PageEvent::OpenKept:
       if (const std::string dos_name = kept_copy_name(e.text); !dos_name.empty() && ask_discard(m))
@@ -247,22 +244,6 @@ void BrowserHost::download_picture(Machine& m) {
     rgba[4 * i + 3] = 0xFF;
   }
   offer_picture(picture_name(m.recovery_copy()), rgba.data(), image.width_px, image.height_px);
-}
-
-// A notch of the wheel is a click on the arrow at row 0 or row 18, so the
-// sheet moves as the arrow moves it, and only where a click on the arrow
-// scrolls: at a wait on the sheet, with the pointer free to reach the arrow.
-void BrowserHost::scroll_by_wheel(Machine& m, const PageEvent& e) {
-  if (left_ || right_ || !hooks_.waits_on_the_sheet || !hooks_.waits_on_the_sheet()) return;
-  const int y_px = e.a < 0 ? kUpArrowYPx : kDownArrowYPx;
-  if (y_px < m.mouse.y_min_px || y_px > m.mouse.y_max_px) return;
-  for (int n = 0; n < std::min(std::abs(e.a), 8); ++n) {
-    m.host_mouse_move(kArrowXPx, y_px);
-    m.host_mouse_button(0, true);
-    m.host_mouse_button(0, false);
-  }
-  m.host_mouse_move(e.x, e.y);
-  got_input_ = true;
 }
 
 // Before a map from the computer or a link replaces an edited sheet, the

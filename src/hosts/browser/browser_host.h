@@ -38,9 +38,6 @@ struct PageHooks {
   std::function<Image()> picture;
   // Puts a map file from a link on the sheet of a new start, unnamed.
   std::function<void(const std::string&)> put_link_map;
-  // Whether the editor waits for a click on the sheet itself (where a
-  // click on a scroll arrow scrolls).
-  std::function<bool()> waits_on_the_sheet;
 };
 
 class BrowserHost : public Host {
@@ -62,7 +59,6 @@ class BrowserHost : public Host {
   bool idle(const Machine& m) const;
   void download(Machine& m);
   void download_picture(Machine& m);
-  void scroll_by_wheel(Machine& m, const PageEvent& e);
   bool ask_discard(Machine& m);
 
   std::string drive_dir_;

@@ -25,7 +25,7 @@ struct PageEvent {
     OpenKept = 11,  // text: a recovery copy in the drive to open ("recovery/NAME")
     Paste = 12,     // a: the size of the UTF-8 text pasted, taken by take_event_bytes; b: cut short
     DiscardKept = 13,  // text: a recovery copy in the drive to remove
-    Wheel = 14,        // a: notches, down positive; x, y: where the pointer is
+    Wheel = 14,        // a: notches, down (toward the user) positive
     Picture = 15,      // the picture download button
     CopyLink = 16,     // the link button; a: 1 to share it instead
     OpenLink = 17,     // a: the size of the map in a link, its bytes by take_event_bytes

@@ -10,7 +10,7 @@
 
 window.plotkitDrive = (function () {
   const kLeaseDb = 'plotkit-tabs', kLeaseStore = 'lease', kLeaseKey = 'drive';
-  const kLeaseMs = 8000, kRenewMs = 2000, kRetryMs = 1000, kAnswerMs = 700;
+  const kLeaseMs = 20000, kRenewMs = 5000, kRetryMs = 1000, kAnswerMs = 500;
   // The drive's records as the page has always kept them: a path, its mode,
   // its time and, for a file, its bytes.
   const kDriveStore = 'FILE_DATA';
@@ -25,7 +25,16 @@ window.plotkitDrive = (function () {
     tx.oncomplete = () => resolve();
     tx.onerror = tx.onabort = () => reject(tx.error || new Error('the storage refused the write'));
   });
-  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  // A tab that goes says so where the next one reads it at once, since
+  // what it writes to IndexedDB as it goes may never be written.
+  const kReleasedKey = 'plotkit-drive-released';
+  const released = () => {
+    try {
+      return localStorage.getItem(kReleasedKey);
+    } catch {
+      return null;
+    }
+  };
 
   function openLeases() {
     const req = indexedDB.open(kLeaseDb, 1);
@@ -34,21 +43,21 @@ window.plotkitDrive = (function () {
   }
 
   // One look at the lease, in one transaction: taken when nobody has it,
-  // when it is this tab's, or when `takeFrom` names the holder whose lease
-  // ran out unanswered. Resolves to the holder's lease when not taken.
+  // when it is this tab's, or when `takeFrom` names its holder, found gone.
+  // Resolves to the holder's lease when not taken.
   async function tryLease(db, takeFrom = null) {
     const tx = db.transaction(kLeaseStore, 'readwrite');
     const store = tx.objectStore(kLeaseStore);
     const lease = await done(store.get(kLeaseKey));
     const now = Date.now();
-    const free = !lease || lease.owner === me || (takeFrom && lease.owner === takeFrom && lease.until < now);
+    const free = !lease || lease.owner === me || (takeFrom && lease.owner === takeFrom);
     if (free) store.put({ owner: me, until: now + kLeaseMs }, kLeaseKey);
     await finished(tx);
     return free ? null : lease;
   }
 
-  // Whether the holder of a lease that ran out still lives (a hidden tab's
-  // timers may sleep for a minute; its messages do not).
+  // Whether the holder of the lease still lives: it answers at once (a
+  // hidden tab's timers may sleep for a minute; its messages do not).
   function stillHeld(owner) {
     if (!channel) return Promise.resolve(false);
     return new Promise((resolve) => {
@@ -73,7 +82,9 @@ window.plotkitDrive = (function () {
     });
     for (;;) {
       let holder = await tryLease(db);
-      if (holder && holder.until < Date.now() && !(await stillHeld(holder.owner)))
+      // A tab that let the drive go, or that no longer answers (it closed
+      // before it could say so, or crashed), has no hold on it.
+      if (holder && (released() === holder.owner || !(await stillHeld(holder.owner))))
         holder = await tryLease(db, holder.owner);
       if (!holder) return;
       if (!told) {
@@ -117,6 +128,9 @@ window.plotkitDrive = (function () {
       if (!held) return;
       held = false;
       clearInterval(timer);
+      try {
+        localStorage.setItem(kReleasedKey, me);
+      } catch { /* the lease is asked for instead */ }
       try {
         const tx = db.transaction(kLeaseStore, 'readwrite');
         const store = tx.objectStore(kLeaseStore);
@@ -221,6 +235,13 @@ window.plotkitDrive = (function () {
     };
     return flush;
   }
+
+  // A page kept by the browser's back and forward cache let the drive go
+  // when it was hidden; brought back, it would run on a view of the drive
+  // that may be old, so it starts afresh.
+  window.addEventListener('pageshow', (e) => {
+    if (e.persisted) location.reload();
+  });
 
   async function mount(dir, FS, IDBFS, page) {
     let leases = null;

@@ -10,7 +10,7 @@
   const canvas = document.getElementById('screen');
   const typing = document.getElementById('typing');
   const notice = document.getElementById('notice');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  const ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
   const params = new URLSearchParams(location.search);
   const fixedScale = params.get('scale') === '1';
 
@@ -36,8 +36,10 @@
     push(e) {
       this.queue.push(e);
       // A pause of the editor ends early for anything but a move, so that a
-      // click is answered at once; a wait for a person ends for anything.
-      if (this.wake && (e.kind !== Move || this.waiting)) {
+      // click is answered at once; a wait for a person ends for anything;
+      // a move ends a pause that owes nothing (motion first, pace after).
+      if (this.wake && (e.kind !== Move || this.waiting || this.moveEnds)) {
+        if (e.kind === Move && !this.waiting && this.moveEnds) this.moveEnds();
         const w = this.wake;
         this.wake = null;
         w();
@@ -67,24 +69,43 @@
           resolve();
           return;
         }
-        this.until(ms, false, resolve);
+        // Motion first, pace after: a pointer move ends a pause at once, so
+        // the pass that follows it draws it within the frame; what the pause
+        // had left is added to the next one, which no move shortens, so a
+        // drag makes as many passes a second as the pace says.
+        const full = ms + this.owedMs;
+        const owing = this.owedMs > 0;
+        this.owedMs = 0;
+        if (!owing && this.queue.length) {
+          this.owedMs = ms;
+          resolve();
+          return;
+        }
+        const start = performance.now();
+        this.until(full, false, resolve,
+          owing ? null : () => { this.owedMs = Math.max(0, full - (performance.now() - start)); });
       });
     },
+    owedMs: 0,
     waitForEvent(timeoutMs) {
       if (this.queue.length) return Promise.resolve();
       return new Promise((resolve) => this.until(timeoutMs, true, resolve));
     },
     // Resolves after `ms` (never, if negative) or at the wake of an event.
-    until(ms, waiting, resolve) {
+    // `moveEnds`, when given, lets a move end it and is told so.
+    until(ms, waiting, resolve, moveEnds = null) {
       let timer = null;
       this.waiting = waiting;
+      this.moveEnds = moveEnds;
       this.wake = () => {
         if (timer !== null) clearTimeout(timer);
+        this.moveEnds = null;
         resolve();
       };
       if (ms >= 0) {
         timer = setTimeout(() => {
           this.wake = null;
+          this.moveEnds = null;
           resolve();
         }, ms);
       }
@@ -101,8 +122,18 @@
         if (this.buttonToFrame.length > 100) this.buttonToFrame.shift();
         this.buttonAt = undefined;
       }
+      // A pointer move's answer is on the screen with the frame after it.
+      if (this.moveAt !== undefined) {
+        const at = this.moveAt;
+        this.moveAt = undefined;
+        requestAnimationFrame(() => {
+          this.moveToFrame.push(performance.now() - at);
+          if (this.moveToFrame.length > 100) this.moveToFrame.shift();
+        });
+      }
     },
     buttonToFrame: [],
+    moveToFrame: [],
     showNotice(text) { notice.textContent = text; },
     offerDownload(name, bytes, type = 'application/octet-stream') {
       const url = URL.createObjectURL(new Blob([bytes], { type }));
@@ -379,8 +410,7 @@
       fit();
       return;
     }
-    const p = machinePoint(e);
-    page.push({ kind: Wheel, a: notches, x: p.x, y: p.y });
+    page.push({ kind: Wheel, a: notches });
   }, { passive: false });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
