@@ -83,7 +83,8 @@ TEST(PartsLibraryShared, AChangeFromAnotherEditorWhileAPartIsShownIsKept) {
   }
 }
 
-// A part a shows that b has deleted meanwhile: nothing more goes.
+// A part a shows that b has deleted meanwhile, adding another: nothing
+// more goes, b's new part stays.
 TEST(PartsLibraryShared, APartAlreadyDeletedElsewhereTakesNoOtherWithIt) {
   TwoEditors eds;
   const std::string ten = ten_records();
@@ -93,9 +94,10 @@ TEST(PartsLibraryShared, APartAlreadyDeletedElsewhereTakesNoOtherWithIt) {
   eds.menu_b.open_menu();
   eds.menu_b.click(kDelete);
   eds.menu_b.click(kChoose);
+  eds.menu_b.add({2, 40}, {3, 42});
   eds.menu_a.click(kChoose);
   EXPECT_EQ(eds.menu_a.message(), "");
-  EXPECT_EQ(eds.menu_a.parts(), without_record(ten, 0));
+  EXPECT_EQ(eds.menu_a.parts(), without_record(ten, 0) + record_of(1, 40, 3, 2));
 }
 
 // While another editor holds the library's lock, a change waits a few
