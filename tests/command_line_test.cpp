@@ -86,6 +86,22 @@ TEST(CommandLine, HeldKeysAreSetByTheirOptions) {
   EXPECT_TRUE(line.options.ctrl_held);
 }
 
+TEST(CommandLine, TheTerminalsOutputIsTextUnlessPixelsAreAskedFor) {
+  const std::pair<Args, PixelSetting> cases[] = {
+      {{}, PixelSetting::Text},
+      {{"--pixels"}, PixelSetting::Detect},
+      {{"--pixels=sixel", "map.txt"}, PixelSetting::Sixel},
+      {{"--pix=kitty"}, PixelSetting::Kitty},
+      {{"--pixels", "--text"}, PixelSetting::Text},
+      {{"--text", "--pixels=kitty"}, PixelSetting::Kitty},
+  };
+  for (const auto& [args, pixels] : cases) {
+    const CommandLine line = parse_command_line(args);
+    EXPECT_EQ(line.job, Job::Edit);
+    EXPECT_EQ(line.options.pixels, pixels) << (args.empty() ? "" : args[0]);
+  }
+}
+
 TEST(CommandLine, AWrongOptionIsRefusedWithWhatWasWrong) {
   struct Case {
     Args args;
@@ -104,6 +120,9 @@ TEST(CommandLine, AWrongOptionIsRefusedWithWhatWasWrong) {
       {{"--render", "a", "b", "--export-utf8"}, "--render and --export-utf8 cannot be combined"},
       {{"--export-utf8", "m.txt", "--window"}, "--window is for the editor, not for --export-utf8"},
       {{"--mouse", "--render", "a", "b"}, "--mouse is for the editor, not for --render"},
+      {{"--pixels=regis"}, "option --pixels takes sixel or kitty, not regis"},
+      {{"--text=yes"}, "option --text takes no argument"},
+      {{"--pixels=kitty", "--render", "a", "b"}, "--pixels is for the editor, not for --render"},
   };
   for (const Case& c : cases) {
     const CommandLine line = parse_command_line(c.args);

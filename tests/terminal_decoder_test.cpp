@@ -55,7 +55,14 @@ std::string describe(const std::vector<TermInput>& events) {
         s += "kitty:" + std::to_string(e.value);
         break;
       case TermInput::DeviceAttributes:
-        s += "da";
+        s += e.value ? "da:sixel" : "da";
+        break;
+      case TermInput::GraphicsReply:
+        s += "graphics:" + std::to_string(e.mode) + (e.value ? "=OK" : "=error");
+        break;
+      case TermInput::SizeReport:
+        s += "size:" + std::to_string(e.mode) + "=" + std::to_string(e.col) + "x" +
+             std::to_string(e.row);
         break;
       case TermInput::CursorReport:
         s += "at:" + std::to_string(e.row) + "," + std::to_string(e.col);
@@ -162,6 +169,14 @@ const std::vector<Case>& cases() {
       {"decrqm", "\x1b[?1006;0$y\x1b[?1006;2$y", "mode:1006=0 mode:1006=2"},
       {"kitty flags", "\x1b[?0u", "kitty:0"},
       {"device attributes", "\x1b[?62;22c", "da"},
+      // Attribute 4 is sixel graphics; the first number is the class.
+      {"device attributes with sixel", "\x1b[?63;1;2;4;6c\x1b[?4;6c", "da:sixel da"},
+      {"kitty graphics answers", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=31;EINVAL:bad data\x1b\\",
+       "graphics:31=OK graphics:31=error"},
+      {"cell and window size in pixels", "\x1b[6;16;8t\x1b[4;400;640t\x1b[8;25;80t",
+       "size:6=8x16 size:4=640x400"},
+      {"alt with underscore", "\x1b_", "text:00"},
+      {"alt with underscore, then a letter", "\x1b_x", "text:00 text:78"},
       {"cursor report", "\x1b[1;3R\x1b[0;3R", "at:1,3"},
       // Between the paste marks everything is text: no click, key or
       // report, whatever the bytes look like.

@@ -16,7 +16,16 @@ struct OptionSpec {
   Kind kind;
   JobKind job;                              // Kind::Job
   void (*apply)(CommandLine& line);     // Kind::Host
+  // A host option that may take an argument (--pixels=kitty): false when
+  // the argument is none it takes.
+  bool (*apply_argument)(CommandLine& line, const std::string& value);
 };
+
+bool pixels_in(CommandLine& l, const std::string& value) {
+  if (value != "sixel" && value != "kitty") return false;
+  l.options.pixels = value == "sixel" ? PixelSetting::Sixel : PixelSetting::Kitty;
+  return true;
+}
 
 constexpr OptionSpec kOptions[] = {
     {"help", 'h', Kind::Job, JobKind::Help, nullptr},
@@ -33,6 +42,9 @@ constexpr OptionSpec kOptions[] = {
     {"mouse", 0, Kind::Host, JobKind::Edit, [](CommandLine& l) { l.options.mouse = MouseSetting::On; }},
     {"no-mouse", 0, Kind::Host, JobKind::Edit,
      [](CommandLine& l) { l.options.mouse = MouseSetting::Off; }},
+    {"text", 0, Kind::Host, JobKind::Edit, [](CommandLine& l) { l.options.pixels = PixelSetting::Text; }},
+    {"pixels", 0, Kind::Host, JobKind::Edit,
+     [](CommandLine& l) { l.options.pixels = PixelSetting::Detect; }, pixels_in},
 };
 
 CommandLine refused(std::string error) {
@@ -98,8 +110,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       std::string error;
       spec = find_long(arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2), &error);
       if (!spec) return refused(error);
-      if (eq != std::string::npos)
+      if (eq != std::string::npos && !spec->apply_argument)
         return refused(std::string("option --") + spec->name + " takes no argument");
+      if (eq != std::string::npos) {
+        if (!first_host_option) first_host_option = spec->name;
+        if (!spec->apply_argument(line, arg.substr(eq + 1)))
+          return refused(std::string("option --") + spec->name + " takes sixel or kitty, not " +
+                         arg.substr(eq + 1));
+        continue;
+      }
     }
     switch (spec->kind) {
       case Kind::Job:

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "editor/whole_editor.h"
 #include "hosts/common/host_setup.h"
 #include "hosts/common/recovery.h"
+#include "hosts/terminal/pixels/pixel_module.h"
 #include "hosts/terminal/terminal_session.h"
 #include "hosts/window/window_module.h"
 #include "platform/dos_files.h"
@@ -43,6 +45,12 @@ constexpr const char* kUsage =
     "  --grph         GRPH held at start: ruled lines without the analog palette\n"
     "  --mouse        use the terminal's mouse even if it says it has none\n"
     "  --no-mouse     take the terminal as having no mouse\n"
+    "  --pixels       show the PC-9801 screen as a picture in a terminal that draws\n"
+    "                 sixel or kitty graphics (xterm -ti vt340, mlterm, foot, kitty,\n"
+    "                 WezTerm); else text, with the reason on standard error\n"
+    "  --pixels=sixel, --pixels=kitty\n"
+    "                 the picture in that protocol only\n"
+    "  --text         the screen in the terminal's own characters (the default)\n"
     "  -h, --help     show this text\n"
     "  --version      show the version\n"
     "  --render [--plain] MAP OUT\n"
@@ -119,6 +127,15 @@ void* load_module(const char* file, const char* entry, const std::string& what,
   }
   *error = "cannot load " + what + " " + file + ":" + reasons;
   return nullptr;
+}
+
+// The pixel output, from its module, for a terminal that draws pictures.
+std::unique_ptr<pk::term::ScreenOutput> make_pixel_output(const pk::term::PixelSetup& setup,
+                                                          std::string* error) {
+  const auto make = reinterpret_cast<pk::PixelModuleEntry>(
+      load_module(pk::kPixelModuleFile, pk::kPixelModuleEntry, "the pixel output", error));
+  if (!make) return nullptr;
+  return std::unique_ptr<pk::term::ScreenOutput>(make(setup));
 }
 
 pk::WindowModuleEntry load_window_module(std::string* error) {
@@ -207,7 +224,7 @@ int main(int argc, char** argv) {
   try {
     const auto body = [&] { return pk::run_plotkit(editor); };
     code = run_in_window ? run_in_window(machine, options, body)
-                         : pk::run_in_terminal(machine, options, body);
+                         : pk::run_in_terminal(machine, options, body, make_pixel_output);
     // Without a mouse the editor shows the driver pages and ends: a start
     // that could not run, whatever the pages' own end says.
     if (!machine.mouse.present) code = 1;

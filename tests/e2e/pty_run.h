@@ -28,9 +28,11 @@ using PtyReply = std::function<std::string(const std::string& output)>;
 
 // Runs plotkit with `args` on an 80 × 25 pseudo-terminal with its own
 // program directory, no locale but what `env` sets, until it ends (or is
-// silent for 10 s).
+// silent for 10 s). The kernel keeps the terminal's size in pixels as
+// `width_px` x `height_px` (0 x 0 as most do not say).
 inline PtyRun run_in_pty(const std::vector<std::pair<std::string, std::string>>& env,
-                         const PtyReply& reply, const std::vector<std::string>& args = {}) {
+                         const PtyReply& reply, const std::vector<std::string>& args = {},
+                         int width_px = 0, int height_px = 0) {
   PtyRun run;
   static int counter = 0;
   const auto home = std::filesystem::temp_directory_path() /
@@ -39,6 +41,8 @@ inline PtyRun run_in_pty(const std::vector<std::pair<std::string, std::string>>&
   winsize ws{};
   ws.ws_col = 80;
   ws.ws_row = 25;
+  ws.ws_xpixel = static_cast<unsigned short>(width_px);
+  ws.ws_ypixel = static_cast<unsigned short>(height_px);
   int master = -1;
   const std::string bin = plotkit_binary();
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);

@@ -280,7 +280,7 @@ PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
   const auto colours = graphics_colours(m.graphics);
   const Cursor cursor{m.console.cursor_visible, m.console.row,
                       std::min(m.console.col, kScreenCols - 1)};
-  const Pointer pointer = pointer_of(m);
+  const Pointer pointer = pointer_hidden_ ? Pointer{} : pointer_of(m);
   const bool all = !valid_ || colours != colours_;
   const auto& codes = m.text.codes;
   const auto& attrs = m.text.attrs;

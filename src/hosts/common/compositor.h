@@ -44,6 +44,9 @@ class Compositor {
   const GlyphFont& font() const { return *font_; }
   // The next compose draws everything.
   void invalidate() { valid_ = false; }
+  // Leaves the mouse pointer out, for a host whose own pointer shows it
+  // (the terminal's).
+  void hide_pointer() { pointer_hidden_ = true; }
   // Cells drawn by the last compose.
   int cells_drawn() const { return cells_drawn_; }
   // True when some visible cell blinks or the cursor shows, so the image
@@ -101,6 +104,7 @@ class Compositor {
   Pointer pointer_;
   int blinkers_ = 0;
   int cells_drawn_ = 0;
+  bool pointer_hidden_ = false;
 };
 
 }  // namespace pk

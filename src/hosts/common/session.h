@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/common/mouse_setting.h"
+#include "hosts/common/pixel_setting.h"
 
 namespace pk {
 
@@ -19,6 +20,7 @@ class Machine;
 struct SessionOptions {
   bool shift_held = false, grph_held = false, ctrl_held = false;  // keys held at start
   MouseSetting mouse = MouseSetting::Detect;
+  PixelSetting pixels = PixelSetting::Text;  // the terminal's output
   // The state folder (or the program directory), whose recovery/ keeps
   // copies of unsaved edits; empty keeps none.
   std::string recovery_home;

@@ -138,6 +138,16 @@ size_t InputDecoder::decode_one(std::string_view s, bool final, std::vector<Term
       }
       return 3;
     }
+    // ESC _ G: a kitty graphics answer, up to the string terminator (ESC \).
+    if (s[1] == '_' && (s.size() < 3 || s[2] == 'G')) {
+      if (s.size() < 3 && final) {
+        key(nullptr, kLegacyKey, kNoCharByte, out);  // Alt with _
+        return 2;
+      }
+      const size_t used = s.size() < 3 ? 0 : decode_apc(s, final, out);
+      if (used == 0 && final) return s.size();  // cut off: dropped
+      return used;
+    }
     // A terminal sends Alt with a key as ESC then the key, in one read: a
     // key of no character here (as kitty's Alt keys), never the ESC key.
     if (s[1] >= 0x20 && s[1] < 0x7F) {
@@ -275,6 +285,17 @@ size_t InputDecoder::decode_csi(std::string_view s, bool final, std::vector<Term
       }
       return used;
     }
+    if (f == 't' && inter.empty()) {
+      auto n = csi_fields(params);
+      if (n.size() == 3 && (field(n, 0) == 4 || field(n, 0) == 6)) {
+        TermInput t{TermInput::SizeReport};
+        t.mode = field(n, 0);
+        t.row = std::max(0, field(n, 1));
+        t.col = std::max(0, field(n, 2));
+        out.push_back(t);
+      }
+      return used;
+    }
     if (inter.empty()) csi_key(params, static_cast<char>(f), out);
     return used;
   }
@@ -289,9 +310,37 @@ size_t InputDecoder::decode_csi(std::string_view s, bool final, std::vector<Term
     t.value = std::max(0, field(n, 0));
     out.push_back(t);
   } else if (f == 'c' && inter.empty()) {
-    out.push_back(TermInput{TermInput::DeviceAttributes});
+    TermInput t{TermInput::DeviceAttributes};
+    for (size_t k = 1; k < n.size(); ++k)
+      if (field(n, k) == 4) t.value = 1;  // the first is the terminal's class
+    out.push_back(t);
   }
   return used;
+}
+
+size_t InputDecoder::decode_apc(std::string_view s, bool final, std::vector<TermInput>& out) {
+  const size_t end = s.find("\x1b\\", 3);
+  if (end == std::string_view::npos) {
+    if (s.size() > kMaxAnswerBytes) return s.size();  // never an answer: dropped
+    return final ? s.size() : 0;
+  }
+  // "i=31;OK": the keys the terminal echoes, then its message.
+  const std::string_view body = s.substr(3, end - 3);
+  const size_t semi = body.find(';');
+  TermInput t{TermInput::GraphicsReply};
+  const std::string_view keys = body.substr(0, semi);
+  for (size_t at = 0; at < keys.size();) {
+    const size_t comma = std::min(keys.find(',', at), keys.size());
+    const std::string_view kv = keys.substr(at, comma - at);
+    if (kv.size() > 2 && kv[0] == 'i' && kv[1] == '=') {
+      auto n = csi_fields(kv.substr(2));
+      t.mode = field(n, 0);
+    }
+    at = comma + 1;
+  }
+  t.value = semi != std::string_view::npos && body.substr(semi + 1) == "OK";
+  out.push_back(t);
+  return end + 2;
 }
 
 // Button codes: low two bits the button (0 left, 1 middle, 2 right, 3 none),

@@ -27,7 +27,11 @@ struct TermInput {
                        // a key without a character 0x00)
     ModeReport,        // DECRQM answer: mode and value
     KittyFlags,        // answer to the kitty keyboard query
-    DeviceAttributes,  // answer to the primary device attributes query
+    DeviceAttributes,  // answer to the primary device attributes query; value 1 when it
+                       // lists attribute 4 (sixel graphics)
+    GraphicsReply,     // a kitty graphics answer: mode the image id, value 1 when OK
+    SizeReport,        // answer to CSI 14 t (mode 4, the window) or CSI 16 t (mode 6, a
+                       // cell): col its width, row its height, in pixels
     CursorReport,      // answer to the cursor position query: row, col from 1
     Interrupt,         // Ctrl+C sent as a key event
     Edit,              // Ctrl+Z (undo), Ctrl+Y or Ctrl+Shift+Z (redo), in `edit`
@@ -49,6 +53,8 @@ class InputDecoder {
  public:
   static constexpr int kEscTimeoutMs = 25;
   static constexpr size_t kMaxSequenceBytes = 64;
+  // A kitty graphics answer carries a message: it may be longer.
+  static constexpr size_t kMaxAnswerBytes = 512;
   // A paste whose end mark has not come after this long never will (the
   // terminal was reset): it is dropped, and input is keys and clicks again.
   static constexpr int kPasteTimeoutMs = 3000;
@@ -72,6 +78,7 @@ class InputDecoder {
   // the item is cut off (and `final` is false).
   size_t decode_one(std::string_view s, bool final, std::vector<TermInput>& out);
   size_t decode_csi(std::string_view s, bool final, std::vector<TermInput>& out);
+  size_t decode_apc(std::string_view s, bool final, std::vector<TermInput>& out);
   size_t decode_utf8(std::string_view s, bool final, std::vector<TermInput>& out);
   size_t decode_euc(std::string_view s, bool final, std::vector<TermInput>& out);
   size_t decode_sjis(std::string_view s, bool final, std::vector<TermInput>& out);

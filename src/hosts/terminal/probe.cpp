@@ -45,7 +45,18 @@ TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int
         answers.kitty_keys = true;
       } else if (e.kind == TermInput::CursorReport) {
         if (e.row == 1 && (e.col == 2 || e.col == 3)) answers.unsure_glyph_cells = e.col - 1;
+      } else if (e.kind == TermInput::ModeReport && e.mode == 1016) {
+        answers.sgr_pixels_mode = e.value;
+      } else if (e.kind == TermInput::GraphicsReply) {
+        answers.kitty_graphics = answers.kitty_graphics || e.value == 1;
+      } else if (e.kind == TermInput::SizeReport && e.mode == 6) {
+        answers.cell_w_px = e.col;
+        answers.cell_h_px = e.row;
+      } else if (e.kind == TermInput::SizeReport && e.mode == 4) {
+        answers.window_w_px = e.col;
+        answers.window_h_px = e.row;
       } else if (e.kind == TermInput::DeviceAttributes) {
+        answers.sixel = e.value == 1;
         done = true;
       } else if (other) {
         other->push_back(e);

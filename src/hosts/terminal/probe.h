@@ -21,6 +21,14 @@ struct TerminalAnswers {
   std::array<int, 3> mouse_tracking_modes = {-1, -1, -1};
   bool kitty_keys = false;
   int unsure_glyph_cells = 0;  // cells an ambiguous-width glyph took; 0 when not answered
+  // What the picture queries found: sixel among the device attributes, an
+  // answer to the kitty graphics query, the size of a cell and of the
+  // window in pixels (0 when not answered), and DECRQM for SGR-Pixels.
+  bool sixel = false;
+  bool kitty_graphics = false;
+  int cell_w_px = 0, cell_h_px = 0;
+  int window_w_px = 0, window_h_px = 0;
+  int sgr_pixels_mode = -1;
 };
 
 // The queries, sent once the screen is taken with mouse reporting on, all
@@ -32,6 +40,11 @@ struct TerminalAnswers {
 inline constexpr const char* kProbeQueries =
     "\x1b[?1006$p\x1b[?u\x1b[H\xe2\x96\xa0\x1b[6n\x1b[H\x1b[2K";
 inline constexpr const char* kTrackingQueries = "\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p";
+// For a picture, asked only when the command line wants one: the kitty
+// graphics query (a 1 x 1 image the terminal only checks), the size of a
+// cell and of the window in pixels, and DECRQM for mouse reports in pixels.
+inline constexpr const char* kPixelQueries =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t\x1b[?1016$p";
 inline constexpr const char* kAnswersEnd = "\x1b[c";
 
 // Sends `queries` and reads the answers for at most `timeout_ms`; other

@@ -20,22 +20,25 @@ int64_t steady_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string too_small_notice(int cols, int rows) {
-  // A size stays one unit with its "x"; the rest breaks at blanks.
-  const std::string units[] = {"plotkit", "needs", "a", "terminal", "of", "80 x 25", "cells",
-                               "(this", "one", "is",
-                               std::to_string(cols) + " x " + std::to_string(rows) + ").",
-                               "", "Make", "it", "larger", "to", "go", "on."};
+std::string laid_out(const std::vector<std::string>& units, int cols) {
   std::string out, line;
   for (const std::string& unit : units) {
     if (unit.empty() || (!line.empty() && static_cast<int>(line.size() + 1 + unit.size()) > cols)) {
       out += line + "\r\n";
       line.clear();
-      if (unit.empty()) continue;  // the second sentence starts a line
+      if (unit.empty()) continue;  // the next sentence starts a line
     }
     line += (line.empty() ? "" : " ") + unit;
   }
   return out + line;
+}
+
+std::string too_small_notice(int cols, int rows) {
+  // A size stays one unit with its "x"; the rest breaks at blanks.
+  return laid_out({"plotkit", "needs", "a", "terminal", "of", "80 x 25", "cells", "(this", "one",
+                   "is", std::to_string(cols) + " x " + std::to_string(rows) + ").", "", "Make",
+                   "it", "larger", "to", "go", "on."},
+                  cols);
 }
 
 TerminalHost::TerminalHost(TtySession& tty, ColourDepth depth, bool kitty_keys, UnsureWidth unsure)
@@ -62,6 +65,13 @@ std::string screen_lines(const Machine& m, const char* eol, UnsureWidth unsure) 
   return out;
 }
 
+void TerminalHost::clear_picture() {
+  std::string out;
+  output_->clear(out);
+  if (!out.empty()) tty_.write_all(out);
+  invalidate();
+}
+
 void TerminalHost::set_charset(Charset charset, Transcoder* out) {
   decoder_.set_charset(charset);
   transcoder_ = out && out->target() != Charset::Utf8 ? out : nullptr;
@@ -73,6 +83,12 @@ void TerminalHost::deliver(Machine& m, const std::vector<TermInput>& events) {
   for (const TermInput& e : events) {
     if (e.kind == TermInput::Interrupt) {
       ::raise(SIGINT);
+    } else if (e.kind == TermInput::SizeReport) {
+      output_->take_answer(e);
+    } else if (e.kind == TermInput::Move) {
+      TermInput move = e;
+      output_->place_pointer(move);
+      sink_.apply(m, move, now);
     } else {
       sink_.apply(m, e, now);
     }
@@ -106,6 +122,12 @@ void TerminalHost::handle_signals() {
   tty_.drain_wake();
   const bool resized = tty_.take_resized();
   const bool resumed = tty_.take_resumed();
+  if (resized) {
+    TerminalSize size;
+    if (tty_.size(&size)) output_->resized(size);
+    const std::string queries = output_->resize_queries();
+    if (!queries.empty()) tty_.write_all(queries);
+  }
   if (resized || resumed) invalidate();
 }
 
@@ -118,18 +140,21 @@ void TerminalHost::pump(Machine& m, bool wants_input) {
 }
 
 bool TerminalHost::size_ok() {
-  int cols = 0, rows = 0;
-  if (!tty_.size(&cols, &rows)) return true;  // unknown: assume it fits
-  return cols >= kScreenCols && rows >= kScreenRows;
+  TerminalSize size;
+  if (!tty_.size(&size)) return true;  // unknown: assume it fits
+  return output_->fits(size);
 }
 
 // The screen does not fit: say so and wait for a resize. Input meanwhile
 // would land on cells nobody can see, so it is dropped, all but the
 // releases: a button or key let go during the notice is up after it.
 void TerminalHost::wait_for_size(Machine& m) {
-  int cols = 0, rows = 0;
-  tty_.size(&cols, &rows);
-  tty_.write_all("\x1b[0m\x1b[H\x1b[2J" + too_small_notice(cols, rows));
+  TerminalSize size;
+  tty_.size(&size);
+  std::string notice;
+  output_->clear(notice);
+  notice += "\x1b[0m\x1b[H\x1b[2J" + output_->too_small(size);
+  tty_.write_all(notice);
   output_->invalidate();
   // Reads what is typed and keeps only the releases; false when the
   // terminal is gone.
@@ -139,9 +164,11 @@ void TerminalHost::wait_for_size(Machine& m) {
     if (n <= 0) return false;
     events_.clear();
     decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), steady_ms(), events_);
-    for (const TermInput& e : events_)
+    for (const TermInput& e : events_) {
       if ((e.kind == TermInput::Button && !e.down) || e.kind == TermInput::KeyUp)
         sink_.apply(m, e, steady_ms());
+      if (e.kind == TermInput::SizeReport) output_->take_answer(e);
+    }
     return true;
   };
   while (!size_ok()) {
@@ -151,8 +178,11 @@ void TerminalHost::wait_for_size(Machine& m) {
     if ((p[0].revents & POLLIN) && !read_and_filter()) break;
     tty_.drain_wake();
     if (tty_.take_resized()) {
-      tty_.size(&cols, &rows);
-      if (!size_ok()) tty_.write_all("\x1b[H\x1b[2J" + too_small_notice(cols, rows));
+      tty_.size(&size);
+      output_->resized(size);
+      const std::string queries = output_->resize_queries();
+      if (!queries.empty()) tty_.write_all(queries);
+      if (!size_ok()) tty_.write_all("\x1b[H\x1b[2J" + output_->too_small(size));
     }
   }
   // A resize can end the wait before what was typed during the notice is

@@ -54,6 +54,9 @@ class TerminalHost : public Host {
   void set_plain(bool plain) { plain_ = plain; }
   // True when the next wait would sleep on the terminal until input comes.
   bool waits_for_input(const Machine& m) const { return idle(m); }
+  // Takes the output's picture off the terminal before another program
+  // uses it; the next present draws everything again.
+  void clear_picture();
 
  private:
   void read_input(Machine& m);
@@ -95,6 +98,9 @@ int64_t steady_ms();
 // instead: the words laid out to its width, so that the terminal's own
 // wrapping never cuts a number or a size ("80 x 25") in two.
 std::string too_small_notice(int cols, int rows);
+// Words (a size such as "80 x 25" one of them) as lines of at most `cols`
+// characters; an empty word ends a sentence, and the next starts a line.
+std::string laid_out(const std::vector<std::string>& units, int cols);
 
 // The rows of the text screen up to the last one that holds anything,
 // without their trailing blanks, each ended by `eol`, as the DOS screen

@@ -12,7 +12,9 @@
 #include "hosts/common/program_runner.h"
 #include "hosts/common/screen_dump.h"
 #include "hosts/common/session.h"
+#include "hosts/terminal/cell_output.h"
 #include "hosts/terminal/charset.h"
+#include "hosts/terminal/pixel_setup.h"
 #include "hosts/terminal/probe.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty.h"
@@ -32,9 +34,29 @@ std::string no_mouse_reason(MouseSetting setting, const std::string& term, bool 
   return "the terminal cannot report the mouse";
 }
 
+// A picture's modes: sixel images from the screen's top left, never
+// scrolling it (sixel display mode); the mouse in pixels where the
+// terminal reports so. On the way out the picture goes first.
+std::string picture_on(const term::PixelSetup& setup) {
+  std::string on;
+  if (setup.protocol == term::PixelProtocol::Sixel) on += "\x1b[?80h";  // sixel display mode
+  if (setup.pointer_pixels) on += "\x1b[?1016h";                        // SGR-Pixels
+  return on;
+}
+
+std::string picture_off(const term::PixelSetup& setup) {
+  std::string off;
+  if (setup.protocol == term::PixelProtocol::Kitty) off += term::kKittyDeleteAll;
+  off += "\x1b[H\x1b[2J";  // the picture off the editor's screen
+  if (setup.pointer_pixels) off += "\x1b[?1016l";
+  if (setup.protocol == term::PixelProtocol::Sixel) off += "\x1b[?80l";
+  return off;
+}
+
 }  // namespace
 
-int run_in_terminal(Machine& m, const SessionOptions& options, const std::function<int()>& body) {
+int run_in_terminal(Machine& m, const SessionOptions& options, const std::function<int()>& body,
+                    const PixelOutputMaker& make_pixels) {
   std::string codeset;
   const term::Charset charset = term::charset_from_environment(&codeset);
   if (charset == term::Charset::Unsupported) {
@@ -66,6 +88,7 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
     std::string queries;
     transcoder.convert(term::kProbeQueries, queries);
     if (options.mouse == MouseSetting::Detect) queries += term::kTrackingQueries;
+    if (options.pixels != PixelSetting::Text) queries += term::kPixelQueries;
     queries += term::kAnswersEnd;
     answers = term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input, queries);
     if (answers.kitty_keys) tty.take_kitty_keys();
@@ -90,7 +113,28 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
                                                   : term::UnsureWidth::Unknown;
   if (charset != term::Charset::Utf8 && unsure == term::UnsureWidth::Unknown)
     unsure = term::UnsureWidth::Wide;
-  term::TerminalHost host(tty, depth, answers.kitty_keys, unsure);
+  // A picture where one is asked for and the terminal draws one; else the
+  // terminal's own characters, and the reason said at the end.
+  std::string no_pixels;
+  std::unique_ptr<term::ScreenOutput> output;
+  if (options.pixels != PixelSetting::Text) {
+    term::TerminalSize size;
+    tty.size(&size);
+    term::PixelSetup setup = term::choose_pixels(options.pixels, answers, size);
+    if (plain) {
+      setup = {};
+      setup.reason = "TERM=dumb takes no pictures";
+    }
+    if (setup.protocol != term::PixelProtocol::None && !make_pixels)
+      setup.reason = "this program has no pixel output";
+    if (setup.protocol != term::PixelProtocol::None && make_pixels) {
+      output = make_pixels(setup, &setup.reason);
+      if (output) tty.take_picture_modes(picture_on(setup), picture_off(setup));
+    }
+    if (!output) no_pixels = setup.reason;
+  }
+  if (!output) output = std::make_unique<term::CellOutput>(depth, unsure);
+  term::TerminalHost host(tty, std::move(output), answers.kitty_keys);
   host.set_charset(charset, &transcoder);
   host.set_plain(plain);
   host.deliver(m, early_input);
@@ -98,6 +142,7 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
   const char* shell = std::getenv("SHELL");
   const auto run_program = [&](const ProgramRequest& request) {
     const ProgramCommand cmd = command_for(request, m.dos(), shell);
+    host.clear_picture();
     tty.leave();
     const int result = run_command(cmd);
     tty.reenter();
@@ -110,6 +155,8 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
   transcoder.convert(term::screen_lines(m, "\n", plain ? term::UnsureWidth::Narrow : unsure), last);
   std::fputs(last.c_str(), stdout);
   std::fflush(stdout);
+  if (!no_pixels.empty())
+    std::fprintf(stderr, "plotkit: no picture: %s; the terminal shows text\n", no_pixels.c_str());
   if (!mouse) {
     std::fprintf(stderr, "plotkit: no mouse: %s; start it with --mouse to use the mouse anyway\n",
                  no_mouse_reason(options.mouse, term_name, refused).c_str());

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,15 +15,17 @@
 namespace pk::term {
 namespace {
 
+constexpr size_t kSequenceBytes = 256;
+
 // What the signal handlers need, kept where they can reach it safely.
 struct SessionState {
   int in_fd = 0, out_fd = 1;
   termios saved{};
   termios raw{};
   bool have_saved = false;
-  char enter[160] = {};
+  char enter[kSequenceBytes] = {};
   size_t enter_len = 0;
-  char restore[160] = {};
+  char restore[kSequenceBytes] = {};
   size_t restore_len = 0;
   int wake[2] = {-1, -1};
 };
@@ -140,7 +143,7 @@ void install(int sig, void (*handler)(int)) {
 
 void append(char* buf, size_t* len, const char* s) {
   const size_t n = std::strlen(s);
-  if (*len + n >= 160) return;
+  if (*len + n >= kSequenceBytes) return;
   std::memcpy(buf + *len, s, n);
   *len += n;
 }
@@ -162,6 +165,17 @@ class SignalsHeld {
   sigset_t before_;
 };
 
+// A picture's own modes on the way in and out.
+char g_picture_on[64] = {};
+bool g_kitty_keys = false;  // the screen's way in takes kitty key events
+char g_picture_off[64] = {};
+
+void copy_mode(char (&to)[64], std::string_view from) {
+  const size_t n = std::min(from.size(), sizeof to - 1);
+  std::memcpy(to, from.data(), n);
+  to[n] = 0;
+}
+
 // The ways in and out of the editor's screen, for reenter() and the
 // handlers.
 void build_screen_sequences(bool kitty) {
@@ -177,7 +191,9 @@ void build_screen_sequences(bool kitty) {
   // text it types (1 disambiguate, 2 event types, 8 all keys, 16 text), so
   // that no key sends its old byte on release as well.
   if (kitty) append(g_session.enter, &g_session.enter_len, kKittyKeysOn);
+  append(g_session.enter, &g_session.enter_len, g_picture_on);
   g_session.restore_len = 0;
+  append(g_session.restore, &g_session.restore_len, g_picture_off);
   if (kitty)
     append(g_session.restore, &g_session.restore_len, "\x1b[<u");  // the terminal's own key flags
   append(g_session.restore, &g_session.restore_len, kMouseOff);
@@ -244,13 +260,25 @@ bool TtySession::enter_raw() {
 }
 
 void TtySession::enter_screen(bool kitty) {
+  g_kitty_keys = kitty;
   build_screen_sequences(kitty);
   write_all(std::string_view(g_session.enter, g_session.enter_len));
 }
 
 void TtySession::take_kitty_keys() {
+  g_kitty_keys = true;
   build_screen_sequences(true);
   write_all(kKittyKeysOn);
+}
+
+void TtySession::take_picture_modes(std::string_view on, std::string_view off) {
+  {
+    const SignalsHeld held;
+    copy_mode(g_picture_on, on);
+    copy_mode(g_picture_off, off);
+  }
+  build_screen_sequences(g_kitty_keys);
+  write_all(on);
 }
 
 void TtySession::leave() {
@@ -267,6 +295,16 @@ bool TtySession::active() const { return g_active; }
 
 void TtySession::write_all(std::string_view bytes) const {
   raw_write(out_, bytes.data(), bytes.size());
+}
+
+bool TtySession::size(TerminalSize* size) const {
+  winsize ws{};
+  if (::ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+  size->cols = ws.ws_col;
+  size->rows = ws.ws_row;
+  size->width_px = ws.ws_xpixel;
+  size->height_px = ws.ws_ypixel;
+  return true;
 }
 
 bool TtySession::size(int* cols, int* rows) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/terminal/pixel_setup.h"
+
 namespace pk::term {
 
 class TtySession {
@@ -23,6 +25,9 @@ class TtySession {
   void enter_screen(bool kitty);
   // Kitty key events as well, once the terminal said it has them.
   void take_kitty_keys();
+  // What the way in to the screen adds for a picture (`on`, sent now too)
+  // and what every way out sends first to take it off again (`off`).
+  void take_picture_modes(std::string_view on, std::string_view off);
   // Gives the terminal back as it was (idempotent).
   void leave();
   // Takes the terminal again after leave(), as enter_raw() and enter_screen() left it.
@@ -31,6 +36,8 @@ class TtySession {
 
   void write_all(std::string_view bytes) const;
   bool size(int* cols, int* rows) const;
+  // The size in cells and, where the terminal fills them in, in pixels.
+  bool size(TerminalSize* size) const;
   int in_fd() const { return in_; }
   // Readable when a signal asks the host to look: a resize or a resume.
   int wake_fd() const;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "hosts/terminal/pixel_setup.h"
 #include "hosts/terminal/pixels/scaled_picture.h"
 
 namespace pk::term {
@@ -23,9 +24,6 @@ struct KittyPlacement {
 // nothing back.
 void encode_kitty(const ScaledPicture& picture, PixelRect rect, const KittyPlacement& at,
                   std::string& out);
-
-// Takes every image off the screen and frees them.
-inline constexpr const char* kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 // The part of `rect` as an image of its own.
 Image cut_picture(const ScaledPicture& picture, PixelRect rect);
