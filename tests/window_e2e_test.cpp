@@ -292,6 +292,57 @@ TEST_F(WindowEndToEnd, APathWithSpacesOpensAndTheTitleMarksAnEdit) {
   EXPECT_EQ(w.wait_exit(), 0);
 }
 
+// Tools that read only the legacy WM_NAME see the title's characters, not
+// its UTF-8 bytes taken for Latin-1: STRING where the title holds in it,
+// compound text for a Japanese name.
+TEST_F(WindowEndToEnd, TheLegacyWindowNameReadsRightInToolsWithoutUtf8) {
+  struct Case {
+    const char* map;
+    const char* locale;
+    const char* wm_name;
+  };
+  const Case cases[] = {
+      {"town.txt", "C", "WM_NAME(STRING) = \"town.txt - plotkit\""},
+      {"地図.txt", "C.UTF-8", "WM_NAME(COMPOUND_TEXT) = \"地図.txt - plotkit\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    PlotkitWindow w(server);
+    std::ofstream(w.dir() / c.map, std::ios::binary) << e2e::map_line("ABC");
+    ASSERT_TRUE(w.start({c.map}));
+    EXPECT_TRUE(e2e::poll_until([&] { return w.legacy_name(c.locale) == c.wm_name; }))
+        << w.legacy_name(c.locale);
+    EXPECT_EQ(w.title(), std::string(c.map) + " — plotkit");
+    w.request_close();
+    EXPECT_EQ(w.wait_exit(), 0);
+  }
+}
+
+// Ctrl+V with a text past what a paste takes: the editor says so, whether
+// X hands the text over at once (300 KB) or in pieces (1 MB), which SDL
+// reads as no text at all.
+TEST_F(WindowEndToEnd, APasteTooLargeIsRefusedAsSuchWhateverItsSize) {
+  if (!e2e::have_program("xclip")) GTEST_SKIP() << "xclip is missing";
+  Rig rig;
+  rig.start();
+  rig.move_px(320, 100);
+  rig.paste(std::string(300 * 1024, 'x'));
+  Compositor compositor;
+  compositor.compose(rig.machine(), true);
+  for (const size_t size_bytes : {size_t{300} * 1024, size_t{1024} * 1024}) {
+    SCOPED_TRACE(size_bytes);
+    PlotkitWindow w(server);
+    ASSERT_TRUE(w.start());
+    w.move(320, 100);
+    settle(w, Image());
+    const auto text = w.dir() / "large.txt";
+    std::ofstream(text, std::ios::binary) << std::string(size_bytes, 'x');
+    server.x("xclip -selection clipboard -i " + e2e::shell_quote(text.string()) + " >/dev/null");
+    w.key("ctrl+v");
+    expect_image(w, compositor.image(), "refused_" + std::to_string(size_bytes));
+  }
+}
+
 // `screen` as a window of `width_px` x `height_px` shows it: each pixel a
 // square of the largest whole factor, centred, with black bars around.
 Image in_window(const Image& screen, int width_px, int height_px) {
@@ -544,6 +595,44 @@ TEST(WindowStart, ADisplayThatDoesNotAnswerIsSaidToBeUnreachable) {
       << out;
   EXPECT_EQ(out.find("XDG_RUNTIME_DIR"), std::string::npos) << out;
   EXPECT_NE(out.find("EXIT=1"), std::string::npos) << out;
+}
+
+// A window that cannot open says why in plotkit's own words, in one line
+// with nothing of SDL's or of the Wayland library's before it: no display
+// at all, a Wayland display without the folder of its socket, an X display
+// of a depth the window cannot draw in.
+TEST(WindowStart, AWindowThatCannotOpenSaysWhyInOneLine) {
+  const std::string bin = e2e::plotkit_binary();
+  if (::access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "no plotkit binary at " << bin;
+  if (!e2e::have_program("Xvfb")) GTEST_SKIP() << "Xvfb is missing";
+  e2e::XServer eight("1024x768x8"), thirty("1024x768x30");
+  ASSERT_TRUE(eight.ok() && thirty.ok()) << "Xvfb did not start";
+  struct Case {
+    std::string env;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"-u DISPLAY -u WAYLAND_DISPLAY",
+       "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)"},
+      {"-u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0",
+       "cannot open a window: the display wayland-0 could not be opened (XDG_RUNTIME_DIR, "
+       "where its socket is, is not set)"},
+      {"-u WAYLAND_DISPLAY DISPLAY=" + eight.display(),
+       "cannot open a window: the display " + eight.display() +
+           " has a depth of 8 bits, which is not supported (16, 24 or 32 bits are)"},
+      {"-u WAYLAND_DISPLAY DISPLAY=" + thirty.display(),
+       "cannot open a window: the display " + thirty.display() +
+           " has a depth of 30 bits, which is not supported (16, 24 or 32 bits are)"},
+  };
+  const std::string home = ::testing::TempDir() + "plotkit-no-window";
+  for (const Case& c : cases) {
+    const std::string out =
+        e2e::run("env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + c.env +
+                 " ASAN_OPTIONS=detect_leaks=0 PLOTKIT_HOME=" + e2e::shell_quote(home) + " " +
+                 e2e::shell_quote(bin) + " --window </dev/null 2>&1; echo \"EXIT=$?\"");
+    EXPECT_EQ(out, "plotkit: " + c.said + "\nEXIT=1\n") << c.env;
+  }
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -252,6 +252,14 @@ class PlotkitWindow {
     return name;
   }
 
+  // The legacy WM_NAME as xprop prints it in `locale`, type and all.
+  std::string legacy_name(const std::string& locale) const {
+    std::string line =
+        server_.x("LC_ALL=" + locale + " xprop -id " + std::to_string(window_) + " WM_NAME");
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+
   // What a window manager sends for the window's close button.
   void request_close() const { send_close_request(server_.display(), window_); }
 

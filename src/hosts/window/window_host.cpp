@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "hosts/common/window_title.h"
+#include "hosts/window/clipboard_x11.h"
 #include "hosts/window/key_map.h"
 #include "hosts/window/lost_display.h"
 #include "hosts/window/screen_fit.h"
@@ -144,6 +146,15 @@ void WindowHost::step_scale(int steps) {
 }
 
 void WindowHost::paste_clipboard(Machine& m) {
+  // A text that X hands over in pieces is one SDL reads as none, and once
+  // SDL has asked, the owner is busy with that transfer: asked first, the
+  // editor refuses it as too large, as it does any text past its size.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !std::strcmp(driver, "x11") && x_clipboard_comes_in_pieces()) {
+    m.host_paste("", false);
+    got_input_ = true;
+    return;
+  }
   if (!SDL_HasClipboardText()) return;
   char* text = SDL_GetClipboardText();
   if (text) m.host_paste(text);

@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "hosts/common/program_runner.h"
 #include "hosts/common/recovery.h"
 #include "hosts/common/session.h"
+#include "hosts/window/display_depth.h"
 #include "hosts/window/lost_display.h"
 #include "hosts/window/program_window.h"
 #include "hosts/window/screen_fit.h"
@@ -70,9 +72,31 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
   const char* asked = set("SDL_VIDEODRIVER");
   const char* x_display = set("DISPLAY");
   const char* wayland_display = set("WAYLAND_DISPLAY");
-  // With only an X display, SDL's look for a Wayland one would print a
-  // line of its own ("XDG_RUNTIME_DIR not set") on the way.
-  if (!asked && !wayland_display && x_display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!asked) {
+    if (!x_display && !wayland_display) {
+      std::fprintf(stderr,
+                   "plotkit: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY "
+                   "are not set)\n");
+      return 1;
+    }
+    // A Wayland display by a plain name is a socket in XDG_RUNTIME_DIR:
+    // without that folder the Wayland library's own line ("error:
+    // XDG_RUNTIME_DIR is invalid or not set") would be all the user heard.
+    const char* runtime = set("XDG_RUNTIME_DIR");
+    if (wayland_display && wayland_display[0] != '/' && !(runtime && runtime[0] == '/')) {
+      if (!x_display) {
+        std::fprintf(stderr,
+                     "plotkit: cannot open a window: the display %s could not be opened "
+                     "(XDG_RUNTIME_DIR, where its socket is, is not set)\n",
+                     wayland_display);
+        return 1;
+      }
+      wayland_display = nullptr;
+    }
+    // With only an X display, SDL's look for a Wayland one would print a
+    // line of its own on the way.
+    if (!wayland_display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (!asked && (x_display || wayland_display)) {
       std::fprintf(stderr,
@@ -88,14 +112,8 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
   // sees: that is no window, unless SDL_VIDEODRIVER asks for it by name.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !asked) {
-    if (x_display || wayland_display) {
-      std::fprintf(stderr, "plotkit: cannot open a window: the display %s could not be opened\n",
-                   wayland_display ? wayland_display : x_display);
-    } else {
-      std::fprintf(stderr,
-                   "plotkit: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY "
-                   "are not set)\n");
-    }
+    std::fprintf(stderr, "plotkit: cannot open a window: the display %s could not be opened\n",
+                 wayland_display ? wayland_display : x_display);
     return 1;
   }
   // The window draws into its own surface, which X shows a rectangle at a
@@ -109,7 +127,16 @@ int run_in_window(Machine& m, const SessionOptions& options, const std::function
                                 kGraphicsWidthPx * scale, kGraphicsHeightPx * scale,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!sdl.window || !SDL_GetWindowSurface(sdl.window)) {
-    std::fprintf(stderr, "plotkit: cannot open a window: %s\n", SDL_GetError());
+    const std::string error = SDL_GetError();
+    if (const int depth = driver && !std::strcmp(driver, "x11") ? win::x_display_depth() : 0;
+        depth > 0 && !win::depth_supported(depth)) {
+      std::fprintf(stderr,
+                   "plotkit: cannot open a window: the display %s has a depth of %d bits, "
+                   "which is not supported (16, 24 or 32 bits are)\n",
+                   x_display ? x_display : "", depth);
+    } else {
+      std::fprintf(stderr, "plotkit: cannot open a window: %s\n", error.c_str());
+    }
     return 1;
   }
   SDL_SetWindowMinimumSize(sdl.window, kGraphicsWidthPx, kGraphicsHeightPx);
