@@ -83,6 +83,25 @@ TEST(TerminalMouseDetection, ATerminalThatTracksInNoModeShowsTheNoMousePages) {
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);  // it could not run
 }
 
+// The editor draws while the terminal is still to answer: a terminal that
+// says only once the first screen is out that it tracks in none of the
+// modes still gets the no-mouse pages, and the editor ends as it would
+// have at once.
+TEST(TerminalMouseDetection, ALateAnswerOfNoTrackingStillShowsTheNoMousePages) {
+  const e2e::PtyReply answers = answering(MouseModes::Refused, "何かキーを押して下さい！", " ");
+  const e2e::PtyReply late = [answers](const std::string& output) {
+    return output.find("終　了") == std::string::npos ? std::string() : answers(output);
+  };
+  const e2e::PtyRun run =
+      e2e::run_in_pty({{"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}}, late);
+  const size_t frame = run.output.find("終　了");
+  ASSERT_NE(frame, std::string::npos) << "the first screen waited for the answers";
+  EXPECT_NE(run.output.find("マウスが使用出来ません！！！", frame), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("no mouse: the terminal refused mouse reporting"), std::string::npos)
+      << run.output;
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
+}
+
 // In an EUC-JP terminal the width of ambiguous characters is measured as in
 // a UTF-8 one: where ■ took one cell (xterm under luit) a ruled line's pair
 // is two one-cell pieces, where it took two (mlterm) one piece.

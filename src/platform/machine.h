@@ -121,6 +121,7 @@ struct MouseHardware {
   int y_min_px = 0, y_max_px = kGraphicsHeightPx - 1;
   std::array<uint8_t, 64> pointer_shape{};
   bool custom_shape = false;
+  bool was_reset = false;  // the editor has reset the driver (and so asked whether there is one)
   std::deque<MouseEvent> queue;  // pushed by the host, applied by mouse_read
   // Where the pointer went in the last read: where it stood before, then
   // every position it moved to, in order.

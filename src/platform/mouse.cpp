@@ -9,6 +9,7 @@ namespace pk {
 
 bool Machine::mouse_reset(int* buttons) {
   service_input(false);
+  mouse.was_reset = true;
   if (!mouse.present) return false;
   *buttons = mouse.buttons;
   mouse.pointer_shown = false;

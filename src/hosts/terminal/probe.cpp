@@ -18,14 +18,42 @@ int64_t now_ms() {
 
 }  // namespace
 
+bool take_answer(TerminalAnswers& answers, const TermInput& e) {
+  if (e.kind == TermInput::ModeReport && e.mode == 1006) {
+    answers.sgr_mouse_mode = e.value;
+  } else if (e.kind == TermInput::ModeReport &&
+             (e.mode == 1000 || e.mode == 1002 || e.mode == 1003)) {
+    answers.mouse_tracking_modes[e.mode == 1000 ? 0 : e.mode == 1002 ? 1 : 2] = e.value;
+  } else if (e.kind == TermInput::KittyFlags) {
+    answers.kitty_keys = true;
+  } else if (e.kind == TermInput::CursorReport) {
+    if (e.row == 1 && (e.col == 2 || e.col == 3)) answers.unsure_glyph_cells = e.col - 1;
+  } else if (e.kind == TermInput::ModeReport && e.mode == 1016) {
+    answers.sgr_pixels_mode = e.value;
+  } else if (e.kind == TermInput::GraphicsReply) {
+    answers.kitty_graphics = answers.kitty_graphics || e.value == 1;
+  } else if (e.kind == TermInput::SizeReport && e.mode == 6) {
+    answers.cell_w_px = e.col;
+    answers.cell_h_px = e.row;
+  } else if (e.kind == TermInput::SizeReport && e.mode == 4) {
+    answers.window_w_px = e.col;
+    answers.window_h_px = e.row;
+  } else if (e.kind == TermInput::DeviceAttributes) {
+    answers.sixel = e.value == 1;
+    answers.complete = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int timeout_ms,
                                std::vector<TermInput>* other, std::string_view queries) {
   TerminalAnswers answers;
   tty.write_all(queries);
   const int64_t end = now_ms() + timeout_ms;
   std::vector<TermInput> events;
-  bool done = false;
-  while (!done) {
+  while (!answers.complete) {
     const int64_t left = end - now_ms();
     if (left <= 0) break;
     pollfd p{tty.in_fd(), POLLIN, 0};
@@ -35,33 +63,8 @@ TerminalAnswers probe_terminal(const TtySession& tty, InputDecoder& decoder, int
     if (n <= 0) break;
     events.clear();
     decoder.feed(std::string_view(buf, static_cast<size_t>(n)), now_ms(), events);
-    for (const TermInput& e : events) {
-      if (e.kind == TermInput::ModeReport && e.mode == 1006) {
-        answers.sgr_mouse_mode = e.value;
-      } else if (e.kind == TermInput::ModeReport && (e.mode == 1000 || e.mode == 1002 ||
-                                                      e.mode == 1003)) {
-        answers.mouse_tracking_modes[e.mode == 1000 ? 0 : e.mode == 1002 ? 1 : 2] = e.value;
-      } else if (e.kind == TermInput::KittyFlags) {
-        answers.kitty_keys = true;
-      } else if (e.kind == TermInput::CursorReport) {
-        if (e.row == 1 && (e.col == 2 || e.col == 3)) answers.unsure_glyph_cells = e.col - 1;
-      } else if (e.kind == TermInput::ModeReport && e.mode == 1016) {
-        answers.sgr_pixels_mode = e.value;
-      } else if (e.kind == TermInput::GraphicsReply) {
-        answers.kitty_graphics = answers.kitty_graphics || e.value == 1;
-      } else if (e.kind == TermInput::SizeReport && e.mode == 6) {
-        answers.cell_w_px = e.col;
-        answers.cell_h_px = e.row;
-      } else if (e.kind == TermInput::SizeReport && e.mode == 4) {
-        answers.window_w_px = e.col;
-        answers.window_h_px = e.row;
-      } else if (e.kind == TermInput::DeviceAttributes) {
-        answers.sixel = e.value == 1;
-        done = true;
-      } else if (other) {
-        other->push_back(e);
-      }
-    }
+    for (const TermInput& e : events)
+      if (!take_answer(answers, e) && other) other->push_back(e);
   }
   return answers;
 }

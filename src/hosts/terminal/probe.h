@@ -29,7 +29,12 @@ struct TerminalAnswers {
   int cell_w_px = 0, cell_h_px = 0;
   int window_w_px = 0, window_h_px = 0;
   int sgr_pixels_mode = -1;
+  bool complete = false;  // the device attributes came: every answer is in
 };
+
+// Takes `e` into `answers` when it is an answer to the queries; false for
+// any other input.
+bool take_answer(TerminalAnswers& answers, const TermInput& e);
 
 // The queries, sent once the screen is taken with mouse reporting on, all
 // in one round trip: DECRQM for SGR mouse mode, the kitty flags, where the

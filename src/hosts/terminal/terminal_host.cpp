@@ -81,6 +81,11 @@ void TerminalHost::deliver(Machine& m, const std::vector<TermInput>& events) {
   const int64_t now = steady_ms();
   delivered_ += events.size();
   for (const TermInput& e : events) {
+    if (take_answers_ && take_answer(answers_, e)) {
+      if (answers_.complete) take_answers();
+      continue;
+    }
+    if (e.kind != TermInput::SizeReport) person_heard_ = true;
     if (e.kind == TermInput::Interrupt) {
       ::raise(SIGINT);
     } else if (e.kind == TermInput::SizeReport) {
@@ -116,6 +121,20 @@ void TerminalHost::read_input(Machine& m) {
   decoder_.expire(steady_ms(), events_);
   deliver(m, events_);
   sink_.release_expired(m, steady_ms());
+  if (take_answers_ && steady_ms() >= answers_deadline_ms_) take_answers();
+}
+
+void TerminalHost::await_answers(int64_t deadline_ms,
+                                 std::function<void(const TerminalAnswers&)> take) {
+  answers_ = {};
+  answers_deadline_ms_ = deadline_ms;
+  take_answers_ = std::move(take);
+}
+
+void TerminalHost::take_answers() {
+  const auto take = std::move(take_answers_);
+  take_answers_ = nullptr;
+  take(answers_);
 }
 
 void TerminalHost::handle_signals() {
@@ -165,6 +184,7 @@ void TerminalHost::wait_for_size(Machine& m) {
     events_.clear();
     decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), steady_ms(), events_);
     for (const TermInput& e : events_) {
+      if (take_answers_ && take_answer(answers_, e)) continue;  // taken once the notice is gone
       if ((e.kind == TermInput::Button && !e.down) || e.kind == TermInput::KeyUp)
         sink_.apply(m, e, steady_ms());
       if (e.kind == TermInput::SizeReport) output_->take_answer(e);
@@ -289,6 +309,11 @@ void TerminalHost::wait(Machine& m, int ms) {
     int timeout = -1;
     if (decoder_.pending())
       timeout = static_cast<int>(std::max<int64_t>(0, decoder_.deadline_ms() - steady_ms()));
+    if (take_answers_) {
+      // A terminal that never answers is taken as it is once the time is up.
+      const int left = static_cast<int>(std::max<int64_t>(0, answers_deadline_ms_ - steady_ms()));
+      timeout = timeout < 0 ? left : std::min(timeout, left);
+    }
     block_for_input(m, timeout);
     return;
   }

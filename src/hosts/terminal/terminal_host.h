@@ -13,6 +13,7 @@
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/input_sink.h"
+#include "hosts/terminal/probe.h"
 #include "hosts/terminal/renderer.h"
 #include "hosts/terminal/screen_output.h"
 #include "platform/host.h"
@@ -40,6 +41,20 @@ class TerminalHost : public Host {
 
   // Input that arrived before the host started (during the terminal queries).
   void deliver(Machine& m, const std::vector<TermInput>& events);
+  // The answers to the queries sent at start come in with the input, while
+  // the editor already draws: until they are all in, or `deadline_ms` has
+  // passed, they are taken out of it, then handed to `take` (which may
+  // throw to end the run).
+  void await_answers(int64_t deadline_ms, std::function<void(const TerminalAnswers&)> take);
+  // Whether anything the person did (a key, the mouse) has arrived.
+  bool person_heard() const { return person_heard_; }
+  // Draws through `output` from now on, everything again at the next present.
+  void set_output(std::unique_ptr<ScreenOutput> output) {
+    output_ = std::move(output);
+    repaint_ = true;
+  }
+  // Whether keys come as the kitty keyboard protocol's press and release events.
+  void set_kitty_keys(bool on) { decoder_.set_key_events(on); }
   // Draws everything again at the next present.
   void invalidate() {
     output_->invalidate();
@@ -60,6 +75,7 @@ class TerminalHost : public Host {
 
  private:
   void read_input(Machine& m);
+  void take_answers();
   void handle_signals();
   bool idle(const Machine& m) const;
   void draw(Machine& m);
@@ -90,6 +106,10 @@ class TerminalHost : public Host {
   uint64_t clipboard_gen_ = 0;  // the machine's clipboard generation last sent
   CursorState cursor_{};
   bool repaint_ = true;
+  std::function<void(const TerminalAnswers&)> take_answers_;  // set while answers are awaited
+  TerminalAnswers answers_;
+  int64_t answers_deadline_ms_ = 0;
+  bool person_heard_ = false;
 };
 
 int64_t steady_ms();

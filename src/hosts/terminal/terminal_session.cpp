@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "hosts/common/program_runner.h"
 #include "hosts/common/screen_dump.h"
@@ -24,6 +25,39 @@ namespace pk {
 namespace {
 
 constexpr int kProbeTimeoutMs = 300;
+
+// The terminal's late answer that it cannot report the mouse, after the
+// editor found one: the run is started again, without it.
+struct NoMouseAfterAll {};
+
+// The screen and the devices as the editor finds them at power-on, for a
+// run started again; its files and its command line stay.
+void power_on_devices(Machine& m) {
+  const Machine fresh;
+  m.text = fresh.text;
+  m.console = fresh.console;
+  m.graphics = fresh.graphics;
+  m.mouse = fresh.mouse;
+  m.keys = fresh.keys;
+}
+
+// Whether the mouse answers by what the terminal said.
+bool mouse_by_answers(MouseSetting setting, const std::string& term,
+                      const term::TerminalAnswers& a, bool* refused) {
+  bool answers = term::mouse_answers(setting, term, a.sgr_mouse_mode);
+  if (answers && term::mouse_needs_recheck(setting, a.sgr_mouse_mode)) {
+    *refused = term::mouse_still_off(a);
+    answers = !*refused;
+  }
+  return answers;
+}
+
+// How many cells an ambiguous character took at start, else `unsure`.
+term::UnsureWidth measured_width(const term::TerminalAnswers& a, term::UnsureWidth unsure) {
+  return a.unsure_glyph_cells == 1   ? term::UnsureWidth::Narrow
+         : a.unsure_glyph_cells == 2 ? term::UnsureWidth::Wide
+                                     : unsure;
+}
 
 // Why the editor found no mouse, for the line that says how to force it.
 std::string no_mouse_reason(MouseSetting setting, const std::string& term, bool refused) {
@@ -80,44 +114,44 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
   term::InputDecoder early;
   early.set_charset(charset);
   std::vector<term::TermInput> early_input;
-  term::TerminalAnswers answers;
+  // Ambiguous characters take as many cells as the measure at start shows
+  // (xterm under luit draws ■ ─ ↑ in one, mlterm in two); until it is in,
+  // or when a terminal of a Japanese set does not answer, they are drawn as
+  // most such terminals draw them (two wide), and in UTF-8 so that either
+  // width shows right.
+  auto unsure = charset != term::Charset::Utf8 ? term::UnsureWidth::Wide
+                                               : term::UnsureWidth::Unknown;
+  const auto depth = term::wants_truecolor(std::getenv("COLORTERM"))
+                         ? term::ColourDepth::Truecolor
+                         : term::ColourDepth::Indexed256;
+  // The mouse answers unless the terminal says otherwise.
+  bool mouse = term::mouse_answers(options.mouse, term_name, -1);
+  bool refused = false;
+  bool kitty_keys = false;
+  std::string queries;
   if (!plain) {
     // The queries draw: on the editor's screen, not the user's. Everything
-    // is asked in one round trip, so the first frame comes sooner.
+    // is asked in one round trip.
     tty.enter_screen(false);
-    std::string queries;
     transcoder.convert(term::kProbeQueries, queries);
     if (options.mouse == MouseSetting::Detect) queries += term::kTrackingQueries;
     if (options.pixels != PixelSetting::Text) queries += term::kPixelQueries;
     queries += term::kAnswersEnd;
-    answers = term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input, queries);
-    if (answers.kitty_keys) tty.take_kitty_keys();
   }
-  bool mouse = term::mouse_answers(options.mouse, term_name, answers.sgr_mouse_mode);
-  bool refused = false;
-  if (!plain && mouse && term::mouse_needs_recheck(options.mouse, answers.sgr_mouse_mode)) {
-    refused = term::mouse_still_off(answers);
-    mouse = !refused;
-  }
-  const auto depth = term::wants_truecolor(std::getenv("COLORTERM"))
-                         ? term::ColourDepth::Truecolor
-                         : term::ColourDepth::Indexed256;
-  // A terminal mouse has two buttons: the reading of a Microsoft-style driver.
-  m.host_mouse_present(mouse, 2);
-
-  // Ambiguous characters take as many cells as the measure at start showed
-  // (xterm under luit draws ■ ─ ↑ in one, mlterm in two); a terminal of a
-  // Japanese set that did not answer most likely draws them two wide.
-  auto unsure = answers.unsure_glyph_cells == 1   ? term::UnsureWidth::Narrow
-                : answers.unsure_glyph_cells == 2 ? term::UnsureWidth::Wide
-                                                  : term::UnsureWidth::Unknown;
-  if (charset != term::Charset::Utf8 && unsure == term::UnsureWidth::Unknown)
-    unsure = term::UnsureWidth::Wide;
   // A picture where one is asked for and the terminal draws one; else the
-  // terminal's own characters, and the reason said at the end.
+  // terminal's own characters, and the reason said at the end. A picture
+  // is chosen by the answers, so they are waited for.
   std::string no_pixels;
   std::unique_ptr<term::ScreenOutput> output;
   if (options.pixels != PixelSetting::Text) {
+    term::TerminalAnswers answers;
+    if (!plain) {
+      answers = term::probe_terminal(tty, early, kProbeTimeoutMs, &early_input, queries);
+      kitty_keys = answers.kitty_keys;
+      if (kitty_keys) tty.take_kitty_keys();
+      mouse = mouse_by_answers(options.mouse, term_name, answers, &refused);
+      unsure = measured_width(answers, unsure);
+    }
     term::TerminalSize size;
     tty.size(&size);
     term::PixelSetup setup = term::choose_pixels(options.pixels, answers, size);
@@ -133,11 +167,38 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
     }
     if (!output) no_pixels = setup.reason;
   }
+  // A terminal mouse has two buttons: the reading of a Microsoft-style driver.
+  m.host_mouse_present(mouse, 2);
   if (!output) output = std::make_unique<term::CellOutput>(depth, unsure);
-  term::TerminalHost host(tty, std::move(output), answers.kitty_keys);
+  term::TerminalHost host(tty, std::move(output), kitty_keys);
   host.set_charset(charset, &transcoder);
   host.set_plain(plain);
   host.deliver(m, early_input);
+  if (!plain && options.pixels == PixelSetting::Text) {
+    // The terminal's own characters need no answer to draw: the editor
+    // draws its first screen while the terminal answers, so one far away
+    // costs no time before it shows, and the answers are taken as they come.
+    tty.write_all(queries);
+    host.await_answers(term::steady_ms() + kProbeTimeoutMs, [&](const term::TerminalAnswers& a) {
+      if (a.kitty_keys) {
+        tty.take_kitty_keys();
+        host.set_kitty_keys(true);
+      }
+      if (measured_width(a, unsure) != unsure) {
+        unsure = measured_width(a, unsure);
+        host.set_output(std::make_unique<term::CellOutput>(depth, unsure));
+      }
+      // A terminal that cannot report the mouse after all: the editor that
+      // has not yet asked for the driver finds none, and one that has
+      // starts again to say so, unless the person is using the mouse.
+      if (mouse_by_answers(options.mouse, term_name, a, &refused) || !mouse ||
+          host.person_heard())
+        return;
+      mouse = false;
+      m.host_mouse_present(false, 2);
+      if (m.mouse.was_reset) throw NoMouseAfterAll{};
+    });
+  }
 
   const char* shell = std::getenv("SHELL");
   const auto run_program = [&](const ProgramRequest& request) {
@@ -149,7 +210,18 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
     host.invalidate();
     return result;
   };
-  const int code = run_session(m, host, options, run_program, body, [&] { tty.leave(); });
+  int code = 0;
+  for (;;) {
+    try {
+      code = run_session(m, host, options, run_program, body, [&] { tty.leave(); });
+      break;
+    } catch (const NoMouseAfterAll&) {
+      tty.reenter();
+      power_on_devices(m);
+      m.host_mouse_present(false, 2);
+      host.invalidate();
+    }
+  }
   std::string last;
   // A dumb terminal gets no column moves: most draw ambiguous characters narrow.
   transcoder.convert(term::screen_lines(m, "\n", plain ? term::UnsureWidth::Narrow : unsure), last);
