@@ -16,11 +16,13 @@ using e2e::map_line;
 using e2e::read_bytes;
 using e2e::TmuxSession;
 
-// The editor: shows that it runs on the terminal, notes its arguments,
-// waits for Return and appends a line to the file it was given.
+// The editor: notes its arguments, shows that it runs on the terminal,
+// waits for Return and appends a line to the file it was given. The
+// arguments are written first, so a test that has seen the line on the
+// screen finds them in the file.
 constexpr const char* kEditorScript =
-    "printf 'EDITOR RUNS ON %s\\n' \"$1\"\n"
     "printf '%s\\n' \"$#\" \"$1\" > args.txt\n"
+    "printf 'EDITOR RUNS ON %s\\n' \"$1\"\n"
     "read -r answer\n"
     "printf 'EDITED\\r\\n' >> \"$1\"\n";
 
