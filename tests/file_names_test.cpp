@@ -17,6 +17,7 @@
 #include "hosts/common/host_setup.h"
 #include "platform/dos_files.h"
 #include "platform/sjis.h"
+#include "temp_folder.h"
 #include "text_file_support.h"
 
 namespace pk::test {
@@ -120,12 +121,16 @@ TEST(NamesThatSayWhereTheyAre, TheDataDirectoryGoesOnlyInFrontOfPlainNames) {
   EXPECT_EQ(rig.sheet_text(1, 0, 8), "absolute");
   EXPECT_EQ(rig.ed().files.current_name, absolute);
   rig.machine().dos().map_drive('B', rig.data_path("b"));
+  // A typed name has at most 40 bytes, whatever $TMPDIR is: the absolute
+  // one names a folder of its own right in /tmp.
+  const TempFolder near_root("typed", "/tmp/");
+  ASSERT_LE((near_root / "typed.txt").size(), static_cast<size_t>(kLineInputMaxBytes));
 
   struct Case {
     std::string typed;
     std::string host;  // where the map goes
   } cases[] = {
-      {rig.data_path("typed.txt"), rig.data_path("typed.txt")},  // "/..." typed
+      {near_root / "typed.txt", near_root / "typed.txt"},  // "/..." typed
       {"b:x.txt", rig.data_path("b/x.txt")},
       {"plain.txt", rig.data_path("maps/plain.txt")},
   };
@@ -219,8 +224,9 @@ TEST(HostArguments, NamesBecomeShiftJisOrAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
     Machine m;
+    TempFolder home("host-args");
     HostEnvironment env;
-    env.home = ::testing::TempDir() + "plotkit-host-args";
+    env.home = home.path();
     std::string error;
     const bool ok = configure_machine(m, env, c.args, &error);
     EXPECT_EQ(ok, !c.tail.empty());

@@ -121,7 +121,10 @@ TEST(HelpViewer, TheSavePageTurnedToLeavesTheSheetBesideItsShortLine) {
   start_over_lines_of_x(rig);
   open_help(rig);
   for (const auto& [button, from] : {std::pair{Btn::Left, 1}, std::pair{Btn::Right, 4}}) {
-    while (rig.ed().help.page != from) rig.click(9, 40);
+    for (int turns = 0; rig.ed().help.page != from; ++turns) {
+      ASSERT_LT(turns, 8) << "no page turn reached page " << from;
+      rig.click(9, 40);
+    }
     rig.click(9, 40, button);
     ASSERT_EQ(rig.ed().help.page, 2);
     EXPECT_EQ(rig.screen_text(14, 74, 6), "xxxxxx") << "from page " << from;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/tmux_session.h"
+#include "temp_folder.h"
 
 namespace pk::test {
 namespace {
@@ -15,7 +16,8 @@ struct Outcome {
 
 // plotkit with no terminal on its input and output and no display.
 Outcome run_headless(const std::string& args) {
-  const std::string home = std::string(::testing::TempDir()) + "plotkit-choice-home";
+  const TempFolder home_folder("choice-home");
+  const std::string home = home_folder.path();
   const std::string out = e2e::run(
       "env -u DISPLAY -u WAYLAND_DISPLAY PLOTKIT_HOME=" + e2e::shell_quote(home) + " " +
       e2e::shell_quote(e2e::plotkit_binary()) + " " + args + " </dev/null 2>&1; echo \"EXIT=$?\"");

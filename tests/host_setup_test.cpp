@@ -9,6 +9,7 @@
 #include "hosts/common/recovery.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
+#include "temp_folder.h"
 
 namespace pk {
 namespace {
@@ -30,8 +31,9 @@ TEST(HostSetup, CommandWordsFromHostArguments) {
   };
   for (const auto& c : cases) {
     Machine m;
+    test::TempFolder home("host-setup");
     HostEnvironment env;
-    env.home = ::testing::TempDir() + "plotkit-host-setup";
+    env.home = home.path();
     std::string error;
     ASSERT_TRUE(configure_machine(m, env, c.args, &error)) << error;
     EXPECT_EQ(m.program().command_tail, c.tail);
@@ -45,8 +47,9 @@ TEST(HostSetup, CommandWordsFromHostArguments) {
 
 TEST(HostSetup, DrivesFromTheEnvironment) {
   Machine m;
+  test::TempFolder home("host-setup");
   HostEnvironment env;
-  env.home = ::testing::TempDir() + "plotkit-host-setup";
+  env.home = home.path();
   env.drives = "A=/tmp/a,b=/tmp/b,bad,=x";
   env.working_dir = "/work/dir";
   std::string error;

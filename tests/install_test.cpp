@@ -9,6 +9,7 @@
 
 #include "e2e/tmux_session.h"
 #include "rig.h"
+#include "temp_folder.h"
 
 namespace pk::test {
 namespace {
@@ -21,15 +22,8 @@ fs::path build_dir() { return fs::path(e2e::plotkit_binary()).parent_path(); }
 fs::path source_dir() { return fs::path(PLOTKIT_TEST_DATA).parent_path().parent_path(); }
 
 struct TempDir {
-  TempDir() {
-    char name[] = "/tmp/plotkit-install-XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+  TempFolder folder{"install"};
+  fs::path path{folder.path()};
 };
 
 // The build's type, as its cache names it.
@@ -176,7 +170,9 @@ TEST(Install, DebianPackageUnpacksAndItsProgramRuns) {
     // Optimised builds are hardened as the distribution builds its own.
     const bool hardened = build_type() == "Release" || build_type() == "RelWithDebInfo";
     for (const fs::path& p : {deb, window_deb}) {
-      const std::string said = run("lintian -I " + shell_quote(p.string()) + " 2>&1");
+      // Its own temporary files in the test's folder: lintian leaves some.
+      const std::string said = run("TMPDIR=" + shell_quote(work.path.string()) + " lintian -I " +
+                                   shell_quote(p.string()) + " 2>&1");
       EXPECT_EQ(said.find("\nE: "), std::string::npos) << said;
       EXPECT_EQ(said.rfind("E: ", 0), std::string::npos) << said;
       EXPECT_EQ(said.find("W: "), std::string::npos) << said;

@@ -15,42 +15,17 @@
 #include "platform/sjis.h"
 
 namespace pk::test {
-namespace {
 
-std::string make_temp_dir(const char* tag) {
-  std::string templ = std::string(::testing::TempDir()) + "plotkit-" + tag + "-XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  char* made = ::mkdtemp(buf.data());
-  if (!made) {
-    ADD_FAILURE() << "cannot make a temporary directory";
-    return "/tmp";
-  }
-  return made;
-}
-
-// Removes a directory that make_temp_dir made; its fallback /tmp stays.
-void remove_tree(const std::string& dir) {
-  if (dir.empty() || dir == "/" || dir == "/tmp") return;
-  std::error_code ignored;  // a directory already gone is no failure
-  std::filesystem::remove_all(dir, ignored);
-}
-
-}  // namespace
-
-Rig::Rig(RigOptions options) : opts(options) {
-  program = make_temp_dir("home");
-  data = make_temp_dir("data");
+Rig::Rig(RigOptions options)
+    : opts(options), program_folder("home"), data_folder("data") {
+  program = program_folder.path();
+  data = data_folder.path();
   pc = std::make_unique<Machine>();
   editor = std::make_unique<WholeEditor>(*pc);
   headless = std::make_unique<HeadlessHost>();
 }
 
-Rig::~Rig() {
-  stop();
-  remove_tree(program);
-  remove_tree(data);
-}
+Rig::~Rig() { stop(); }
 
 void Rig::start(const std::vector<std::string>& args) {
   // The words reach the editor as typed at a DOS prompt (Shift_JIS): the
@@ -112,6 +87,15 @@ void Rig::schedule(ScriptEvent e) {
 void Rig::run() {
   headless->run_until_idle();
   report_host_faults();
+  ++inputs;
+  if (now_ms() <= opts.budget_ms && inputs <= kRigMostInputs) return;
+  const std::string spent = std::to_string(now_ms() / 1000) + " s of virtual time and " +
+                            std::to_string(inputs) + " input calls";
+  stop();
+  throw RigStuck("the test is stuck: " + spent + " spent, past the rig's budget of " +
+                 std::to_string(opts.budget_ms / 1000) + " s and " +
+                 std::to_string(kRigMostInputs) +
+                 " calls; a click lost, or a wait that the script never ends?");
 }
 
 void Rig::close_window() {

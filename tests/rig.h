@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "editor/whole_editor.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
+#include "temp_folder.h"
 
 namespace pk::test {
 
@@ -26,6 +28,20 @@ struct Cell {
   int col;
 };
 
+// What one rig lets a test spend, in virtual time and in input calls. A
+// test that goes past either is stuck: a wait that the script never ends,
+// or a loop of clicks that never gets where it goes (a lost click). It
+// ends at once with what it was doing instead of running into the suite's
+// timeout. The longest test takes about two minutes and 3,000 calls.
+inline constexpr int64_t kRigBudgetMs = 10 * 60 * 1000;
+inline constexpr int kRigMostInputs = 10000;
+
+// Thrown by the rig's input calls once the budget is spent; the test ends
+// with its message.
+struct RigStuck : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 struct RigOptions {
   bool mouse_present = true;
   int mouse_buttons = 2;                           // 0: the NEC driver
@@ -33,6 +49,7 @@ struct RigOptions {
   bool palette_available = true;
   bool keep_recovery = false;  // a recovery keeper in front of the host, on virtual time
   std::vector<std::string> start_notice;  // what the start has to say, in a box
+  int64_t budget_ms = kRigBudgetMs;
 };
 
 class Rig {
@@ -112,18 +129,21 @@ class Rig {
   // A DOS command tail replaces the one made of the host's arguments.
   void begin(const std::vector<std::string>& host_args, const std::optional<std::string>& tail);
   void schedule(ScriptEvent e);  // never before the end of the script
+  // Runs the editor until it waits; throws RigStuck past the budget.
   void run();
   int64_t script_end_ms() const { return headless->script_end_ms(); }
   // Fails the test once for an editor failure or an unmarked screen change.
   void report_host_faults();
 
   RigOptions opts;
+  TempFolder program_folder, data_folder;  // removed after the editor has stopped
   std::string program, data;
   std::unique_ptr<Machine> pc;
   std::unique_ptr<WholeEditor> editor;
   std::unique_ptr<HeadlessHost> headless;
   bool started = false;
   bool unmarked_reported = false;
+  int inputs = 0;  // input calls so far
 };
 
 // Cell centre in pixels, as a host that knows only cells reports it.

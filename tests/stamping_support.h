@@ -52,10 +52,18 @@ inline void fill_sheet(Rig& rig, int first_line, int last_line, char ch = 'x') {
     rig.set_sheet_text(line, 0, std::string(kSheetCols, ch));
 }
 
-// Clicks the scroll arrows until the window's top line is `line`.
+// Clicks the scroll arrows until the window's top line is `line`: a line
+// a click, so a click that scrolls nothing ends it with a failure.
 inline void scroll_to(Rig& rig, int line) {
-  while (rig.ed().sheet.top_line < line) rig.click(18, 0);
-  while (rig.ed().sheet.top_line > line) rig.click(0, 0);
+  while (rig.ed().sheet.top_line != line) {
+    const int before = rig.ed().sheet.top_line;
+    rig.click(before < line ? 18 : 0, 0);
+    if (rig.ed().sheet.top_line == before) {
+      ADD_FAILURE() << "a click on the scroll arrow left the top line at " << before
+                    << " on the way to " << line;
+      return;
+    }
+  }
 }
 
 // True when the piece's cells stand on the sheet with its top-left cell at

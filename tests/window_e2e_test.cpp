@@ -12,6 +12,7 @@
 #include "hosts/common/compositor.h"
 #include "hosts/common/recovery.h"
 #include "rig.h"
+#include "temp_folder.h"
 #include "window_session_steps.h"
 
 namespace pk::test {
@@ -584,7 +585,8 @@ namespace {
 TEST(WindowStart, ADisplayThatDoesNotAnswerIsSaidToBeUnreachable) {
   const std::string bin = e2e::plotkit_binary();
   if (::access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "no plotkit binary at " << bin;
-  const std::string home = ::testing::TempDir() + "plotkit-dead-display";
+  const TempFolder home_folder("dead-display");
+  const std::string home = home_folder.path();
   const std::string out = e2e::run(
       "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
       "DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0 PLOTKIT_HOME=" +

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,9 +30,10 @@ struct PtyRun {
 using PtyReply = std::function<std::string(const std::string& output)>;
 
 // Runs plotkit with `args` on an 80 × 25 pseudo-terminal with its own
-// program directory, no locale but what `env` sets, until it ends (or is
-// silent for 10 s). The kernel keeps the terminal's size in pixels as
-// `width_px` x `height_px` (0 x 0 as most do not say).
+// program directory, no locale but what `env` sets, until it ends; one that
+// is silent for 10 s, or still runs after 60 s, is killed (its status then
+// says so). The kernel keeps the terminal's size in pixels as `width_px` x
+// `height_px` (0 x 0 as most do not say).
 inline PtyRun run_in_pty(const std::vector<std::pair<std::string, std::string>>& env,
                          const PtyReply& reply, const std::vector<std::string>& args = {},
                          int width_px = 0, int height_px = 0) {
@@ -57,7 +61,9 @@ inline PtyRun run_in_pty(const std::vector<std::pair<std::string, std::string>>&
     ::_exit(127);
   }
   char buf[4096];
-  for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 10'000) > 0;) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (pollfd p{master, POLLIN, 0};
+       std::chrono::steady_clock::now() < end && ::poll(&p, 1, 10'000) > 0;) {
     const ssize_t n = ::read(master, buf, sizeof buf);
     if (n <= 0) break;  // the program has ended
     run.output.append(buf, static_cast<size_t>(n));
@@ -66,7 +72,16 @@ inline PtyRun run_in_pty(const std::vector<std::pair<std::string, std::string>>&
       [[maybe_unused]] ssize_t w = ::write(master, typed.data(), typed.size());
     }
   }
-  ::waitpid(pid, &run.status, 0);
+  // The terminal's end comes a moment before the program's.
+  const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (::waitpid(pid, &run.status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() >= grace) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &run.status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   ::close(master);
   std::error_code ec;
   std::filesystem::remove_all(home, ec);

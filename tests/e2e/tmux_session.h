@@ -48,9 +48,13 @@ class TmuxSession {
  public:
   TmuxSession() {
     static int counter = 0;
-    socket_ = "plotkit-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    home_ = std::filesystem::temp_directory_path() / socket_;
+    home_ = std::filesystem::temp_directory_path() /
+            ("plotkit-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(home_);
+    // The server's socket goes in the session's own folder, which goes
+    // with the session, not in tmux's shared one (/tmp/tmux-UID), where
+    // the socket of every run stayed behind.
+    socket_ = (home_ / "tmux").string();
   }
   ~TmuxSession() {
     tmux("kill-server");
@@ -213,7 +217,9 @@ class TmuxSession {
   class Stream {
    public:
     explicit Stream(const std::string& socket)
-        : client_(::popen(("tmux -L " + socket + " -C attach -t e2e >/dev/null 2>&1").c_str(), "w")) {}
+        : client_(::popen(
+              ("tmux -S " + shell_quote(socket) + " -C attach -t e2e >/dev/null 2>&1").c_str(),
+              "w")) {}
     ~Stream() {
       if (client_) ::pclose(client_);
     }
@@ -240,11 +246,11 @@ class TmuxSession {
 
  private:
   std::string tmux(const std::string& args) {
-    return run("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+    return run("tmux -S " + shell_quote(socket_) + " " + args + " 2>/dev/null");
   }
 
-  std::string socket_;
   std::filesystem::path home_;
+  std::string socket_;  // the server's socket, in home_
 };
 
 }  // namespace pk::e2e
