@@ -103,6 +103,34 @@ TEST_F(ColourEndToEnd, DefaultBackgroundAndRedGridAtStart) {
   EXPECT_EQ(grid.bg, kDefaultBackground);
 }
 
+// NO_COLOR set and not empty: the terminal's own colours in every cell,
+// Help and Free in reverse video; set but empty, it asks for nothing.
+TEST_F(ColourEndToEnd, NoColorDrawsInTheTerminalsColoursWithHighlightsReversed) {
+  struct Case {
+    const char* env;
+    bool colours;
+  };
+  for (const Case c : {Case{"NO_COLOR=1", false}, Case{"NO_COLOR=", true}}) {
+    SCOPED_TRACE(c.env);
+    TmuxSession session;
+    session.start("", 80, 25, std::string("COLORTERM=truecolor ") + c.env);
+    ASSERT_TRUE(session.wait_for_text("終　了")) << session.screen();
+    std::string text = session.capture_with_colours(), fed;
+    for (char ch : text) fed += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    FakeTerminal t;
+    t.feed(fed);
+    EXPECT_EQ(t.at(6, 3).bg.empty(), !c.colours) << "a blank of the sheet: " << t.at(6, 3).bg;
+    EXPECT_EQ(t.at(0, 8).bg.empty(), !c.colours) << "Help: " << t.at(0, 8).bg;
+    EXPECT_EQ(t.at(0, 8).reverse, !c.colours) << "Help";
+    EXPECT_EQ(t.at(0, 14).reverse, !c.colours) << "Free";
+    EXPECT_FALSE(t.at(4, 20).reverse) << "the sheet";
+    if (!c.colours) {
+      for (const char* colour : {"38;", "48;"})
+        EXPECT_EQ(text.find(colour), std::string::npos) << colour << " in\n" << text;
+    }
+  }
+}
+
 // Levels and plane from the info file come back at the next start.
 TEST_F(ColourEndToEnd, SettingsFromTheInfoFileShowAtStart) {
   SettingsBlock block = default_settings();

@@ -122,6 +122,24 @@ TEST_P(RealTerminalEndToEnd, AKeptCopyIsShownInABoxAndSaidAgainOnStandardError) 
       << term.errors();
 }
 
+// Inside GNU screen (TERM=screen, no bce in its terminfo) the sheet shows
+// plotkit's background in every cell: an erase there would show the
+// terminal's own white instead.
+TEST(RealTerminalWithoutBackgroundErase, InsideGnuScreenTheSheetsBackgroundIsEverywhere) {
+  if (!e2e::x_tools_available()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
+  if (!e2e::have_program("xterm") || !e2e::have_program("screen"))
+    GTEST_SKIP() << "xterm or GNU screen is not installed (scripts/setup --tests installs them)";
+  e2e::XServer server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  RealTerminal term(server, {"GNU screen", "screen"});
+  ASSERT_TRUE(term.start()) << "xterm opened no window";
+  ASSERT_TRUE(term.wait_started()) << "plotkit's screen never showed: "
+                                   << term.screenshot("plotkit-screen-start.png");
+  // The edit window's 15 rows, the scroll arrow's columns left out.
+  EXPECT_EQ(term.pixels_of("FFFFFF", 2, 2, 15, 78), 0)
+      << "the terminal's white shows: " << term.screenshot("plotkit-screen.png");
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalEndToEnd,
                          ::testing::ValuesIn(e2e::kTerminalEmulators), [](const auto& param_info) {
                            std::string name = param_info.param.name;

@@ -93,6 +93,69 @@ TEST(TerminalRenderer, AFullRepaintLeavesTheTerminalsBackgroundBeyondTheScreen) 
           << "row " << row << " col " << col;
 }
 
+// A terminal without bce (GNU screen) erases in its own colours: the first
+// frame writes blanks there instead, and every cell shows the sheet's
+// background as in a terminal with it, which keeps the shorter erase.
+TEST(TerminalRenderer, EveryCellShowsTheSheetsBackgroundWithOrWithoutBackgroundErase) {
+  Rig rig;
+  write_colours(rig, 2, 1, 3, kPlaneBlue);
+  rig.start();
+  Screen with_bce(false, ColourDepth::Truecolor);
+  with_bce.m.text = rig.machine().text;
+  with_bce.m.graphics = rig.machine().graphics;
+  with_bce.draw();
+  EXPECT_NE(with_bce.last.find("\x1b[80X"), std::string::npos) << "bce: rows are erased";
+  Screen without(false, ColourDepth::Truecolor);
+  without.tty.set_background_erase(false);
+  without.renderer.set_background_erase(false);
+  without.m.text = rig.machine().text;
+  without.m.graphics = rig.machine().graphics;
+  without.draw();
+  EXPECT_EQ(without.last.find("\x1b[80X"), std::string::npos);
+  int default_cells = 0;
+  for (int row = 0; row < kScreenRows; ++row)
+    for (int col = 0; col < kScreenCols; ++col) {
+      EXPECT_TRUE(without.tty.at(row, col).looks_like(with_bce.tty.at(row, col)))
+          << "row " << row << " col " << col << ": '" << without.tty.at(row, col).ch << "' on '"
+          << without.tty.at(row, col).bg << "'";
+      default_cells += without.tty.at(row, col).bg.empty();
+    }
+  EXPECT_EQ(default_cells, 0) << "cells in the terminal's own background";
+}
+
+// NO_COLOR: the terminal's own colours everywhere, no colour sent at all,
+// and each cell the machine shows reversed (the status bar's Help and
+// Free, a chosen menu entry) in reverse video, so no state is lost; the
+// graphics still show as dots.
+TEST(TerminalRenderer, InTheTerminalsOwnColoursAHighlightIsReverseVideo) {
+  Rig rig;
+  write_colours(rig, 2, 1, 3, kPlaneBlue);
+  rig.start();
+  rig.click(20, 12);  // 大きな道: its label reversed, the direction box shown
+  Screen s(false, ColourDepth::TerminalColours);
+  s.painter.set_terminal_colours(true);
+  s.m.text = rig.machine().text;
+  s.m.graphics = rig.machine().graphics;
+  s.draw();
+  for (const char* colour : {"38;", "48;"})
+    EXPECT_EQ(s.last.find(colour), std::string::npos) << colour;
+  int reversed = 0, dots = 0;
+  for (int row = 0; row < kScreenRows; ++row)
+    for (int col = 0; col < kScreenCols; ++col) {
+      const ShownCell& cell = s.tty.at(row, col);
+      const uint16_t attr = s.m.text_attr(row * kScreenCols + col);
+      EXPECT_EQ(cell.reverse, (attr & 0x05) == 0x05) << "row " << row << " col " << col;
+      EXPECT_EQ(cell.bg, "") << "row " << row << " col " << col;
+      EXPECT_EQ(cell.blink, (attr & 0x03) == 0x03) << "row " << row << " col " << col;
+      reversed += cell.reverse;
+      dots += cell.ch.size() == 3 && static_cast<unsigned char>(cell.ch[0]) == 0xE2 &&
+              (static_cast<unsigned char>(cell.ch[1]) & 0xFC) == 0xA0;
+    }
+  EXPECT_GT(reversed, 10) << "no highlight shown";
+  EXPECT_GT(dots, 0) << "no graphics shown";
+  EXPECT_NE(s.tty.row_text(20).find("大きな道"), std::string::npos) << s.tty.row_text(20);
+}
+
 TEST(TerminalRenderer, UnchangedFrameSendsNothingAndOneCellSendsLittle) {
   Screen s;
   s.m.print_text("\x1b[>5h");

@@ -16,11 +16,12 @@ struct ShownCell {
   std::string ch = " ";  // empty for the right half of a wide glyph
   std::string fg, bg;    // the SGR colour text, e.g. "5;196" or "2;255;0;0"
   bool blink = false;
+  bool reverse = false;  // SGR 7
 
   // What a person sees: the glyph, the colour behind it, the blink, and the
   // glyph's colour unless the cell is a plain blank, which shows none.
   bool looks_like(const ShownCell& o) const {
-    if (ch != o.ch || bg != o.bg || blink != o.blink) return false;
+    if (ch != o.ch || bg != o.bg || blink != o.blink || reverse != o.reverse) return false;
     return fg == o.fg || (ch == " " && !blink);
   }
 };
@@ -30,6 +31,9 @@ class FakeTerminal {
   // `unsure_wide`: draw East Asian ambiguous characters two cells wide, as
   // terminals set up for CJK do.
   explicit FakeTerminal(bool unsure_wide = false) : unsure_wide_(unsure_wide) {}
+  // Without bce (GNU screen) an erase fills cells in the terminal's own
+  // colours, whatever the pen.
+  void set_background_erase(bool on) { background_erase_ = on; }
 
   void feed(std::string_view bytes) {
     size_t i = 0;
@@ -95,8 +99,8 @@ class FakeTerminal {
     }
     for (int k = 0; k < w; ++k) break_wide(row_, col_ + k);
     ShownCell& cell = cells_[row_ * kCols + col_];
-    cell = {utf8, fg_, bg_, blink_};
-    if (w == 2) cells_[row_ * kCols + col_ + 1] = {"", fg_, bg_, blink_};
+    cell = {utf8, fg_, bg_, blink_, reverse_};
+    if (w == 2) cells_[row_ * kCols + col_ + 1] = {"", fg_, bg_, blink_, reverse_};
     col_ += w;
     if (col_ >= kCols) col_ = kCols - 1, wrap_ = true;
   }
@@ -139,12 +143,12 @@ class FakeTerminal {
         col_ = std::min(kCols - 1, col_ + num(parts[0], 1));
         break;
       case 'J':
-        for (auto& c : cells_) c = {" ", fg_, bg_, false};
-        cleared_bg_ = bg_;
+        for (auto& c : cells_) c = erased();
+        cleared_bg_ = erased().bg;
         break;
       case 'X':
         for (int c = col_, n = num(parts[0], 1); c < kCols && n > 0; ++c, --n)
-          cells_[row_ * kCols + c] = {" ", fg_, bg_, false};
+          cells_[row_ * kCols + c] = erased();
         break;
       case 'r':
         top_ = parts[0].empty() ? 0 : num(parts[0], 1) - 1;
@@ -159,7 +163,11 @@ class FakeTerminal {
         for (size_t k = 0; k < parts.size(); ++k) {
           const std::string& p = parts[k];
           if (p == "0" || p.empty()) {
-            fg_.clear(), bg_.clear(), blink_ = false;
+            fg_.clear(), bg_.clear(), blink_ = false, reverse_ = false;
+          } else if (p == "7") {
+            reverse_ = true;
+          } else if (p == "27") {
+            reverse_ = false;
           } else if (p == "5") {
             blink_ = true;
           } else if (p == "25") {
@@ -180,6 +188,11 @@ class FakeTerminal {
       default:
         break;
     }
+  }
+
+  // A blank cell as an erase leaves it.
+  ShownCell erased() const {
+    return background_erase_ ? ShownCell{" ", fg_, bg_, false, reverse_} : ShownCell{};
   }
 
   // Moves the scroll region's rows by one. The row coming in is blank in
@@ -205,6 +218,8 @@ class FakeTerminal {
   std::string fg_, bg_;
   std::string cleared_bg_;
   bool blink_ = false;
+  bool reverse_ = false;
+  bool background_erase_ = true;
   bool cursor_visible_ = true;
 };
 

@@ -1,9 +1,9 @@
-// The real plotkit in a real terminal emulator (xterm, rxvt-unicode, kitty)
-// on an X server of its own, driven through xdotool as a person drives it:
-// clicks held as long as a hand holds them, drags, typed keys. What the
-// terminal shows is not read back as text; each step waits until the
-// window's picture has changed and settled, and the results are read from
-// the files the session leaves.
+// The real plotkit in a real terminal emulator (xterm, rxvt-unicode, kitty,
+// GNU screen in an xterm) on an X server of its own, driven through xdotool
+// as a person drives it: clicks held as long as a hand holds them, drags,
+// typed keys. What the terminal shows is not read back as text; each step
+// waits until the window's picture has changed and settled, and the
+// results are read from the files the session leaves.
 #pragma once
 
 #include <signal.h>
@@ -76,6 +76,11 @@ class RealTerminal {
               "remember_window_size=no",
               "sh",
               session};
+    } else if (program == "screen") {
+      // GNU screen in an xterm: TERM=screen, whose terminfo has no bce.
+      std::ofstream(dir() / "screenrc") << "startup_message off\nvbell off\n";
+      argv = {"xterm", "-b",     "0", "-geometry", "80x25", "-e", "screen", "-c",
+              (dir() / "screenrc").string(), "sh", session};
     } else {
       argv = {program, "-b", "0", "-geometry", "80x25", "-e", "sh", session};
       if (program == "urxvt") argv.insert(argv.begin() + 1, "+sb");
@@ -152,6 +157,18 @@ class RealTerminal {
     return std::atoi(server_.x("import -window " + std::to_string(window_) + " -crop " +
                                crop(row, col, rows, cols) + " -format %k info:")
                          .c_str());
+  }
+  // How many pixels of `rows` x `cols` cells from (row, col) are of the
+  // colour `hex` ("FFFFFF").
+  long pixels_of(const std::string& hex, int row, int col, int rows, int cols) const {
+    const std::string histogram =
+        server_.x("import -window " + std::to_string(window_) + " -crop " +
+                  crop(row, col, rows, cols) + " -depth 8 -format %c histogram:info:-");
+    for (size_t at = histogram.find("#" + hex); at != std::string::npos;) {
+      const size_t line = histogram.rfind('\n', at);
+      return std::atol(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
+    }
+    return 0;
   }
   // Waits until the cells differ from `before` (their picture) and the
   // window then holds still.

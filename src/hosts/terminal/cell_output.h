@@ -10,8 +10,13 @@ namespace pk::term {
 
 class CellOutput : public ScreenOutput {
  public:
-  CellOutput(ColourDepth depth, UnsureWidth unsure) : renderer_(depth) {
+  // `background_erase`: the terminal fills erased cells with the current
+  // background (bce).
+  CellOutput(ColourDepth depth, UnsureWidth unsure, bool background_erase = true)
+      : renderer_(depth) {
     renderer_.set_unsure_width(unsure);
+    renderer_.set_background_erase(background_erase);
+    painter_.set_terminal_colours(depth == ColourDepth::TerminalColours);
   }
 
   void present(const Machine& m, std::string& out) override;

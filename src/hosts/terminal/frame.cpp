@@ -340,6 +340,14 @@ RowMask FramePainter::paint(const Machine& m, TermFrame& out, bool with_graphics
       }
       ++col;
     }
+    if (terminal_colours_) {
+      for (int col = 0; col < kScreenCols; ++col) {
+        TermCell& cell = out[base + col];
+        const bool highlight = (attrs[base + col] & 0x05) == 0x05;  // visible and reversed
+        cell.fg = highlight ? kReverseForeground : kPlainForeground;
+        cell.bg = highlight ? kReverseBackground : kPlainBackground;
+      }
+    }
   }
   painted_ = true;
   painted_frame_ = &out;

@@ -58,6 +58,9 @@ class FramePainter {
   // without `graphics` only the text screen shows.
   RowMask paint(const Machine& m, TermFrame& out, bool graphics = true);
   static CursorState cursor(const Machine& m);
+  // The terminal's own colours (NO_COLOR): every cell plain or, where the
+  // attribute reverses it, a highlight; see ColourDepth::TerminalColours.
+  void set_terminal_colours(bool on) { terminal_colours_ = on; }
 
  private:
   struct Glyph {
@@ -97,6 +100,7 @@ class FramePainter {
   std::array<uint16_t, kScreenCells> painted_codes_{};
   std::array<uint16_t, kScreenCells> painted_attrs_{};
   const TermFrame* painted_frame_ = nullptr;
+  bool terminal_colours_ = false;
 };
 
 // The terminal's idea of widths: true where every terminal draws the
@@ -109,5 +113,10 @@ bool is_unsure_width(char32_t ch);
 inline uint32_t rgb(int r, int g, int b) {
   return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
 }
+
+// The colours of a frame painted in the terminal's own colours: a plain
+// cell and a highlight, which the renderer shows in reverse video.
+inline constexpr uint32_t kPlainBackground = 0x000000, kPlainForeground = 0xFFFFFF;
+inline constexpr uint32_t kReverseBackground = 0xFFFFFF, kReverseForeground = 0x000000;
 
 }  // namespace pk::term

@@ -145,6 +145,21 @@ void Renderer::put_colour(bool foreground, uint32_t colour, std::string& out) {
 
 void Renderer::set_pen(const TermCell& cell, std::string& out) {
   const bool blink = cell.flags & kBlink;
+  if (depth_ == ColourDepth::TerminalColours) {
+    // The terminal's own colours, reversed for a highlight: the whole pen
+    // from its default each time, as reverse video has no off of its own
+    // that every terminal knows.
+    if (pen_known_ && cell.bg == pen_bg_ && blink == pen_blink_) return;
+    out += "\x1b[0";
+    if (cell.bg == kReverseBackground) out += ";7";
+    if (blink) out += ";5";
+    out += 'm';
+    pen_known_ = true;
+    pen_fg_ = cell.fg;
+    pen_bg_ = cell.bg;
+    pen_blink_ = blink;
+    return;
+  }
   const bool fg = !pen_known_ || (cell.fg != pen_fg_ && !cell.is_blank());
   const bool bg = !pen_known_ || cell.bg != pen_bg_;
   const bool bl = !pen_known_ || blink != pen_blink_;
@@ -342,8 +357,18 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
     blank.len = 1;
     blank.utf8[0] = ' ';
     set_pen(blank, out);
-    for (int row = 0; row < kScreenRows; ++row)
-      out += row + 1 < kScreenRows ? "\x1b[80X\r\n" : "\x1b[80X";  // erase the row's 80 cells
+    // Without bce an erase shows the terminal's own background (GNU screen
+    // would leave most of the sheet white): blanks are written instead.
+    const char* row_fill = background_erase_ ? "\x1b[80X" : nullptr;  // erase the row's 80 cells
+    for (int row = 0; row < kScreenRows; ++row) {
+      if (row_fill) {
+        out += row_fill;
+      } else {
+        out.append(kScreenCols, ' ');
+        out += '\r';  // back from the margin, where the cursor waits to wrap
+      }
+      if (row + 1 < kScreenRows) out += row_fill ? "\r\n" : "\n";
+    }
     cursor_known_ = true;
     cur_row_ = kScreenRows - 1;
     cur_col_ = 0;

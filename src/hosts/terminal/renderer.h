@@ -13,7 +13,10 @@
 
 namespace pk::term {
 
-enum class ColourDepth { Truecolor, Indexed256 };
+// TerminalColours (NO_COLOR): no colour of plotkit's, the terminal's own
+// foreground and background, a highlight in reverse video; the painter
+// marks a highlight by the background kReverseBackground.
+enum class ColourDepth { Truecolor, Indexed256, TerminalColours };
 
 // How wide the terminal draws characters of ambiguous width, as measured at
 // start; unknown when it did not answer.
@@ -44,6 +47,9 @@ class Renderer {
   const RenderStats& stats() const { return stats_; }
   ColourDepth depth() const { return depth_; }
   void set_unsure_width(UnsureWidth w) { unsure_ = w; }
+  // Whether the terminal fills erased cells with the current background
+  // (bce); without it a repaint writes blanks where it would erase.
+  void set_background_erase(bool on) { background_erase_ = on; }
 
  private:
   void move_to(int row, int col, const TermFrame& frame, std::string& out);
@@ -59,6 +65,7 @@ class Renderer {
 
   ColourDepth depth_;
   UnsureWidth unsure_ = UnsureWidth::Unknown;
+  bool background_erase_ = true;
   TermFrame shown_{};
   bool valid_ = false;
   // The pen and cursor the terminal has now, when known.

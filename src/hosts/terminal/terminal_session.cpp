@@ -18,6 +18,7 @@
 #include "hosts/terminal/pixel_setup.h"
 #include "hosts/terminal/probe.h"
 #include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/terminfo.h"
 #include "hosts/terminal/tty.h"
 #include "platform/machine.h"
 
@@ -121,9 +122,14 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
   // width shows right.
   auto unsure = charset != term::Charset::Utf8 ? term::UnsureWidth::Wide
                                                : term::UnsureWidth::Unknown;
-  const auto depth = term::wants_truecolor(std::getenv("COLORTERM"))
+  // NO_COLOR set and not empty: the terminal's own colours (no-color.org).
+  const char* no_color = std::getenv("NO_COLOR");
+  const auto depth = no_color && *no_color ? term::ColourDepth::TerminalColours
+                     : term::wants_truecolor(std::getenv("COLORTERM"))
                          ? term::ColourDepth::Truecolor
                          : term::ColourDepth::Indexed256;
+  // Where erased cells do not take the current background, blanks are written.
+  const bool background_erase = term::erases_in_background(term_name, term::terminfo_folders());
   // The mouse answers unless the terminal says otherwise.
   bool mouse = term::mouse_answers(options.mouse, term_name, -1);
   bool refused = false;
@@ -169,7 +175,7 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
   }
   // A terminal mouse has two buttons: the reading of a Microsoft-style driver.
   m.host_mouse_present(mouse, 2);
-  if (!output) output = std::make_unique<term::CellOutput>(depth, unsure);
+  if (!output) output = std::make_unique<term::CellOutput>(depth, unsure, background_erase);
   term::TerminalHost host(tty, std::move(output), kitty_keys);
   host.set_charset(charset, &transcoder);
   host.set_plain(plain);
@@ -186,7 +192,7 @@ int run_in_terminal(Machine& m, const SessionOptions& options, const std::functi
       }
       if (measured_width(a, unsure) != unsure) {
         unsure = measured_width(a, unsure);
-        host.set_output(std::make_unique<term::CellOutput>(depth, unsure));
+        host.set_output(std::make_unique<term::CellOutput>(depth, unsure, background_erase));
       }
       // A terminal that cannot report the mouse after all: the editor that
       // has not yet asked for the driver finds none, and one that has

@@ -1,0 +1,79 @@
+#include "hosts/terminal/terminfo.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+namespace pk::term {
+namespace {
+
+constexpr int kBceIndex = 28;  // back_color_erase among the booleans
+constexpr int kLegacyMagic = 0432, kWideMagic = 01036;
+constexpr size_t kHeaderBytes = 12;
+
+// The bce flag of the compiled entry at `path`, if it is one.
+std::optional<bool> bce_in(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  // The header, the names and the booleans: the first few hundred bytes.
+  char buf[1024];
+  in.read(buf, sizeof buf);
+  const size_t got = static_cast<size_t>(in.gcount());
+  if (got < kHeaderBytes) return std::nullopt;
+  const auto* b = reinterpret_cast<const unsigned char*>(buf);
+  const auto word = [b](int i) { return b[2 * i] | b[2 * i + 1] << 8; };
+  if (word(0) != kLegacyMagic && word(0) != kWideMagic) return std::nullopt;
+  const int names = word(1), booleans = word(2);
+  if (names < 0 || booleans < 0) return std::nullopt;
+  if (booleans <= kBceIndex) return false;
+  const size_t at = kHeaderBytes + static_cast<size_t>(names) + kBceIndex;
+  if (at >= got) return std::nullopt;
+  return b[at] == 1;
+}
+
+// A name that names a file in a terminfo folder and nothing else.
+bool plain_name(const std::string& term) {
+  return !term.empty() && term.size() <= 128 && term.find('/') == std::string::npos &&
+         term != "." && term != "..";
+}
+
+}  // namespace
+
+std::vector<std::string> terminfo_folders() {
+  std::vector<std::string> out;
+  const auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+  };
+  if (const std::string t = env("TERMINFO"); !t.empty()) out.push_back(t);
+  if (const std::string home = env("HOME"); !home.empty()) out.push_back(home + "/.terminfo");
+  const std::string dirs = env("TERMINFO_DIRS");
+  for (size_t from = 0; from <= dirs.size() && !dirs.empty();) {
+    size_t colon = dirs.find(':', from);
+    if (colon == std::string::npos) colon = dirs.size();
+    // An empty part stands for the system's folders, which come last anyway.
+    if (colon > from) out.push_back(dirs.substr(from, colon - from));
+    from = colon + 1;
+  }
+  for (const char* system : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"})
+    out.emplace_back(system);
+  return out;
+}
+
+bool erases_in_background(const std::string& term, const std::vector<std::string>& folders) {
+  if (plain_name(term)) {
+    char hex[3];
+    static const char kDigits[] = "0123456789abcdef";
+    const auto first = static_cast<unsigned char>(term[0]);
+    hex[0] = kDigits[first >> 4], hex[1] = kDigits[first & 15], hex[2] = 0;
+    for (const std::string& folder : folders) {
+      // The first letter's folder, or its hex code's (as some systems keep them).
+      for (const std::string& sub : {std::string(1, term[0]), std::string(hex)})
+        if (const auto bce = bce_in(folder + "/" + sub + "/" + term)) return *bce;
+    }
+  }
+  return term.rfind("screen", 0) != 0 && term.rfind("tmux", 0) != 0;
+}
+
+}  // namespace pk::term

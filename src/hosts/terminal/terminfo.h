@@ -1,0 +1,21 @@
+// What the terminal's terminfo entry says of erasing: whether erased cells
+// take the current background colour (bce) or the terminal's own (GNU
+// screen, tmux). Read from the compiled entry itself, the few bytes it
+// takes, instead of linking a terminfo library for one flag.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pk::term {
+
+// The folders terminfo entries are looked for in, in order, from
+// $TERMINFO, $HOME/.terminfo, $TERMINFO_DIRS and the system's folders.
+std::vector<std::string> terminfo_folders();
+
+// Whether the terminal named `term` erases in the current background.
+// Without an entry in `folders`, GNU screen and tmux by their names do
+// not; every other terminal is taken to, as xterm and its kin do.
+bool erases_in_background(const std::string& term, const std::vector<std::string>& folders);
+
+}  // namespace pk::term
