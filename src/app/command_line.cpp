@@ -96,49 +96,49 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       options_over = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* known = nullptr;
     if (arg[1] != '-') {
       // Short options: -h only, as -h or at the start of a cluster.
       for (const OptionSpec& o : kOptions)
-        if (o.short_name == arg[1]) spec = &o;
-      if (!spec || arg.size() > 2) {
-        const char unknown = spec ? arg[2] : arg[1];
+        if (o.short_name == arg[1]) known = &o;
+      if (!known || arg.size() > 2) {
+        const char unknown = known ? arg[2] : arg[1];
         return refused(std::string("unknown option -") + unknown);
       }
     } else {
       const size_t eq = arg.find('=');
       std::string error;
-      spec = find_long(arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2), &error);
-      if (!spec) return refused(error);
-      if (eq != std::string::npos && !spec->apply_argument)
-        return refused(std::string("option --") + spec->name + " takes no argument");
+      known = find_long(arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2), &error);
+      if (!known) return refused(error);
+      if (eq != std::string::npos && !known->apply_argument)
+        return refused(std::string("option --") + known->name + " takes no argument");
       if (eq != std::string::npos) {
-        if (!first_host_option) first_host_option = spec->name;
-        if (!spec->apply_argument(line, arg.substr(eq + 1)))
-          return refused(std::string("option --") + spec->name + " takes sixel or kitty, not " +
+        if (!first_host_option) first_host_option = known->name;
+        if (!known->apply_argument(line, arg.substr(eq + 1)))
+          return refused(std::string("option --") + known->name + " takes sixel or kitty, not " +
                          arg.substr(eq + 1));
         continue;
       }
     }
-    switch (spec->kind) {
+    switch (known->kind) {
       case Kind::Job:
         // --help and --version answer at once, as getopt's callers do.
-        if (spec->job == JobKind::Help || spec->job == JobKind::Version) {
+        if (known->job == JobKind::Help || known->job == JobKind::Version) {
           CommandLine answer;
-          answer.job = spec->job;
+          answer.job = known->job;
           return answer;
         }
-        if (line.job != JobKind::Edit && line.job != spec->job)
-          return refused(std::string("--") + job_option(line.job) + " and --" + spec->name +
+        if (line.job != JobKind::Edit && line.job != known->job)
+          return refused(std::string("--") + job_option(line.job) + " and --" + known->name +
                          " cannot be combined");
-        line.job = spec->job;
+        line.job = known->job;
         break;
       case Kind::Plain:
         line.plain_render = true;
         break;
       case Kind::Host:
-        if (!first_host_option) first_host_option = spec->name;
-        spec->apply(line);
+        if (!first_host_option) first_host_option = known->name;
+        known->apply(line);
         break;
     }
   }
