@@ -2,6 +2,7 @@
 // compiled terminfo entry: the system's own entries for xterm and GNU
 // screen, and made-up entries for the forms and the faults of the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -65,12 +66,17 @@ TEST(Terminfo, AnEntrysFlagOrWithoutOneTheTerminalsName) {
       {"screen without an entry", "", "", "screen.made-up", false},
       {"tmux without an entry", "", "", "tmux-made-up", false},
       {"a path for a name", "", "", "../m/made-up", true},
+      {"a FIFO for an entry", "fifo", "", "made-up", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(dir + "/m/made-up");
     fs::remove(dir + "/6d/made-up");
-    if (!c.file.empty()) Rig::write_file(dir + "/" + c.file, c.bytes);
+    if (c.file == "fifo") {
+      ASSERT_EQ(::mkfifo((dir + "/m/made-up").c_str(), 0600), 0);
+    } else if (!c.file.empty()) {
+      Rig::write_file(dir + "/" + c.file, c.bytes);
+    }
     EXPECT_EQ(erases_in_background(c.term, {dir}), c.bce);
   }
 }

@@ -1,9 +1,13 @@
 #include "hosts/terminal/terminfo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
+#include <utility>
 
 namespace pk::term {
 namespace {
@@ -12,24 +16,24 @@ constexpr int kBceIndex = 28;  // back_color_erase among the booleans
 constexpr int kLegacyMagic = 0432, kWideMagic = 01036;
 constexpr size_t kHeaderBytes = 12;
 
-// The bce flag of the compiled entry at `path`, if it is one.
-std::optional<bool> bce_in(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  // The header, the names and the booleans: the first few hundred bytes.
-  char buf[1024];
-  in.read(buf, sizeof buf);
-  const size_t got = static_cast<size_t>(in.gcount());
-  if (got < kHeaderBytes) return std::nullopt;
-  const auto* b = reinterpret_cast<const unsigned char*>(buf);
-  const auto word = [b](int i) { return b[2 * i] | b[2 * i + 1] << 8; };
-  if (word(0) != kLegacyMagic && word(0) != kWideMagic) return std::nullopt;
-  const int names = word(1), booleans = word(2);
-  if (names < 0 || booleans < 0) return std::nullopt;
-  if (booleans <= kBceIndex) return false;
-  const size_t at = kHeaderBytes + static_cast<size_t>(names) + kBceIndex;
-  if (at >= got) return std::nullopt;
-  return b[at] == 1;
+// The first bytes of the entry at `path`: the header, the names and the
+// booleans take a few hundred. Only a regular file is read, so a FIFO or a
+// device put in a terminfo folder cannot hold the start.
+std::optional<std::string> entry_start(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::string buf(1024, '\0');
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n >= 0) {
+      buf.resize(static_cast<size_t>(n));
+      out = std::move(buf);
+    }
+  }
+  ::close(fd);
+  return out;
 }
 
 // A name that names a file in a terminfo folder and nothing else.
@@ -39,6 +43,18 @@ bool plain_name(const std::string& term) {
 }
 
 }  // namespace
+
+std::optional<bool> entry_erases_in_background(std::string_view bytes) {
+  if (bytes.size() < kHeaderBytes) return std::nullopt;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto word = [b](int i) { return b[2 * i] | b[2 * i + 1] << 8; };
+  if (word(0) != kLegacyMagic && word(0) != kWideMagic) return std::nullopt;
+  const int names = word(1), booleans = word(2);
+  if (booleans <= kBceIndex) return false;
+  const size_t at = kHeaderBytes + static_cast<size_t>(names) + kBceIndex;
+  if (at >= bytes.size()) return std::nullopt;
+  return b[at] == 1;
+}
 
 std::vector<std::string> terminfo_folders() {
   std::vector<std::string> out;
@@ -69,8 +85,11 @@ bool erases_in_background(const std::string& term, const std::vector<std::string
     hex[0] = kDigits[first >> 4], hex[1] = kDigits[first & 15], hex[2] = 0;
     for (const std::string& folder : folders) {
       // The first letter's folder, or its hex code's (as some systems keep them).
-      for (const std::string& sub : {std::string(1, term[0]), std::string(hex)})
-        if (const auto bce = bce_in(folder + "/" + sub + "/" + term)) return *bce;
+      for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {
+        const auto bytes = entry_start(folder + "/" + sub + "/" + term);
+        if (!bytes) continue;
+        if (const auto bce = entry_erases_in_background(*bytes)) return *bce;
+      }
     }
   }
   return term.rfind("screen", 0) != 0 && term.rfind("tmux", 0) != 0;

@@ -4,7 +4,9 @@
 // takes, instead of linking a terminfo library for one flag.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pk::term {
@@ -12,6 +14,11 @@ namespace pk::term {
 // The folders terminfo entries are looked for in, in order, from
 // $TERMINFO, $HOME/.terminfo, $TERMINFO_DIRS and the system's folders.
 std::vector<std::string> terminfo_folders();
+
+// The bce flag of a compiled terminfo entry that starts with `bytes`
+// (its header, names and booleans are enough); none when the bytes are no
+// entry or are cut off before the flag.
+std::optional<bool> entry_erases_in_background(std::string_view bytes);
 
 // Whether the terminal named `term` erases in the current background.
 // Without an entry in `folders`, GNU screen and tmux by their names do
