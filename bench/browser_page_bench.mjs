@@ -2,7 +2,8 @@
 // protocol: the page's size gzipped (goal: at most 0.5 MiB), load to first
 // frame (goal: 100 ms), a frame after a click's press and after a pointer
 // move in a drag (goal: within a frame, 16.7 ms), the idle page's CPU over
-// 10 s (goal: 0 %) and the page's CPU while a line input's cursor blinks
+// 10 s (goal: no more than a blank page's; its script only the drive's
+// lease, renewed every 5 s) and the page's CPU while a line input's cursor blinks
 // over 20 s (goal: at most 0.2 % of the renderer).
 //   node browser_page_bench.mjs PAGE_DIR [--idle-seconds N] [--blink-seconds N] [--loads N]
 import { readdirSync, readFileSync } from 'node:fs';
@@ -24,6 +25,7 @@ if (!pageDir || !findChromium()) {
   console.log('usage: node browser_page_bench.mjs PAGE_DIR (and chromium installed)');
   process.exit(2);
 }
+const kSettledMs = 40000;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const fmt = (v) => v.toFixed(v < 1 ? 2 : 1);
 const report = (what, value, unit, goal, within) =>
@@ -45,6 +47,7 @@ try {
     await page.goto(server.url + '?scale=1');
     firsts.push(await page.waitFor('Module.page.firstFrameAt', 20000, 'the first frame'));
   }
+  const loadedAt = Date.now();
   report(`load to first frame (median of ${loads})`, fmt(median(firsts)), 'ms', '<= 100', median(firsts) <= 100);
 
   // Presses and releases on the menu and in the map, as a hand clicks.
@@ -103,10 +106,14 @@ try {
     };
   };
   const idle = await busyOver(idleSeconds);
-  report(`idle script over ${idleSeconds} s`, fmt(idle.script), 'ms', '0', idle.script < 1);
-  // A line input waits with its cursor blinking (文字 at a cell).
+  // The drive's lease is renewed every 5 s: a transaction of a millisecond.
+  report(`idle script over ${idleSeconds} s`, fmt(idle.script), 'ms', `<= ${fmt(idleSeconds * 0.3)} (the lease)`,
+    idle.script <= idleSeconds * 0.3);
+  // A line input waits with its cursor blinking (文字 at a cell). V8's
+  // memory reducer collects what the start left, once, about half a
+  // minute after the load; the cursor is measured after it.
   await page.click(cellX(4), cellY(3));
-  await Page.pause(1000);
+  await Page.pause(Math.max(1000, kSettledMs - (Date.now() - loadedAt)));
   const blinking = await busyOver(blinkSeconds);
   await page.key('Enter', { keyCode: 13, text: '\r' });
   const frames = await page.evaluate('Module.page.frames');

@@ -26,9 +26,15 @@ EM_ASYNC_JS(void, js_sleep, (int ms), {
 EM_ASYNC_JS(void, js_wait_for_event, (int timeout_ms), {
   await Module.page.waitForEvent(timeout_ms);
 });
+// The frame's image over the program's memory is made again only when that
+// memory grew: a blink then makes no garbage for the collector.
 EM_JS(void, js_draw_frame, (const uint8_t* rgba, int x, int y, int w, int h), {
-  var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 400 * 4), 640, 400);
-  Module.page.drawImage(image, x, y, w, h);
+  var page = Module.page;
+  if (!page.frameImage || page.frameImage.data.buffer !== HEAPU8.buffer || page.frameAt !== rgba) {
+    page.frameImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 400 * 4), 640, 400);
+    page.frameAt = rgba;
+  }
+  page.drawImage(page.frameImage, x, y, w, h);
 });
 // The drive lives in memory while the page runs; one tab at a time has
 // it, and each file changed is written to the browser's storage soon after

@@ -243,21 +243,30 @@ window.plotkitDrive = (function () {
     if (e.persisted) location.reload();
   });
 
-  async function mount(dir, FS, IDBFS, page) {
-    let leases = null;
-    try {
-      leases = await openLeases();
-    } catch (err) {
-      page.driveError('cannot be opened (' + (err && err.message) + '); this tab runs without keeping the maps', '');
-    }
-    if (leases) {
+  // The lease is asked for as soon as the page starts, while the program
+  // is still being fetched and compiled.
+  let leased = null;
+  function begin(page) {
+    if (leased) return leased;
+    leased = (async () => {
+      let leases = null;
+      try {
+        leases = await openLeases();
+      } catch (err) {
+        page.driveError('cannot be opened (' + (err && err.message) + '); this tab runs without keeping the maps', '');
+        return () => false;
+      }
       await takeLease(leases, () => page.showNotice(
         'plotkit is open in another tab of this browser; it starts here once that tab is closed.'));
       page.showNotice('');
-    }
-    const holds = leases ? holdLease(leases, () => page.showNotice(
-      'Another tab of this browser has taken plotkit\'s drive: what this tab changes from now on is not kept. Close this tab.'))
-      : () => false;
+      return holdLease(leases, () => page.showNotice(
+        'Another tab of this browser has taken plotkit\'s drive: what this tab changes from now on is not kept. Close this tab.'));
+    })();
+    return leased;
+  }
+
+  async function mount(dir, FS, IDBFS, page) {
+    const holds = await begin(page);
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
     await new Promise((resolve) => {
@@ -274,5 +283,5 @@ window.plotkitDrive = (function () {
     page.storeDrive = fileWriter(FS, IDBFS, dir, drive, page, holds);
   }
 
-  return { mount };
+  return { begin, mount };
 })();

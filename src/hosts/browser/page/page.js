@@ -70,20 +70,23 @@
           return;
         }
         // Motion first, pace after: a pointer move ends a pause at once, so
-        // the pass that follows it draws it within the frame; what the pause
-        // had left is added to the next one, which no move shortens, so a
-        // drag makes as many passes a second as the pace says.
-        const full = ms + this.owedMs;
-        const owing = this.owedMs > 0;
+        // the pass that follows it draws it within the frame. What the pause
+        // had left is owed: the next pause first sleeps that long, which no
+        // move shortens, so a drag makes as many passes a second as the
+        // pace says; after that a move ends it at once again.
+        const owed = this.owedMs;
         this.owedMs = 0;
-        if (!owing && this.queue.length) {
-          this.owedMs = ms;
-          resolve();
-          return;
-        }
-        const start = performance.now();
-        this.until(full, false, resolve,
-          owing ? null : () => { this.owedMs = Math.max(0, full - (performance.now() - start)); });
+        const paced = () => {
+          if (this.queue.length) {
+            this.owedMs = ms;
+            resolve();
+            return;
+          }
+          const start = performance.now();
+          this.until(ms, false, resolve, () => { this.owedMs = Math.max(0, ms - (performance.now() - start)); });
+        };
+        if (owed > 0) this.until(owed, false, (byTimer) => (byTimer ? paced() : resolve()));
+        else paced();
       });
     },
     owedMs: 0,
@@ -92,7 +95,8 @@
       return new Promise((resolve) => this.until(timeoutMs, true, resolve));
     },
     // Resolves after `ms` (never, if negative) or at the wake of an event.
-    // `moveEnds`, when given, lets a move end it and is told so.
+    // `moveEnds`, when given, lets a move end it and is told so; `resolve`
+    // learns whether the time ran out.
     until(ms, waiting, resolve, moveEnds = null) {
       let timer = null;
       this.waiting = waiting;
@@ -100,13 +104,13 @@
       this.wake = () => {
         if (timer !== null) clearTimeout(timer);
         this.moveEnds = null;
-        resolve();
+        resolve(false);
       };
       if (ms >= 0) {
         timer = setTimeout(() => {
           this.wake = null;
           this.moveEnds = null;
-          resolve();
+          resolve(true);
         }, ms);
       }
     },
@@ -639,6 +643,7 @@
       console.log('plotkit works without its offline copy here: ' + err.message);
     });
   }
+  plotkitDrive.begin(page);
   const program = document.createElement('script');
   program.src = 'plotkit.js';
   document.body.append(program);
