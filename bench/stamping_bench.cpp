@@ -40,8 +40,8 @@ void PreviewWork(benchmark::State& state) {
   const PartSpec& piece = piece_spec(static_cast<Piece>(state.range(0)));
   int step = 0;
   for (auto _ : state) {
-    ed.mouse.cell = {.col = static_cast<uint8_t>(10 + step % 2),
-                     .row = static_cast<uint8_t>(5 + step % 2)};
+    ed.mouse.cell = {.row = static_cast<uint8_t>(5 + step % 2),
+                     .col = static_cast<uint8_t>(10 + step % 2)};
     ++step;
     draw_piece_on_screen(ed, piece);
     benchmark::DoNotOptimize(pc.text.codes.data());

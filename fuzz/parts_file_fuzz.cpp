@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int col = data[1] % pk::kSheetCols;
   host.add(row, col, 1, true);
   host.add(row, col, 1, false);
-  ed.mouse.cell = {.col = static_cast<uint8_t>(col), .row = static_cast<uint8_t>(row)};
+  ed.mouse.cell = {.row = static_cast<uint8_t>(row), .col = static_cast<uint8_t>(col)};
   try {
     pk::paste_block(ed);
   } catch (const ScriptDone&) {

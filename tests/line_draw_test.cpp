@@ -11,20 +11,20 @@
 namespace pk::test {
 namespace {
 
-// The worked examples' cells, each {column, row} as CellPos holds them
-// (the rig's Cell is {row, col}).
+// The worked examples' cells, each {row, column} as CellPos and the rig's
+// Cell hold them.
 using Cells = std::vector<CellPos>;
 
 // Cells of one column (or one row) in order: columns `from`..`to` on `row`.
 void row_run(Cells& out, int row, int from, int to, int step = 1) {
   for (int c = from; c <= to; c += step)
-    out.push_back({.col = static_cast<uint8_t>(c), .row = static_cast<uint8_t>(row)});
+    out.push_back({.row = static_cast<uint8_t>(row), .col = static_cast<uint8_t>(c)});
 }
 // Rows `from`..`to` (either way) in column `col`.
 void col_run(Cells& out, int col, int from, int to) {
   const int step = from <= to ? 1 : -1;
   for (int r = from;; r += step) {
-    out.push_back({.col = static_cast<uint8_t>(col), .row = static_cast<uint8_t>(r)});
+    out.push_back({.row = static_cast<uint8_t>(r), .col = static_cast<uint8_t>(col)});
     if (r == to) break;
   }
 }
@@ -44,38 +44,38 @@ std::vector<LineCase> line_cases() {
     fill(cells);
     cases.push_back({name, kind, p, q, cells});
   };
-  add("Diagonal", H, {10, 5}, {14, 9}, [](Cells& c) {
-    c = {{10, 6}, {11, 7}, {12, 8}, {13, 9}, {14, 9}};
+  add("Diagonal", H, {5, 10}, {9, 14}, [](Cells& c) {
+    c = {{6, 10}, {7, 11}, {8, 12}, {9, 13}, {9, 14}};
   });
-  add("Shallow", H, {0, 2}, {10, 3}, [](Cells& c) {
+  add("Shallow", H, {2, 0}, {3, 10}, [](Cells& c) {
     row_run(c, 2, 0, 8);
     row_run(c, 3, 9, 10);
   });
-  add("SteepWithGaps", H, {10, 2}, {12, 12}, [](Cells& c) {
+  add("SteepWithGaps", H, {2, 10}, {12, 12}, [](Cells& c) {
     col_run(c, 10, 3, 7);
     col_run(c, 11, 8, 12);
     col_run(c, 12, 12, 12);
   });
-  add("Up", H, {20, 10}, {24, 6}, [](Cells& c) {
-    c = {{20, 9}, {21, 8}, {22, 7}, {23, 6}, {24, 6}};
+  add("Up", H, {10, 20}, {6, 24}, [](Cells& c) {
+    c = {{9, 20}, {8, 21}, {7, 22}, {6, 23}, {6, 24}};
   });
   // The truncated slope keeps every column but the last on P's row; the
   // last one lands on Q's row, so the line ends where the user clicked.
-  add("LongShallowEndsOnQ", H, {0, 2}, {79, 3}, [](Cells& c) {
+  add("LongShallowEndsOnQ", H, {2, 0}, {3, 79}, [](Cells& c) {
     row_run(c, 2, 0, 78);
     row_run(c, 3, 79, 79);
   });
-  add("LongShallowUpEndsOnQ", H, {0, 16}, {79, 15}, [](Cells& c) {
+  add("LongShallowUpEndsOnQ", H, {16, 0}, {15, 79}, [](Cells& c) {
     row_run(c, 16, 0, 78);
     row_run(c, 15, 79, 79);
   });
   add("OneCell", H, {5, 5}, {5, 5}, [](Cells& c) { c = {{5, 5}}; });
-  add("Horizontal", H, {3, 7}, {8, 7}, [](Cells& c) { row_run(c, 7, 3, 8); });
-  add("VerticalDown", H, {6, 4}, {6, 9}, [](Cells& c) { col_run(c, 6, 4, 9); });
-  add("VerticalUp", H, {6, 9}, {6, 4}, [](Cells& c) { col_run(c, 6, 9, 4); });
-  add("FullWidth", F, {10, 4}, {16, 2}, [](Cells& c) { c = {{10, 4}, {12, 3}, {14, 3}, {16, 2}}; });
-  add("FullWidthHorizontal", F, {2, 3}, {8, 3}, [](Cells& c) { row_run(c, 3, 2, 8, 2); });
-  add("FullWidthLongShallowEndsOnQ", F, {0, 2}, {78, 3}, [](Cells& c) {
+  add("Horizontal", H, {7, 3}, {7, 8}, [](Cells& c) { row_run(c, 7, 3, 8); });
+  add("VerticalDown", H, {4, 6}, {9, 6}, [](Cells& c) { col_run(c, 6, 4, 9); });
+  add("VerticalUp", H, {9, 6}, {4, 6}, [](Cells& c) { col_run(c, 6, 9, 4); });
+  add("FullWidth", F, {4, 10}, {2, 16}, [](Cells& c) { c = {{4, 10}, {3, 12}, {3, 14}, {2, 16}}; });
+  add("FullWidthHorizontal", F, {3, 2}, {3, 8}, [](Cells& c) { row_run(c, 3, 2, 8, 2); });
+  add("FullWidthLongShallowEndsOnQ", F, {2, 0}, {3, 78}, [](Cells& c) {
     row_run(c, 2, 0, 76, 2);
     row_run(c, 3, 78, 78);
   });
@@ -84,7 +84,7 @@ std::vector<LineCase> line_cases() {
 
 std::string show(const Cells& cells) {
   std::string s;
-  for (CellPos c : cells) s += "(" + std::to_string(c.col) + "," + std::to_string(c.row) + ")";
+  for (CellPos c : cells) s += "(" + std::to_string(c.row) + "," + std::to_string(c.col) + ")";
   return s;
 }
 
@@ -105,23 +105,23 @@ void line_mode(Rig& rig, int entry, PaletteKind kind = PaletteKind::Half) {
   choose_entry(rig, entry);
 }
 
-// The window's cells shown with the preview attribute, as (column, row).
+// The window's cells shown with the preview attribute, as (row, column).
 std::string marked(const Rig& rig) {
   Cells cells;
   for (int row = kWindowFirstRow; row <= kWindowLastRow; ++row)
     for (int col = 0; col < kScreenCols; ++col)
       if (rig.screen_attr(row, col) == kPreviewAttr)
-        cells.push_back({static_cast<uint8_t>(col), static_cast<uint8_t>(row)});
+        cells.push_back({static_cast<uint8_t>(row), static_cast<uint8_t>(col)});
   return show(cells);
 }
 
-// The sheet's cells that are not blank, as (column, screen row) at top line 1.
+// The sheet's cells that are not blank, as (screen row, column) at top line 1.
 std::string drawn(const Rig& rig) {
   Cells cells;
   for (int line = 1; line <= kWindowRows; ++line)
     for (int col = 0; col < kSheetCols; ++col)
       if (rig.sheet_code(line, col) != kBlankCell)
-        cells.push_back({static_cast<uint8_t>(col), static_cast<uint8_t>(line + 1)});
+        cells.push_back({static_cast<uint8_t>(line + 1), static_cast<uint8_t>(col)});
   return show(cells);
 }
 
@@ -133,21 +133,21 @@ TEST(LineTool, PreviewsBlinkingOnTheScreenOnlyThenTheCommitWritesTheLine) {
   rig.start();
   line_mode(rig, 4);  // #
   rig.click(5, 10);   // the start: a mark on the screen only
-  EXPECT_EQ(marked(rig), "(10,5)");
+  EXPECT_EQ(marked(rig), "(5,10)");
   EXPECT_EQ(rig.screen_text(5, 10, 1), "#");
   EXPECT_EQ(rig.sheet_text(4, 10, 1), " ");
   EXPECT_EQ(rig.screen_text(24, 32, 46),
             std::string("終点を選択して下さい．（左クリック）") + "          ");
 
   rig.click(9, 14);  // the end: the whole line previewed
-  EXPECT_EQ(marked(rig), "(10,5)(10,6)(11,7)(12,8)(13,9)(14,9)");
+  EXPECT_EQ(marked(rig), "(5,10)(6,10)(7,11)(8,12)(9,13)(9,14)");
   EXPECT_EQ(rig.screen_text(24, 32, 46),
             std::string("確定：左クリック　　取り消し：右クリック") + "      ");
   EXPECT_EQ(drawn(rig), "");
   for (uint16_t w : rig.ed().sheet.attr_data) ASSERT_EQ(w, kAttrWordNormal);
 
   rig.click(12, 60);  // the commit, anywhere
-  EXPECT_EQ(drawn(rig), "(10,5)(10,6)(11,7)(12,8)(13,9)(14,9)");
+  EXPECT_EQ(drawn(rig), "(5,10)(6,10)(7,11)(8,12)(9,13)(9,14)");
   EXPECT_EQ(rig.sheet_text(5, 10, 2), "# ");
   EXPECT_EQ(marked(rig), "");
   expect_window_shows_sheet(rig);
@@ -164,13 +164,13 @@ TEST(LineTool, ALineRunsFromItsLeftEndWhicheverEndWasClickedFirst) {
     Cell start, end;
     const char* drawn;  // the sheet in reading order
   };
-  const char* const kDown = "(10,5)(10,6)(11,7)(12,8)(13,9)(14,9)";
-  const char* const kUp = "(23,6)(24,6)(22,7)(21,8)(20,9)(20,10)";
+  const char* const kDown = "(5,10)(6,10)(7,11)(8,12)(9,13)(9,14)";
+  const char* const kUp = "(6,23)(6,24)(7,22)(8,21)(9,20)(10,20)";
   for (const Case& c :
        {Case{"Down", {5, 10}, {9, 14}, kDown}, Case{"DownMirrored", {9, 14}, {5, 10}, kDown},
         Case{"Up", {10, 20}, {6, 24}, kUp}, Case{"UpMirrored", {6, 24}, {10, 20}, kUp},
         Case{"OneCell", {7, 7}, {7, 7}, "(7,7)"},
-        Case{"VerticalUp", {9, 3}, {6, 3}, "(3,6)(3,7)(3,8)(3,9)"}}) {
+        Case{"VerticalUp", {9, 3}, {6, 3}, "(6,3)(7,3)(8,3)(9,3)"}}) {
     SCOPED_TRACE(c.name);
     Rig rig;
     rig.start();
@@ -187,14 +187,14 @@ TEST(LineTool, TheFullWidthFormKeepsEveryCharacterInAnEvenColumn) {
   rig.start();
   line_mode(rig, 2, PaletteKind::Full);  // →
   rig.click(4, 11);                      // S = (10, 4)
-  EXPECT_EQ(marked(rig), "(10,4)(11,4)");
+  EXPECT_EQ(marked(rig), "(4,10)(4,11)");
   rig.click(2, 17);  // E = (16, 2): P = S, the line runs up
-  EXPECT_EQ(marked(rig), "(16,2)(17,2)(12,3)(13,3)(14,3)(15,3)(10,4)(11,4)");
+  EXPECT_EQ(marked(rig), "(2,16)(2,17)(3,12)(3,13)(3,14)(3,15)(4,10)(4,11)");
   rig.click(10, 40);
   EXPECT_EQ(rig.sheet_text(3, 10, 2), "→");
   EXPECT_EQ(rig.sheet_text(2, 12, 4), "→→");
   EXPECT_EQ(rig.sheet_text(1, 16, 2), "→");
-  EXPECT_EQ(drawn(rig), "(16,2)(17,2)(12,3)(13,3)(14,3)(15,3)(10,4)(11,4)");
+  EXPECT_EQ(drawn(rig), "(2,16)(2,17)(3,12)(3,13)(3,14)(3,15)(4,10)(4,11)");
 }
 
 TEST(LineTool, ARightClickDropsThePreviewAndAsksAgainFromTheSameStart) {
@@ -203,16 +203,16 @@ TEST(LineTool, ARightClickDropsThePreviewAndAsksAgainFromTheSameStart) {
   line_mode(rig, 0);
   rig.click(5, 10);
   rig.click(5, 20);
-  ASSERT_EQ(marked(rig), "(10,5)(11,5)(12,5)(13,5)(14,5)(15,5)(16,5)(17,5)(18,5)(19,5)(20,5)");
+  ASSERT_EQ(marked(rig), "(5,10)(5,11)(5,12)(5,13)(5,14)(5,15)(5,16)(5,17)(5,18)(5,19)(5,20)");
   rig.click(5, 20, Btn::Right);  // dropped: only the start's mark is left
-  EXPECT_EQ(marked(rig), "(10,5)");
+  EXPECT_EQ(marked(rig), "(5,10)");
   // Nothing of the longer prompt before it is left.
   EXPECT_EQ(rig.screen_text(24, 32, 46),
             std::string("終点を選択して下さい．（左クリック）") + "          ");
   EXPECT_EQ(rig.screen_text(5, 11, 10), std::string(10, ' '));
   rig.click(7, 10);
   rig.click(7, 10);
-  EXPECT_EQ(drawn(rig), "(10,5)(10,6)(10,7)");
+  EXPECT_EQ(drawn(rig), "(5,10)(6,10)(7,10)");
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::SubMenu);
 }
 
@@ -224,11 +224,11 @@ TEST(LineTool, WaitingForTheEndPointIgnoresClicksOutsideTheWindow) {
   rig.click(18, 30);  // the palette row: not an end point, not an entry
   rig.click(22, 74);  // 終　了 neither
   EXPECT_FALSE(rig.exited());
-  EXPECT_EQ(marked(rig), "(10,5)");
+  EXPECT_EQ(marked(rig), "(5,10)");
   EXPECT_EQ(reversed_entry(rig), 0);
   rig.click(5, 12);
   rig.click(5, 12);
-  EXPECT_EQ(drawn(rig), "(10,5)(11,5)(12,5)");
+  EXPECT_EQ(drawn(rig), "(5,10)(5,11)(5,12)");
 }
 
 TEST(LineTool, ARightClickWhileWaitingLeavesTheLineToolAndActsOnTheCommandBar) {

@@ -250,7 +250,7 @@ TEST(Sheet, WindowShowsTopLineOnAndOffsetsFollowThePointer) {
   // Column 80 of a line is column 0 of the next.
   EXPECT_EQ(&ed.sheet.at(1, 80), &ed.sheet.at(2, 0));
 
-  ed.mouse.cell = {.col = 5, .row = 3};
+  ed.mouse.cell = {.row = 3, .col = 5};
   EXPECT_EQ(cell_screen_offset(ed), 3 * 80 + 5);
   EXPECT_EQ(cell_data_offset(ed), (43 - 1 + 3 - 2) * 80 + 5);
 }
@@ -295,16 +295,17 @@ TEST(ClassifyClick, HitAreasOfTheMenu) {
   WholeEditor ed(m);
   for (const auto& s : spans) {
     for (int col = s.first; col <= s.last; ++col) {
-      ed.mouse.cell = {.col = static_cast<uint8_t>(col), .row = static_cast<uint8_t>(s.row)};
+      ed.mouse.cell = {.row = static_cast<uint8_t>(s.row), .col = static_cast<uint8_t>(col)};
       ed.dispatch.menu_item = MenuItem{99};
       classify_click(ed);
       EXPECT_EQ(ed.dispatch.menu_item, s.item) << "row " << s.row << " col " << col;
-      EXPECT_EQ(tool_mode_of(ed, ed.dispatch.menu_item), s.mode) << "row " << s.row << " col " << col;
+      EXPECT_EQ(tool_mode_of(ed, ed.dispatch.menu_item), s.mode)
+          << "row " << s.row << " col " << col;
     }
   }
   for (int row : {19, 21, 23, 24}) {
     for (int col = 0; col < 80; ++col) {
-      ed.mouse.cell = {.col = static_cast<uint8_t>(col), .row = static_cast<uint8_t>(row)};
+      ed.mouse.cell = {.row = static_cast<uint8_t>(row), .col = static_cast<uint8_t>(col)};
       classify_click(ed);
       EXPECT_EQ(ed.dispatch.menu_item, MenuItem::None) << "row " << row << " col " << col;
     }
@@ -360,7 +361,7 @@ TEST(ClassifyClick, EndItemStartsTheExit) {
     Machine m;
     WholeEditor ed(m);
     take_snapshot(ed);  // an unedited sheet: no save offer
-    ed.mouse.cell = {.col = static_cast<uint8_t>(col), .row = 22};
+    ed.mouse.cell = {.row = 22, .col = static_cast<uint8_t>(col)};
     EXPECT_THROW(classify_click(ed), ProgramExit) << "col " << col;
   }
 }

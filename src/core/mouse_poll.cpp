@@ -36,7 +36,7 @@ void note_passed_cells(Editor& ed, bool same_buttons) {
   const auto& path = ed.pc.mouse_path();
   if (same_buttons && (ed.mouse.left || ed.mouse.right) && !path.empty()) {
     int col = col_of_px(path.front().x_px), row = row_of_px(path.front().y_px);
-    add_passed(passed, locked(ed, {static_cast<uint8_t>(col), static_cast<uint8_t>(row)}));
+    add_passed(passed, locked(ed, {static_cast<uint8_t>(row), static_cast<uint8_t>(col)}));
     for (const PointerPoint& p : path) {
       const int to_col = col_of_px(p.x_px), to_row = row_of_px(p.y_px);
       const int dc = std::abs(to_col - col), dr = std::abs(to_row - row);
@@ -52,7 +52,7 @@ void note_passed_cells(Editor& ed, bool same_buttons) {
           err += dc;
           row += sr;
         }
-        add_passed(passed, locked(ed, {static_cast<uint8_t>(col), static_cast<uint8_t>(row)}));
+        add_passed(passed, locked(ed, {static_cast<uint8_t>(row), static_cast<uint8_t>(col)}));
       }
     }
   }

@@ -9,11 +9,12 @@
 
 namespace pk {
 
-// Column first, as the screen's addresses are given; where the order could
-// be mistaken, build one with designated initialisers.
+// Row first, as every call that takes a cell takes it (and the tests'
+// cells); where the order could be mistaken, build one with designated
+// initialisers.
 struct CellPos {
-  uint8_t col = 0;  // 0..79
   uint8_t row = 0;  // screen row 0..24
+  uint8_t col = 0;  // 0..79
 };
 
 struct MouseState {

@@ -32,7 +32,7 @@ std::vector<CellPos> line_cells(CellPos p, CellPos q, PaletteKind kind) {
   const bool down = step_row > 0;
   if (p.col == q.col) {
     for (int r = p.row;; r += step_row) {
-      cells.push_back({.col = p.col, .row = static_cast<uint8_t>(r)});
+      cells.push_back({.row = static_cast<uint8_t>(r), .col = p.col});
       if (r == q.row) break;
     }
     return cells;
@@ -50,8 +50,8 @@ std::vector<CellPos> line_cells(CellPos p, CellPos q, PaletteKind kind) {
     // the last column is Q's own, so it ends on Q's row.
     if (i == n + 1) r = q.row;
     for (int g = prev + step_row; prev != r && g != r; g += step_row)
-      cells.push_back({.col = col, .row = static_cast<uint8_t>(g)});
-    cells.push_back({.col = col, .row = static_cast<uint8_t>(r)});
+      cells.push_back({.row = static_cast<uint8_t>(g), .col = col});
+    cells.push_back({.row = static_cast<uint8_t>(r), .col = col});
     prev = r;
   }
   return cells;

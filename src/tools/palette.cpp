@@ -59,7 +59,7 @@ Pass selection_pass(Editor& ed, PaletteKind kind, int& selected) {
     selected = kNoEntry;
     if (found == kNoEntry) return Pass::Stay;
     // As if the found entry's slot had been clicked.
-    ed.mouse.cell = {.col = static_cast<uint8_t>(11 + 4 * found), .row = kPromptRow};
+    ed.mouse.cell = {.row = kPromptRow, .col = static_cast<uint8_t>(11 + 4 * found)};
     return no_selection_click(ed, kind, selected);
   }
   if (!ed.mouse.left) return Pass::Stay;
