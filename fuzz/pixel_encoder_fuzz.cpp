@@ -19,15 +19,6 @@ struct Reader {
   int next(int bound) { return at < size ? data[at++] % bound : 0; }
 };
 
-uint32_t through_percent(uint32_t c) {
-  uint32_t out = 0;
-  for (int shift : {16, 8, 0})
-    out |= static_cast<uint32_t>(pk::test::PixelTerminal::level_of_percent(
-               pk::term::sixel_percent(static_cast<int>(c >> shift & 0xFF))))
-           << shift;
-  return out;
-}
-
 void fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
   std::abort();
@@ -83,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!in_part) {
         if (got != pk::test::PixelTerminal::kUndrawn) fail("a pixel outside the part drawn");
       } else if (kitty || colours <= pk::term::kSixelRegisters) {
-        const uint32_t want = kitty ? pic.at(x, y) : through_percent(pic.at(x, y));
+        const uint32_t want =
+            kitty ? pic.at(x, y) : pk::test::PixelTerminal::through_percent(pic.at(x, y));
         if (got != want) fail("a pixel of the part wrong");
       } else if (got == pk::test::PixelTerminal::kUndrawn) {
         fail("a pixel of the part not drawn");

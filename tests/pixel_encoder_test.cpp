@@ -30,16 +30,6 @@ Image test_picture(int colours, unsigned seed = 7) {
   return image;
 }
 
-// What a sixel terminal shows of a colour: each channel through its per cent.
-uint32_t through_percent(uint32_t c) {
-  uint32_t out = 0;
-  for (int shift : {16, 8, 0})
-    out |= static_cast<uint32_t>(PixelTerminal::level_of_percent(
-               term::sixel_percent(static_cast<int>(c >> shift & 0xFF))))
-           << shift;
-  return out;
-}
-
 struct Case {
   const char* what;
   PixelRect rect;
@@ -68,7 +58,7 @@ void expect_only_rect(const std::vector<uint32_t>& shown, int width, const Scale
       if (!in) {
         outside += got != PixelTerminal::kUndrawn;
       } else {
-        const uint32_t want = sixel ? through_percent(pic.at(x, y)) : pic.at(x, y);
+        const uint32_t want = sixel ? PixelTerminal::through_percent(pic.at(x, y)) : pic.at(x, y);
         wrong += got != want;
       }
     }

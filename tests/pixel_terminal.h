@@ -15,6 +15,7 @@
 
 #include "hosts/common/compositor.h"
 #include "hosts/common/png_file.h"
+#include "hosts/terminal/pixels/sixel_encoder.h"
 
 namespace pk::test {
 
@@ -94,8 +95,17 @@ class PixelTerminal {
   bool error() const { return !error_.empty(); }
   const std::string& error_text() const { return error_; }
 
-  // The 0-255 level a terminal makes of a sixel colour's per cent.
+  // The 0-255 level a terminal makes of a sixel colour's per cent, and the
+  // colour it shows for one sent as its per cents.
   static int level_of_percent(int percent) { return (percent * 255 + 50) / 100; }
+  static uint32_t through_percent(uint32_t c) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0})
+      out |= static_cast<uint32_t>(
+                 level_of_percent(term::sixel_percent(static_cast<int>(c >> shift & 0xFF))))
+             << shift;
+    return out;
+  }
 
  private:
   struct Placed {

@@ -11,15 +11,13 @@
 
 #include "e2e/real_terminal.h"
 #include "rig.h"
+#include "road_session_cells.h"
 
 namespace pk::test {
 namespace {
 
 using e2e::RealTerminal;
 using e2e::TerminalEmulator;
-
-constexpr Cell kLargeRoad{20, 12}, kAcross{18, 16}, kSave{22, 66}, kQuit{22, 74};
-constexpr Cell kDragFrom{6, 10}, kDragTo{9, 30};
 
 // The map the steps save, from the headless rig.
 std::string expected_map() {

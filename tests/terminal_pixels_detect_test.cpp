@@ -41,7 +41,7 @@ e2e::PtyReply answering(const Answers& a, const std::string& wait_for) {
       } else if (m[3] == "c") {
         replies += a.sixel ? "\x1b[?63;1;2;4;6;9;15;22c" : "\x1b[?62;22c";
       } else if (m[3] == "16t") {
-        if (a.cell_size) replies += "\x1b[6;16;8t";
+        if (a.cell_size) replies += "\x1b[6;17;8t";
       } else if (m[3] == "14t") {
         // No answer: xterm keeps this report off unless allowed.
       } else if (m[2] == "$p") {

@@ -33,6 +33,49 @@ inline void PrintTo(const TerminalEmulator& t, std::ostream* os) { *os << t.name
 inline constexpr TerminalEmulator kTerminalEmulators[] = {
     {"xterm", "xterm"}, {"rxvt-unicode", "urxvt"}, {"kitty", "kitty"}};
 
+// Writes dir/session.sh: plotkit with `args` in `dir`, then a note in
+// end.txt whether the terminal's modes came back and the exit status, and
+// a shell that keeps the window open. Returns its path.
+inline std::string write_session_script(const std::filesystem::path& dir,
+                                        const std::string& args = "") {
+  const std::string script =
+      "cd " + shell_quote(dir.string()) + "\na=$(stty -g)\nPLOTKIT_HOME=" +
+      shell_quote((dir / "home").string()) + " " + shell_quote(plotkit_binary()) + args +
+      " 2>stderr.txt\ns=$?\n[ \"$a\" = \"$(stty -g)\" ] && echo TTY-RESTORED >>end.txt\n"
+      "echo EXIT=$s >>end.txt\nexec sleep 600\n";
+  std::ofstream(dir / "session.sh") << script;
+  return (dir / "session.sh").string();
+}
+
+// Starts a terminal emulator's `argv` on `server`, in `dir`, with a plain
+// environment of its own.
+inline pid_t spawn_terminal(const XServer& server, const std::vector<std::string>& argv,
+                            const std::filesystem::path& dir) {
+  return spawn(argv,
+               {{"DISPLAY", server.display()},
+                {"LC_ALL", "C.UTF-8"},
+                {"TERM", ""},
+                {"COLORTERM", ""},
+                {"TMUX", ""},
+                {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                {"ASAN_OPTIONS", "detect_leaks=0"}},
+               dir.string());
+}
+
+// Where `window` is and how large, from xdotool; false when it is not known.
+struct WindowGeometry {
+  int x = -1, y = -1, width = 0, height = 0;
+};
+inline bool window_geometry(const XServer& server, unsigned long window, WindowGeometry* g) {
+  const std::string geo = server.x("xdotool getwindowgeometry --shell " + std::to_string(window));
+  const auto value = [&](const char* key) {
+    const size_t at = geo.find(std::string("\n") + key + "=");
+    return at == std::string::npos ? -1 : std::atoi(geo.c_str() + at + std::strlen(key) + 2);
+  };
+  *g = {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+  return g->x >= 0 && g->width > 0 && g->height > 0;
+}
+
 class RealTerminal {
  public:
   RealTerminal(const XServer& server, const TerminalEmulator& emulator)
@@ -52,14 +95,7 @@ class RealTerminal {
   // under a shell that notes afterwards whether the terminal's modes came
   // back and the exit status (in end.txt); false when no window came.
   bool start() {
-    const std::string script =
-        "cd " + shell_quote(dir().string()) +
-        "\na=$(stty -g)\nPLOTKIT_HOME=" + shell_quote((dir() / "home").string()) + " " +
-        shell_quote(plotkit_binary()) +
-        " 2>stderr.txt\ns=$?\n[ \"$a\" = \"$(stty -g)\" ] && echo TTY-RESTORED >>end.txt\n"
-        "echo EXIT=$s >>end.txt\nexec sleep 600\n";
-    std::ofstream(dir() / "session.sh") << script;
-    const std::string session = (dir() / "session.sh").string();
+    const std::string session = write_session_script(dir());
     std::vector<std::string> argv;
     const std::string program = emulator_.program;
     if (program == "kitty") {
@@ -85,31 +121,18 @@ class RealTerminal {
       argv = {program, "-b", "0", "-geometry", "80x25", "-e", "sh", session};
       if (program == "urxvt") argv.insert(argv.begin() + 1, "+sb");
     }
-    pid_ = spawn(argv,
-                 {{"DISPLAY", server_.display()},
-                  {"LC_ALL", "C.UTF-8"},
-                  {"TERM", ""},
-                  {"COLORTERM", ""},
-                  {"TMUX", ""},
-                  {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                  {"ASAN_OPTIONS", "detect_leaks=0"}},
-                 dir().string());
+    pid_ = spawn_terminal(server_, argv, dir());
     return poll_until(
         [&] {
           const std::string ids =
               server_.x("xdotool search --onlyvisible --pid " + std::to_string(pid_));
           if (ids.empty()) return false;
           window_ = std::stoul(ids);
-          const std::string geo =
-              server_.x("xdotool getwindowgeometry --shell " + std::to_string(window_));
-          const auto value = [&](const char* key) {
-            const size_t at = geo.find(std::string("\n") + key + "=");
-            return at == std::string::npos ? -1
-                                           : std::atoi(geo.c_str() + at + std::strlen(key) + 2);
-          };
-          x_ = value("X"), y_ = value("Y");
-          cell_w_ = value("WIDTH") / 80.0, cell_h_ = value("HEIGHT") / 25.0;
-          return x_ >= 0 && cell_w_ > 0 && cell_h_ > 0;
+          WindowGeometry g;
+          if (!window_geometry(server_, window_, &g)) return false;
+          x_ = g.x, y_ = g.y;
+          cell_w_ = g.width / 80.0, cell_h_ = g.height / 25.0;
+          return cell_w_ > 0 && cell_h_ > 0;
         },
         20000);
   }

@@ -29,29 +29,41 @@ PixelOutput::PixelOutput(const PixelSetup& setup) : setup_(setup) {
   update_scale();
 }
 
-int PixelOutput::scale_for(int cell_w_px, int cell_h_px, const TerminalSize& size) {
+// xterm draws no sixel band that starts in the last text row without
+// scrolling the screen, even in sixel display mode: a sixel picture leaves
+// that row free.
+int PixelOutput::height_below_px(PixelProtocol protocol, int cell_h_px) {
+  return protocol == PixelProtocol::Sixel ? cell_h_px : 0;
+}
+
+int PixelOutput::scale_for(PixelProtocol protocol, int cell_w_px, int cell_h_px,
+                           const TerminalSize& size) {
   if (cell_w_px <= 0 || cell_h_px <= 0) return 0;
   int scale = std::max(1, std::min(cell_w_px / kCellW, cell_h_px / kCellH));
-  const int width = size.cols * cell_w_px, height = size.rows * cell_h_px;
+  const int width = size.cols * cell_w_px;
+  const int height = size.rows * cell_h_px - height_below_px(protocol, cell_h_px);
   while (scale > 0 && (kGraphicsWidthPx * scale > width || kGraphicsHeightPx * scale > height))
     --scale;
   return scale;
 }
 
 void PixelOutput::update_scale() {
-  const int scale = scale_for(setup_.cell_w_px, setup_.cell_h_px, setup_.size);
+  const int scale = scale_for(setup_.protocol, setup_.cell_w_px, setup_.cell_h_px, setup_.size);
   if (scale > 0 && scale != scale_) valid_ = false;
   if (scale > 0) scale_ = scale;
 }
 
 bool PixelOutput::fits(const TerminalSize& size) const {
-  return scale_for(setup_.cell_w_px, setup_.cell_h_px, size) > 0;
+  return scale_for(setup_.protocol, setup_.cell_w_px, setup_.cell_h_px, size) > 0;
 }
 
 std::string PixelOutput::too_small(const TerminalSize& size) const {
   const std::string now = std::to_string(size.cols * setup_.cell_w_px) + " x " +
                           std::to_string(size.rows * setup_.cell_h_px);
-  return laid_out({"plotkit", "needs", "a", "terminal", "of", "640 x 400", "pixels", "for", "its",
+  const std::string needed =
+      "640 x " +
+      std::to_string(kGraphicsHeightPx + height_below_px(setup_.protocol, setup_.cell_h_px));
+  return laid_out({"plotkit", "needs", "a", "terminal", "of", needed, "pixels", "for", "its",
                    "picture", "(this", "one", "is", now + ").", "", "Make", "it", "larger", "to",
                    "go", "on."},
                   size.cols);
@@ -92,9 +104,10 @@ void PixelOutput::clear(std::string& out) {
 
 void PixelOutput::place_pointer(TermInput& move) const {
   if (move.kind != TermInput::Move) return;
-  // The terminal's pixel under the pointer: reported (from 1, taken from 0
-  // by the decoder), or the middle of the reported cell.
-  int x = move.col, y = move.row;
+  // The terminal's pixel under the pointer: reported, or the middle of the
+  // reported cell. Pixels count from 0 (xterm, kitty), cells from 1: the
+  // decoder took one off as for a cell.
+  int x = move.col + 1, y = move.row + 1;
   if (!setup_.pointer_pixels) {
     x = move.col * setup_.cell_w_px + setup_.cell_w_px / 2;
     y = move.row * setup_.cell_h_px + setup_.cell_h_px / 2;

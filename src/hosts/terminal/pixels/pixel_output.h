@@ -40,7 +40,10 @@ class PixelOutput : public ScreenOutput {
   // The largest whole factor at which the picture fits a terminal of `size`
   // with cells of `cell_w_px` x `cell_h_px`: up to where a text cell covers
   // a terminal cell; 0 when even the picture as it is does not fit.
-  static int scale_for(int cell_w_px, int cell_h_px, const TerminalSize& size);
+  static int scale_for(PixelProtocol protocol, int cell_w_px, int cell_h_px,
+                       const TerminalSize& size);
+  // The pixels the protocol leaves free below the picture.
+  static int height_below_px(PixelProtocol protocol, int cell_h_px);
 
  private:
   void send_all(std::string& out);
