@@ -1,8 +1,10 @@
 // The terminal renderer against ncursesw, side by side in one run: the same
 // frame sequences (a full repaint, a 12 x 6 piece dragged across the edit
-// window, a one-line scroll of the window, a one-cell change) drawn into a
-// pipe, with bytes and time per frame reported as ratios. Then the idle CPU
-// of the real plotkit in a pseudo-terminal over 10 s (--idle-seconds=N, 0 to skip).
+// window, a one-line scroll of the window, a typed character, a one-cell
+// change) drawn into a pipe, with bytes and time per frame reported as
+// ratios; the pixel output (sixel and kitty graphics) drawing the same
+// sequences beside them. Then the idle CPU of the real plotkit, in text and
+// with --pixels, in a pseudo-terminal over 10 s (--idle-seconds=N, 0 to skip).
 #define NCURSES_WIDECHAR 1
 #include <benchmark/benchmark.h>
 #include <curses.h>
@@ -31,6 +33,8 @@
 #include "hosts/terminal/cell_output.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/renderer.h"
+#include "hosts/common/png_file.h"
+#include "hosts/terminal/pixels/pixel_output.h"
 #include "platform/sjis.h"
 #include "platform/text_code.h"
 
@@ -110,6 +114,15 @@ struct Sequences {
       scroll.screens.push_back(m.text);
     }
     all.push_back(scroll);
+
+    Sequence typed{"typed character"};
+    for (int step = 0; step < 2 * 30; ++step) {
+      m.text = base;
+      const int shown = step < 30 ? step : 2 * 30 - step;  // typed, then taken back
+      for (int k = 0; k < shown; ++k) m.text.codes[19 * 80 + 20 + k] = static_cast<pk::TextCode>('a' + k % 26);
+      typed.screens.push_back(m.text);
+    }
+    all.push_back(typed);
 
     Sequence one{"one cell"};
     for (int step = 0; step < 2; ++step) {
@@ -205,6 +218,61 @@ void bm_plotkit(benchmark::State& state, const Sequence* seq) {
   }
   state.counters["scrolls"] = static_cast<double>(output.stats().scrolls);
   record(state, seq->name + "/plotkit", pipe, before, frames);
+}
+
+// ---------------------------------------------------------------- pixels
+
+// The pixel output in a terminal of 8 x 17 cells (a row free below the
+// picture for sixel), scale 1.
+pk::term::PixelSetup pixel_setup(pk::term::PixelProtocol protocol) {
+  pk::term::PixelSetup setup;
+  setup.protocol = protocol;
+  setup.cell_w_px = 8;
+  setup.cell_h_px = 17;
+  setup.size = {80, 25, 640, 425};
+  return setup;
+}
+
+void bm_pixels(benchmark::State& state, const Sequence* seq, pk::term::PixelProtocol protocol) {
+  Sequences& s = sequences();
+  pk::Machine& m = s.m;
+  pk::term::PixelOutput output(pixel_setup(protocol));
+  std::string out;
+  Pipe pipe;
+  m.text = seq->screens.back();
+  ++m.text.generation;
+  output.present(m, out);
+  pipe.write_all(out);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const uint64_t before = pipe.bytes;
+  uint64_t frames = 0;
+  size_t i = 0;
+  for (auto _ : state) {
+    m.text = seq->screens[i];
+    ++m.text.generation;
+    if (++i == seq->screens.size()) i = 0;
+    if (seq->full_repaint) output.invalidate();
+    out.clear();
+    output.present(m, out);
+    pipe.write_all(out);
+    ++frames;
+  }
+  record(state, seq->name + (protocol == pk::term::PixelProtocol::Sixel ? "/sixel" : "/kitty"),
+         pipe, before, frames);
+}
+
+// The PNG file of the full frame, as --render and the window's goldens
+// write it: what a full repaint in kitty graphics is weighed against.
+size_t frame_png_bytes() {
+  Sequences& s = sequences();
+  s.m.text = s.all.front().screens.front();
+  ++s.m.text.generation;
+  pk::Compositor compositor;
+  compositor.hide_pointer();
+  compositor.compose(s.m, true);
+  std::string png, error;
+  pk::encode_png(compositor.image(), &png, &error);
+  return png.size();
 }
 
 // ---------------------------------------------------------------- ncurses
@@ -322,7 +390,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 // ---------------------------------------------------------------- idle CPU
 
-double idle_cpu_percent(int seconds) {
+// With `pixels`, plotkit --pixels in a pseudo-terminal that answers as a
+// sixel terminal of 8 x 17 cells does.
+double idle_cpu_percent(int seconds, bool pixels = false) {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::string plotkit = (exe.parent_path().parent_path() / "plotkit").string();
@@ -337,6 +407,7 @@ double idle_cpu_percent(int seconds) {
   if (pid == 0) {
     ::setenv("TERM", "xterm-256color", 1);
     ::setenv("PLOTKIT_HOME", home.c_str(), 1);
+    if (pixels) ::execl(plotkit.c_str(), plotkit.c_str(), "--pixels", static_cast<char*>(nullptr));
     ::execl(plotkit.c_str(), plotkit.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -344,7 +415,14 @@ double idle_cpu_percent(int seconds) {
   std::atomic<bool> stop{false};
   std::thread drain([&] {
     char buf[4096];
-    while (!stop && ::read(master, buf, sizeof buf) > 0) {
+    ssize_t n;
+    while (!stop && (n = ::read(master, buf, sizeof buf)) > 0) {
+      if (!pixels) continue;
+      const std::string got(buf, static_cast<size_t>(n));
+      std::string reply;
+      if (got.find("\x1b[16t") != std::string::npos) reply += "\x1b[6;17;8t";
+      if (got.find("\x1b[c") != std::string::npos) reply += "\x1b[?63;4c";
+      if (!reply.empty()) [[maybe_unused]] ssize_t w = ::write(master, reply.data(), reply.size());
     }
   });
   char state = '?';
@@ -392,6 +470,10 @@ int main(int argc, char** argv) {
   for (const Sequence& seq : sequences().all) {
     benchmark::RegisterBenchmark(("terminal/" + seq.name + "/plotkit").c_str(), bm_plotkit, &seq);
     benchmark::RegisterBenchmark(("terminal/" + seq.name + "/ncurses").c_str(), bm_ncurses, &seq);
+    benchmark::RegisterBenchmark(("terminal/" + seq.name + "/sixel").c_str(), bm_pixels, &seq,
+                                 pk::term::PixelProtocol::Sixel);
+    benchmark::RegisterBenchmark(("terminal/" + seq.name + "/kitty").c_str(), bm_pixels, &seq,
+                                 pk::term::PixelProtocol::Kitty);
   }
   benchmark::Initialize(&bench_argc, args.data());
   RatioReporter reporter;
@@ -409,7 +491,33 @@ int main(int argc, char** argv) {
                 bytes_ratio < 1 ? "< 1 ok" : "< 1 NO", ours.ns_per_frame, theirs.ns_per_frame,
                 ours.ns_per_frame / theirs.ns_per_frame);
   }
+  // The pixel output beside the text output's: a one-cell change and a
+  // typed character within 2 KB, a full repaint in kitty graphics within
+  // 1.5 times the frame's PNG.
+  const double png = static_cast<double>(frame_png_bytes());
+  std::printf("\npixels (scale 1; the frame's PNG %.0f bytes)\n", png);
+  std::printf("%-16s %12s %12s %12s %12s %12s %12s  %s\n", "case", "text B", "sixel B",
+              "kitty B", "text ns", "sixel ns", "kitty ns", "goal");
+  for (const Sequence& seq : sequences().all) {
+    const Result text = g_results[seq.name + "/plotkit"];
+    const Result sixel = g_results[seq.name + "/sixel"], kitty = g_results[seq.name + "/kitty"];
+    if (kitty.ns_per_frame == 0) continue;
+    std::string goal;
+    if (seq.name == "one cell" || seq.name == "typed character") {
+      goal = std::max(sixel.bytes_per_frame, kitty.bytes_per_frame) <= 2048 ? "<= 2 KB ok"
+                                                                            : "<= 2 KB NO";
+    } else if (seq.full_repaint) {
+      goal = kitty.bytes_per_frame <= 1.5 * png ? "kitty <= PNG x 1.5 ok" : "kitty <= PNG x 1.5 NO";
+    }
+    std::printf("%-16s %12.1f %12.1f %12.1f %12.0f %12.0f %12.0f  %s\n", seq.name.c_str(),
+                text.bytes_per_frame, sixel.bytes_per_frame, kitty.bytes_per_frame,
+                text.ns_per_frame, sixel.ns_per_frame, kitty.ns_per_frame, goal.c_str());
+  }
   if (idle_seconds > 0) {
+    const double pixel_cpu = idle_cpu_percent(idle_seconds, true);
+    if (pixel_cpu >= 0)
+      std::printf("\nidle plotkit --pixels (sixel) in a pseudo-terminal: %.2f %% CPU over %d s\n",
+                  pixel_cpu, idle_seconds);
     const double cpu = idle_cpu_percent(idle_seconds);
     if (cpu < 0) {
       std::printf(
