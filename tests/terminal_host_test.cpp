@@ -512,6 +512,23 @@ TEST_F(TerminalIdle, TheFirstScreenGoesOutWholeAtOnceAndLaterFramesArePaced) {
   EXPECT_EQ(paced.find("x"), std::string::npos) << "two frames within one interval";
 }
 
+// Frames go out on the leading edge: a redraw that changes nothing on the
+// screen (a drag pass at rest) sends nothing and is no frame, so the next
+// real change after a quiet interval goes out at once.
+TEST_F(TerminalIdle, AChangeAfterRedrawsThatChangedNothingGoesOutAtOnce) {
+  m.print_text("\x1b[2Jsame");
+  host->pump(m, true);
+  host->present(m);
+  ASSERT_NE(drain(master, 50).find("same"), std::string::npos);
+  m.print_text("\x1b[1;1Hsame");  // marked changed, the same cells
+  host->present(m);
+  m.print_text("\x1b[1;1Hnext");
+  host->present(m);
+  const std::string sent = drain(master, 10);
+  EXPECT_EQ(sent.find("same"), std::string::npos) << "a redraw that changed nothing sent it again";
+  EXPECT_NE(sent.find("next"), std::string::npos) << "held by a frame that sent nothing";
+}
+
 TEST_F(TerminalIdle, APauseBeforeTheFirstReadShowsWhatItPausesOn) {
   m.print_text("title");
   host->present(m);
