@@ -218,12 +218,19 @@ test('Tab in a line input keeps the keys with the editor; a click on the canvas 
     await started(page);
     await page.click(cellX(4), cellY(3));
     await waitForRow(page, 18, /文字/);
+    // Keys as a keyboard gives them, to whatever has the focus.
+    const press = async (text) => {
+      for (const ch of text) await page.key(ch, { text: ch, keyCode: ch.toUpperCase().charCodeAt(0), code: 'Key' + ch });
+    };
     await page.key('Tab', { keyCode: 9, code: 'Tab' });
-    await page.type('AB');
+    const focused = await page.evaluate('document.activeElement.id');
+    if (focused !== 'typing') throw new Error(`Tab took the keys to ${focused || 'the page'}`);
+    await press('AB');
     // A button of the page takes the focus; the canvas gives it back.
     await page.evaluate("document.getElementById('download').focus()");
     await page.click(cellX(40), cellY(10));
-    await page.type('CD\r');
+    await press('CD');
+    await page.key('Enter', { keyCode: 13, text: '\r' });
     await waitForRow(page, 3, /^ {4}ABCD/);
   });
 });
