@@ -136,12 +136,12 @@ TEST(LineTool, PreviewsBlinkingOnTheScreenOnlyThenTheCommitWritesTheLine) {
   EXPECT_EQ(marked(rig), "(5,10)");
   EXPECT_EQ(rig.screen_text(5, 10, 1), "#");
   EXPECT_EQ(rig.sheet_text(4, 10, 1), " ");
-  EXPECT_EQ(rig.screen_text(24, 32, 46),
+  EXPECT_EQ(rig.screen_text(kHintRow, kBarShiftLeft.label_col, 46),
             std::string("終点を選択して下さい．（左クリック）") + "          ");
 
   rig.click(9, 14);  // the end: the whole line previewed
   EXPECT_EQ(marked(rig), "(5,10)(6,10)(7,11)(8,12)(9,13)(9,14)");
-  EXPECT_EQ(rig.screen_text(24, 32, 46),
+  EXPECT_EQ(rig.screen_text(kHintRow, kBarShiftLeft.label_col, 46),
             std::string("確定：左クリック　　取り消し：右クリック") + "      ");
   EXPECT_EQ(drawn(rig), "");
   for (uint16_t w : rig.ed().sheet.attr_data) ASSERT_EQ(w, kAttrWordNormal);
@@ -207,7 +207,7 @@ TEST(LineTool, ARightClickDropsThePreviewAndAsksAgainFromTheSameStart) {
   rig.click(5, 20, Btn::Right);  // dropped: only the start's mark is left
   EXPECT_EQ(marked(rig), "(5,10)");
   // Nothing of the longer prompt before it is left.
-  EXPECT_EQ(rig.screen_text(24, 32, 46),
+  EXPECT_EQ(rig.screen_text(kHintRow, kBarShiftLeft.label_col, 46),
             std::string("終点を選択して下さい．（左クリック）") + "          ");
   EXPECT_EQ(rig.screen_text(5, 11, 10), std::string(10, ' '));
   rig.click(7, 10);
@@ -222,7 +222,7 @@ TEST(LineTool, WaitingForTheEndPointIgnoresClicksOutsideTheWindow) {
   line_mode(rig, 0);
   rig.click(5, 10);
   rig.click(18, 30);  // the palette row: not an end point, not an entry
-  rig.click(22, 74);  // 終　了 neither
+  rig.click(kExitCell);  // 終　了 neither
   EXPECT_FALSE(rig.exited());
   EXPECT_EQ(marked(rig), "(5,10)");
   EXPECT_EQ(reversed_entry(rig), 0);
@@ -248,8 +248,8 @@ TEST(LineTool, ARightClickWhileWaitingLeavesTheLineToolAndActsOnTheCommandBar) {
     EXPECT_EQ(drawn(rig), "");
     EXPECT_EQ(marked(rig), "");
     EXPECT_EQ(rig.ed().palette.draw_mode, c.mode_after);
-    EXPECT_EQ(rig.screen_attr(24, c.mode_after == DrawMode::Point ? 12 : 22), kAttrReverse);
-    EXPECT_EQ(rig.screen_text(24, 32, 46), "左移動   右移動   上移動   下移動   レイアウト");
+    EXPECT_EQ(bar_attr(rig, c.mode_after == DrawMode::Point ? kBarPoint : kBarLine), kAttrReverse);
+    EXPECT_EQ(rig.screen_text(kHintRow, kBarShiftLeft.label_col, 46), "左移動   右移動   上移動   下移動   レイアウト");
     // The tool goes on with the same entry.
     EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::SubMenu);
     EXPECT_EQ(reversed_entry(rig), 0);

@@ -8,6 +8,7 @@
 #include "e2e/map_files.h"
 #include "e2e/save_session.h"
 #include "e2e/tmux_session.h"
+#include "palette_support.h"
 
 namespace pk::test {
 namespace {
@@ -41,11 +42,11 @@ TEST_F(PaletteEndToEnd, AKanjiTypedIntoThePaletteIsDrawnSavedAndKeptForTheNextRu
   ASSERT_TRUE(tmux.wait_for_text("終　了")) << tmux.screen();
 
   // The editor: right click on サブメニュー, the full-width palette, entry 0.
-  right_click(tmux, 22, 46);
+  right_click(tmux, kSubMenuItem.row, kSubMenuItem.col);
   ASSERT_TRUE(row_has(tmux, 18, "半角")) << tmux.screen();
-  tmux.click(18, 7);
+  tmux.click(kKindBox.row, kKindBox.col);
   ASSERT_TRUE(row_has(tmux, 18, "全角")) << tmux.screen();
-  tmux.click(18, 12);
+  tmux.click(entry_slot(0).row, entry_slot(0).col);
   // Typed once the editor waits at the entry's slot with the cursor shown.
   ASSERT_TRUE(tmux.wait_for([&] {
     return tmux.display("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 12 18";
@@ -58,10 +59,10 @@ TEST_F(PaletteEndToEnd, AKanjiTypedIntoThePaletteIsDrawnSavedAndKeptForTheNextRu
 
   // The sub-menu opens on the full-width palette: a line of 道 between two
   // clicks on screen row 5 (sheet line 4), columns 10 to 21.
-  tmux.click(22, 46);
+  tmux.click(kSubMenuItem.row, kSubMenuItem.col);
   ASSERT_TRUE(row_has(tmux, 18, "全角│ 道│")) << tmux.screen();
-  tmux.click(24, 24);  // 線描画
-  tmux.click(18, 12);  // entry 0
+  tmux.click(kLineLabel.row, kLineLabel.col);
+  tmux.click(entry_slot(0).row, entry_slot(0).col);
   tmux.click(5, 10);
   ASSERT_TRUE(tmux.wait_for_text("終点を選択して下さい")) << tmux.screen();
   tmux.click(5, 20);
@@ -72,10 +73,10 @@ TEST_F(PaletteEndToEnd, AKanjiTypedIntoThePaletteIsDrawnSavedAndKeptForTheNextRu
 
   // The half-width palette, point drawing, "#" dragged over four cells of
   // screen row 8 (sheet line 7).
-  tmux.click(18, 7);
+  tmux.click(kKindBox.row, kKindBox.col);
   ASSERT_TRUE(row_has(tmux, 18, "半角")) << tmux.screen();
-  tmux.click(24, 14);  // 点描画
-  tmux.click(18, 28);  // entry 4: #
+  tmux.click(kPointLabel.row, kPointLabel.col);
+  tmux.click(entry_slot(4).row, entry_slot(4).col);  // #
   tmux.mouse(8, 10, 0, true);
   ASSERT_TRUE(row_has(tmux, 8, "#")) << tmux.screen();
   for (int col = 11; col <= 13; ++col) {
@@ -109,9 +110,9 @@ TEST_F(PaletteEndToEnd, AKanjiTypedIntoThePaletteIsDrawnSavedAndKeptForTheNextRu
                              next.dir() / "home" / "plotkit.usr");
   next.start("");
   ASSERT_TRUE(next.wait_for_text("終　了")) << next.screen();
-  next.click(22, 46);
+  next.click(kSubMenuItem.row, kSubMenuItem.col);
   ASSERT_TRUE(row_has(next, 18, "半角")) << next.screen();
-  next.click(18, 7);
+  next.click(kKindBox.row, kKindBox.col);
   EXPECT_TRUE(row_has(next, 18, "全角│ 道│ ＼")) << next.screen();
 }
 

@@ -13,13 +13,20 @@
 
 namespace pk::test {
 
-inline constexpr Cell kSubMenuItem{22, 46};
-inline constexpr Cell kKindBox{18, 7};
-inline constexpr Cell kPointLabel{24, 14};
-inline constexpr Cell kLineLabel{24, 24};
+// Where a click takes a command bar entry: inside its label.
+constexpr Cell bar_cell(const BarLabel& entry) { return {entry.area.row, entry.label_col + 2}; }
+// The attribute of a bar entry's label, reversed while it is the mode.
+inline uint16_t bar_attr(const Rig& rig, const BarLabel& entry) {
+  return rig.screen_attr(entry.area.row, entry.label_col);
+}
+
+inline const Cell kSubMenuItem = menu_cell(MenuItem::SubMenu);
+inline constexpr Cell kKindBox{kKindBoxArea.row, kKindBoxArea.first_col + 2};
+inline constexpr Cell kPointLabel = bar_cell(kBarPoint);
+inline constexpr Cell kLineLabel = bar_cell(kBarLine);
 
 // The first cell of entry k's slot on the palette row.
-inline Cell entry_slot(int k) { return {18, 12 + 4 * k}; }
+inline Cell entry_slot(int k) { return {kPromptRow, 12 + 4 * k}; }
 
 // サブメニュー on the main menu, with a left click.
 inline void open_sub_menu(Rig& rig) { rig.click(kSubMenuItem.row, kSubMenuItem.col); }

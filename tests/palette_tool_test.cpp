@@ -42,9 +42,10 @@ TEST(PaletteTool, ShowsTheBoxAndTheCommandBarAndPutsTheFrameBackAtTheEnd) {
     EXPECT_EQ(rig.screen_row(18), kHalfRow);
     EXPECT_EQ(rig.screen_row(19), kBoxFoot);
     EXPECT_EQ(rig.screen_row(24), c.bar);
-    EXPECT_EQ(rig.screen_attr(24, 12), kAttrReverse);  // 点描画 is the mode
-    EXPECT_EQ(rig.screen_attr(24, 22), kAttrNormal);
-    EXPECT_EQ(rig.screen_attr(22, 42), kAttrReverse);  // the menu label
+    EXPECT_EQ(bar_attr(rig, kBarPoint), kAttrReverse);  // 点描画 is the mode
+    EXPECT_EQ(bar_attr(rig, kBarLine), kAttrNormal);
+    const MenuEntry& sub_menu = menu_entry(MenuItem::SubMenu);
+    EXPECT_EQ(rig.screen_attr(sub_menu.area.row, sub_menu.label_col), kAttrReverse);
     EXPECT_EQ(reversed_entry(rig), kNoEntry);
 
     // The full-width palette has no colour entry.
@@ -59,7 +60,7 @@ TEST(PaletteTool, ShowsTheBoxAndTheCommandBarAndPutsTheFrameBackAtTheEnd) {
     EXPECT_EQ(rig.ed().dispatch.tool_active, 0);
     EXPECT_TRUE(FrameRows(rig) == frame);
     EXPECT_EQ(rig.screen_row(22), menu_row);
-    EXPECT_EQ(rig.screen_attr(22, 42), kAttrNormal);
+    EXPECT_EQ(rig.screen_attr(sub_menu.area.row, sub_menu.label_col), kAttrNormal);
   }
 }
 
@@ -97,11 +98,11 @@ TEST(PaletteTool, ThePaletteRowAnswersByColumn) {
 TEST(PaletteTool, ACommandBarShiftActsOncePerClickHoweverLongItIsHeld) {
   struct Case {
     const char* name;
-    int label_col;
+    const BarLabel& entry;
     int line, col;  // where "X" lands from line 5, column 10
   };
-  for (const Case& c : {Case{"Left", 34, 5, 9}, Case{"Right", 43, 5, 11}, Case{"Up", 52, 4, 10},
-                        Case{"Down", 61, 6, 10}}) {
+  for (const Case& c : {Case{"Left", kBarShiftLeft, 5, 9}, Case{"Right", kBarShiftRight, 5, 11},
+                        Case{"Up", kBarShiftUp, 4, 10}, Case{"Down", kBarShiftDown, 6, 10}}) {
     for (bool with_selection : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (with_selection ? " with a selection" : ""));
       Rig rig;
@@ -109,11 +110,11 @@ TEST(PaletteTool, ACommandBarShiftActsOncePerClickHoweverLongItIsHeld) {
       rig.set_sheet_text(5, 10, "X");
       open_sub_menu(rig);
       if (with_selection) choose_entry(rig, 2);
-      rig.click(24, c.label_col, Btn::Left, 600);
+      rig.click(bar_cell(c.entry), Btn::Left, 600);
       EXPECT_EQ(rig.sheet_text(c.line, c.col, 1), "X");
       EXPECT_EQ(rig.screen_text(c.line + 1, c.col, 1), "X");
       // A second click shifts once more.
-      rig.click(24, c.label_col);
+      rig.click(bar_cell(c.entry));
       EXPECT_EQ(rig.sheet_text(2 * c.line - 5, 2 * c.col - 10, 1), "X");
       EXPECT_EQ(reversed_entry(rig), with_selection ? 2 : kNoEntry);
     }
@@ -233,8 +234,8 @@ TEST(PaletteTool, TheKindBoxKeepsTheDrawingModeAndStartsWithoutASelection) {
   EXPECT_EQ(rig.ed().dispatch.tool_mode, ToolMode::SubMenu);
   EXPECT_EQ(rig.ed().palette.kind, PaletteKind::Full);
   EXPECT_EQ(rig.ed().palette.draw_mode, DrawMode::Line);
-  EXPECT_EQ(rig.screen_attr(24, 22), kAttrReverse);
-  EXPECT_EQ(rig.screen_attr(24, 12), kAttrNormal);
+  EXPECT_EQ(bar_attr(rig, kBarLine), kAttrReverse);
+  EXPECT_EQ(bar_attr(rig, kBarPoint), kAttrNormal);
   EXPECT_EQ(reversed_entry(rig), kNoEntry);
   // Nothing is selected, so a click in the window draws nothing and a right
   // click ends the tool.
@@ -260,8 +261,8 @@ TEST(PaletteTool, TheDrawingModeSurvivesARestartOfTheTool) {
 
   open_sub_menu(rig);
   EXPECT_EQ(rig.ed().palette.draw_mode, DrawMode::Line);
-  EXPECT_EQ(rig.screen_attr(24, 22), kAttrReverse);
-  EXPECT_EQ(rig.screen_attr(24, 12), kAttrNormal);
+  EXPECT_EQ(bar_attr(rig, kBarLine), kAttrReverse);
+  EXPECT_EQ(bar_attr(rig, kBarPoint), kAttrNormal);
   // A click in the window now starts a line, not a point.
   choose_entry(rig, 0);
   rig.click(5, 10);
@@ -273,7 +274,7 @@ TEST(PaletteTool, TheDrawingModeSurvivesARestartOfTheTool) {
   // Back to point drawing: one click, one cell.
   rig.click(kPointLabel.row, kPointLabel.col);
   EXPECT_EQ(rig.ed().palette.draw_mode, DrawMode::Point);
-  EXPECT_EQ(rig.screen_attr(24, 12), kAttrReverse);
+  EXPECT_EQ(bar_attr(rig, kBarPoint), kAttrReverse);
   rig.click(7, 20);
   EXPECT_EQ(rig.sheet_text(6, 20, 1), "-");
 }

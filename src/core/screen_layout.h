@@ -80,6 +80,21 @@ inline constexpr const char* kMenuTitleLower = "メニュー";
 // entries and the box line before them.
 inline constexpr ScreenArea kDataDirectoryArea{kMenuLowerRow, 54, 70};
 
+// The sub-menu's command bar on the hint row: each entry's hit area and
+// label, left to right. What each does is the tools' (tools/command_bar.cpp).
+struct BarLabel {
+  ScreenArea area;
+  uint8_t label_col;
+  const char* label_utf8;
+};
+inline constexpr BarLabel kBarPoint{{kHintRow, 12, 17}, 12, "点描画"};
+inline constexpr BarLabel kBarLine{{kHintRow, 22, 27}, 22, "線描画"};
+inline constexpr BarLabel kBarShiftLeft{{kHintRow, 32, 37}, 32, "左移動"};
+inline constexpr BarLabel kBarShiftRight{{kHintRow, 41, 46}, 41, "右移動"};
+inline constexpr BarLabel kBarShiftUp{{kHintRow, 50, 55}, 50, "上移動"};
+inline constexpr BarLabel kBarShiftDown{{kHintRow, 59, 64}, 59, "下移動"};
+inline constexpr BarLabel kBarLayout{{kHintRow, 68, 77}, 68, "レイアウト"};
+
 // The status bar: the scroll arrows at either end of the window, the Help
 // box and the lock box with its label.
 inline constexpr ScreenArea kScrollUpArea{kStatusRow, 0, 1};

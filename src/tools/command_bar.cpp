@@ -25,28 +25,22 @@ void draw_point_and_show(Editor& ed, PaletteKind kind, int entry) {
 
 // clang-format off
 constexpr BarEntry kCommandBar[] = {
-    {.area = {kHintRow, 12, 17}, .label_col = 12, .label_utf8 = "点描画",
-     .mode = DrawMode::Point, .draw = draw_point_and_show, .draws_while_held = true},
-    {.area = {kHintRow, 22, 27}, .label_col = 22, .label_utf8 = "線描画",
-     .mode = DrawMode::Line, .draw = line_tool},
-    {.area = {kHintRow, 32, 37}, .label_col = 32, .label_utf8 = "左移動",
-     .command = shift_left, .once_per_press = true},
-    {.area = {kHintRow, 41, 46}, .label_col = 41, .label_utf8 = "右移動",
-     .command = shift_right, .once_per_press = true},
-    {.area = {kHintRow, 50, 55}, .label_col = 50, .label_utf8 = "上移動",
-     .command = shift_up, .once_per_press = true},
-    {.area = {kHintRow, 59, 64}, .label_col = 59, .label_utf8 = "下移動",
-     .command = shift_down, .once_per_press = true},
-    {.area = {kHintRow, 68, 77}, .label_col = 68, .label_utf8 = "レイアウト",
-     .command = layout_view},
+    {.place = kBarPoint, .mode = DrawMode::Point, .draw = draw_point_and_show,
+     .draws_while_held = true},
+    {.place = kBarLine, .mode = DrawMode::Line, .draw = line_tool},
+    {.place = kBarShiftLeft, .command = shift_left, .once_per_press = true},
+    {.place = kBarShiftRight, .command = shift_right, .once_per_press = true},
+    {.place = kBarShiftUp, .command = shift_up, .once_per_press = true},
+    {.place = kBarShiftDown, .command = shift_down, .once_per_press = true},
+    {.place = kBarLayout, .command = layout_view},
 };
 // clang-format on
 
 constexpr bool is_draw_mode(const BarEntry& e) { return e.command == nullptr; }
 
 void print_label(Editor& ed, const BarEntry& e, bool reverse) {
-  const std::string label = e.label_utf8;
-  print_at(ed, e.area.row, e.label_col,
+  const std::string label = e.place.label_utf8;
+  print_at(ed, e.place.area.row, e.place.label_col,
            reverse ? "\x1b[7m" + label + "\x1b[0m" : "\x1b[0m" + label);
 }
 
@@ -76,7 +70,7 @@ void print_command_bar(Editor& ed, PaletteKind kind) {
 
 void command_bar_click(Editor& ed, CellPos at) {
   for (const BarEntry& e : kCommandBar) {
-    if (!e.area.contains(at)) continue;
+    if (!e.place.area.contains(at)) continue;
     if (is_draw_mode(e)) {
       set_draw_mode(ed, e.mode);
     } else {
@@ -97,8 +91,8 @@ ScreenArea bar_prompt_area() {
   ScreenArea area{kHintRow, kScreenCols, 0};
   for (const BarEntry& e : kCommandBar) {
     if (is_draw_mode(e)) continue;
-    if (e.label_col < area.first_col) area.first_col = e.label_col;
-    if (e.area.last_col > area.last_col) area.last_col = e.area.last_col;
+    if (e.place.label_col < area.first_col) area.first_col = e.place.label_col;
+    if (e.place.area.last_col > area.last_col) area.last_col = e.place.area.last_col;
   }
   return area;
 }

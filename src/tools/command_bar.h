@@ -19,9 +19,7 @@ struct Editor;
 using DrawAtPointer = void (*)(Editor& ed, PaletteKind kind, int entry);
 
 struct BarEntry {
-  ScreenArea area;  // on the hint row
-  uint8_t label_col;
-  const char* label_utf8;
+  BarLabel place;  // on the hint row, from the screen's table
   // A command runs at the click. A shift acts once per click: held on, the
   // next passes would shift again, one cell or line a pass.
   void (*command)(Editor&) = nullptr;
