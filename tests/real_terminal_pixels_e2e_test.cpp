@@ -13,6 +13,7 @@
 #include "hosts/common/compositor.h"
 #include "hosts/terminal/pixels/pixel_output.h"
 #include "hosts/terminal/pixels/sixel_encoder.h"
+#include "pixel_reference.h"
 #include "pixel_terminal.h"
 #include "rig.h"
 #include "road_session_cells.h"
@@ -22,24 +23,6 @@ namespace {
 
 using e2e::PictureEmulator;
 using e2e::PictureTerminal;
-
-// The rig's screen as the pixel output shows it: no mouse pointer, nothing
-// blinking, each pixel a square of `scale`, sixel's colours as it has them.
-Image reference(const Machine& m, int scale, bool sixel) {
-  Compositor compositor;
-  compositor.hide_pointer();
-  compositor.compose(m, true);
-  const Image& src = compositor.image();
-  Image out;
-  out.width_px = src.width_px * scale;
-  out.height_px = src.height_px * scale;
-  for (int y = 0; y < out.height_px; ++y)
-    for (int x = 0; x < out.width_px; ++x) {
-      const uint32_t c = src.pixels[static_cast<size_t>(y / scale) * src.width_px + x / scale];
-      out.pixels.push_back(sixel ? PixelTerminal::through_percent(c) : c);
-    }
-  return out;
-}
 
 term::PixelProtocol protocol_of(const PictureEmulator& e) {
   return e.sixel ? term::PixelProtocol::Sixel : term::PixelProtocol::Kitty;
@@ -92,7 +75,8 @@ TEST_P(PictureTerminalEndToEnd, PixelForPixelAtTheStartAfterARoadAndATypedLine) 
   ASSERT_GE(scale, 1) << "the window is smaller than the picture";
   Rig rig;
   rig.start();
-  EXPECT_EQ(shows(term, reference(rig.machine(), scale, sixel), "start"), "") << term.errors();
+  EXPECT_EQ(shows(term, terminal_picture(rig.machine(), scale, sixel), "start"), "")
+      << term.errors();
   EXPECT_EQ(term.errors(), "");
 
   // The clicks at a cell's first pixel or its last, the drag from the first
@@ -101,27 +85,27 @@ TEST_P(PictureTerminalEndToEnd, PixelForPixelAtTheStartAfterARoadAndATypedLine) 
   const CellPixels from = pixels_of(kDragFrom, scale), to = pixels_of(kDragTo, scale);
   term.click(road.x0, road.y0);
   rig.click(kLargeRoad);
-  EXPECT_EQ(shows(term, reference(rig.machine(), scale, sixel), "large-road"), "");
+  EXPECT_EQ(shows(term, terminal_picture(rig.machine(), scale, sixel), "large-road"), "");
   term.click(across.x1, across.y1);
   rig.click(kAcross);
-  EXPECT_EQ(shows(term, reference(rig.machine(), scale, sixel), "across"), "");
+  EXPECT_EQ(shows(term, terminal_picture(rig.machine(), scale, sixel), "across"), "");
   term.drag(from.x0, from.y0, to.x1, to.y1);
   rig.drag({kDragFrom, kDragTo});
-  EXPECT_EQ(shows(term, reference(rig.machine(), scale, sixel), "road"), "");
+  EXPECT_EQ(shows(term, terminal_picture(rig.machine(), scale, sixel), "road"), "");
 
   // A typed line: the name at the save prompt.
   const CellPixels save = pixels_of(kSave, scale);
   term.click(save.x1, save.y0);
   rig.click(kSave);
-  EXPECT_EQ(shows(term, reference(rig.machine(), scale, sixel), "save-prompt"), "");
+  EXPECT_EQ(shows(term, terminal_picture(rig.machine(), scale, sixel), "save-prompt"), "");
   term.type("road.txt");
   rig.type("road.txt");
-  EXPECT_EQ(shows(term, reference(rig.machine(), scale, sixel), "typed-line"), "");
+  EXPECT_EQ(shows(term, terminal_picture(rig.machine(), scale, sixel), "typed-line"), "");
   term.type("\r");
   rig.type("\r");
   ASSERT_TRUE(e2e::poll_until([&] { return std::filesystem::exists(term.dir() / "road.txt"); }))
       << "nothing saved as road.txt";
-  EXPECT_EQ(shows(term, reference(rig.machine(), scale, sixel), "saved"), "");
+  EXPECT_EQ(shows(term, terminal_picture(rig.machine(), scale, sixel), "saved"), "");
   EXPECT_EQ(e2e::read_bytes(term.dir() / "road.txt"), Rig::read_file(rig.data_path("road.txt")))
       << "the road is not where the drag ended";
   const CellPixels middle = pixels_of({10, 40}, scale);
@@ -129,7 +113,7 @@ TEST_P(PictureTerminalEndToEnd, PixelForPixelAtTheStartAfterARoadAndATypedLine) 
   rig.click(10, 40);
 
   // The end: 終　了 gives the terminal back with no picture left on it.
-  const Image last = reference(rig.machine(), scale, sixel);
+  const Image last = terminal_picture(rig.machine(), scale, sixel);
   const uint32_t background = last.pixels[static_cast<size_t>(100 * scale) * last.width_px + 4];
   const CellPixels quit = pixels_of(kQuit, scale);
   term.click(quit.x0, quit.y1);
@@ -163,11 +147,11 @@ TEST_P(PictureTerminalEndToEnd, AResizeDrawsThePictureAgainAtTheNewScale) {
   };
   const int first = scale_at(term.width_px(), term.height_px());
   ASSERT_GE(first, 1);
-  EXPECT_EQ(shows(term, reference(rig.machine(), first, sixel), "large"), "");
+  EXPECT_EQ(shows(term, terminal_picture(rig.machine(), first, sixel), "large"), "");
 
   // Too small for the picture once, then large enough again.
   term.resize(600 / cw * cw, 380 / ch * ch);
-  const uint32_t background = reference(rig.machine(), 1, sixel).pixels[100 * 640 + 4];
+  const uint32_t background = terminal_picture(rig.machine(), 1, sixel).pixels[100 * 640 + 4];
   Image notice;
   EXPECT_TRUE(e2e::poll_until([&] {
     return term.screenshot(term.width_px(), term.height_px(), &notice) &&
@@ -181,7 +165,7 @@ TEST_P(PictureTerminalEndToEnd, AResizeDrawsThePictureAgainAtTheNewScale) {
   if (!sixel) {
     EXPECT_NE(second, first) << "the resize changes no scale";
   }
-  EXPECT_EQ(shows(term, reference(rig.machine(), second, sixel), "smaller"), "");
+  EXPECT_EQ(shows(term, terminal_picture(rig.machine(), second, sixel), "smaller"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PictureTerminalEndToEnd,

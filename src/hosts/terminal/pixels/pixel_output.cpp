@@ -140,7 +140,9 @@ void PixelOutput::send_all(std::string& out) {
   clear(out);
   shown_ = compositor_.image();
   valid_ = true;
+  const size_t start = out.size();
   send_part({0, 0, kGraphicsWidthPx, kGraphicsHeightPx}, kWholeId, 0, out);
+  whole_bytes_ = out.size() - start;
   stats_.last_cells = kScreenCells;
 }
 
@@ -178,13 +180,23 @@ void PixelOutput::send_changes(PixelRect changed, std::string& out) {
     return;
   }
   if (setup_.protocol == PixelProtocol::Kitty) {
+    // Each tile is a PNG of its own: where they come to more than the
+    // whole picture did, the whole picture goes instead.
+    std::string tiles_out;
+    int cells = 0;
     for (int row = row0; row <= row1; ++row)
       for (int t = 0; t < kTileCols; ++t) {
         if (!spans[static_cast<size_t>(row)].tiles[static_cast<size_t>(t)]) continue;
         const uint32_t id = kFirstTileId + static_cast<uint32_t>(row * kTileCols + t);
-        send_part({t * kTileW, row * kTileH, kTileW, kTileH}, id, 1, out);
-        stats_.last_cells += kTileW / kCellW;
+        send_part({t * kTileW, row * kTileH, kTileW, kTileH}, id, 1, tiles_out);
+        cells += kTileW / kCellW;
       }
+    if (tiles_out.size() > whole_bytes_) {
+      send_all(out);
+      return;
+    }
+    out += tiles_out;
+    stats_.last_cells += cells;
   } else {
     // Rows that changed one after another go as one band.
     for (int row = row0; row <= row1;) {

@@ -56,6 +56,7 @@ class PixelOutput : public ScreenOutput {
   int scale_ = 1;
   bool valid_ = false;
   Image shown_;  // the picture as the terminal shows it, unscaled
+  size_t whole_bytes_ = 0;  // what the whole picture cost when it went last
   RenderStats stats_;
 };
 
