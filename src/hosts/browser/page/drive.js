@@ -10,7 +10,11 @@
 
 window.plotkitDrive = (function () {
   const kLeaseDb = 'plotkit-tabs', kLeaseStore = 'lease', kLeaseKey = 'drive';
-  const kLeaseMs = 20000, kRenewMs = 5000, kRetryMs = 1000, kAnswerMs = 500;
+  const kLeaseMs = 20000, kRenewMs = 5000, kRetryMs = 1000, kAnswerMs = 1000;
+  // A holder that has renewed nothing for this long and does not answer is
+  // gone (closed before it could say so, or crashed); one that renews, if
+  // late, is only busy.
+  const kSilentMs = 2 * kRenewMs + 1000;
   // The drive's records as the page has always kept them: a path, its mode,
   // its time and, for a file, its bytes.
   const kDriveStore = 'FILE_DATA';
@@ -51,13 +55,12 @@ window.plotkitDrive = (function () {
     const lease = await done(store.get(kLeaseKey));
     const now = Date.now();
     const free = !lease || lease.owner === me || (takeFrom && lease.owner === takeFrom);
-    if (free) store.put({ owner: me, until: now + kLeaseMs }, kLeaseKey);
+    if (free) store.put({ owner: me, until: now + kLeaseMs, renewed: now }, kLeaseKey);
     await finished(tx);
     return free ? null : lease;
   }
 
-  // Whether the holder of the lease still lives: it answers at once (a
-  // hidden tab's timers may sleep for a minute; its messages do not).
+  // Whether the holder of the lease still lives: it answers at once.
   function stillHeld(owner) {
     if (!channel) return Promise.resolve(false);
     return new Promise((resolve) => {
@@ -82,9 +85,11 @@ window.plotkitDrive = (function () {
     });
     for (;;) {
       let holder = await tryLease(db);
-      // A tab that let the drive go, or that no longer answers (it closed
-      // before it could say so, or crashed), has no hold on it.
-      if (holder && (released() === holder.owner || !(await stillHeld(holder.owner))))
+      // A tab that let the drive go has no hold on it, nor one that has
+      // been silent too long, or whose lease ran out, and does not answer
+      // (a hidden tab's timers may sleep for a minute; its messages do not).
+      const silent = (h) => h.until < Date.now() || Date.now() - (h.renewed || 0) > kSilentMs;
+      if (holder && (released() === holder.owner || (silent(holder) && !(await stillHeld(holder.owner)))))
         holder = await tryLease(db, holder.owner);
       if (!holder) return;
       if (!told) {
@@ -113,7 +118,7 @@ window.plotkitDrive = (function () {
           lost();
           return;
         }
-        store.put({ owner: me, until: Date.now() + kLeaseMs }, kLeaseKey);
+        store.put({ owner: me, until: Date.now() + kLeaseMs, renewed: Date.now() }, kLeaseKey);
         await finished(tx);
       } catch { /* the next renewal tries again */ }
     };
