@@ -5,6 +5,7 @@
 // error where neither is, or where the terminal never says its size in
 // pixels. The picture is gone again when the program ends.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <regex>
@@ -23,10 +24,11 @@ struct Answers {
   int kernel_width_px = 0, kernel_height_px = 0;  // TIOCGWINSZ
 };
 
-e2e::PtyReply answering(const Answers& a, const std::string& wait_for) {
+e2e::PtyReply answering(const Answers& a, const std::string& wait_for,
+                        const std::string& keys = "\x1b") {
   static const std::regex request(
       R"(\x1b\[(?:\?([0-9]+)(\$p)|(6n|c|16t|14t))|\x1b_G([^\x1b]*)\x1b\\)");
-  return [a, typed = e2e::type_after(wait_for, "\x1b"),
+  return [a, typed = e2e::type_after(wait_for, keys),
           scanned = size_t{0}](const std::string& output) mutable {
     std::string replies;
     const auto from = output.cbegin() + static_cast<std::ptrdiff_t>(scanned);
@@ -123,6 +125,33 @@ TEST(TerminalPixelDetection, EachTerminalGetsTheOutputItsAnswersAllow) {
     }
     if (c.shows != kText) {
       EXPECT_NE(out.rfind("\x1b[2J", back), std::string::npos);
+    }
+  }
+}
+
+// Ctrl+C ends plotkit by its signal: the picture goes all the same, and
+// sixel display mode and mouse reports in pixels with it.
+TEST(TerminalPixelDetection, AnEndingSignalTakesThePictureOff) {
+  for (const bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty" : "sixel");
+    const Answers answers{!kitty, kitty, true};
+    const e2e::PtyRun run =
+        e2e::run_in_pty({{"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}},
+                        answering(answers, kitty ? kKitty : kSixel, "\x03"), {"--pixels"});
+    const std::string& out = run.output;
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGINT) << run.status;
+    const size_t picture = out.rfind(kitty ? kKitty : kSixel);
+    ASSERT_NE(picture, std::string::npos);
+    const std::string after = out.substr(picture);
+    const size_t back = after.find("\x1b[?1049l");
+    ASSERT_NE(back, std::string::npos) << "the user's screen never came back";
+    const std::string off = after.substr(0, back);
+    EXPECT_NE(off.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(off.find("\x1b[?1016l"), std::string::npos);
+    if (kitty) {
+      EXPECT_NE(off.find("\x1b_Ga=d,d=A"), std::string::npos) << "images left behind";
+    } else {
+      EXPECT_NE(off.find("\x1b[?80l"), std::string::npos) << "sixel display mode left on";
     }
   }
 }
