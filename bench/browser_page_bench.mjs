@@ -88,9 +88,10 @@ try {
   report('drag move to frame (slowest)', fmt(Math.max(...moveLags)), 'ms', '<= 16.7',
     Math.max(...moveLags) <= 16.7);
 
-  // The editor waits for a click: the page should do nothing at all.
+  // The editor waits for a click: the page should do nothing at all, once
+  // the recovery copy of the road drawn is written (2 s after the edit).
   await page.mouse('mouseMoved', 320, 100);
-  await Page.pause(1000);
+  await Page.pause(3000);
   await page.send('Performance.enable');
   const metric = async () => {
     const { metrics } = await page.send('Performance.getMetrics');
