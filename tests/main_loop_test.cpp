@@ -118,7 +118,7 @@ TEST(PollMouse, ButtonFlagsOfBothDrivers) {
       Machine m;  // no host: the read sees the buttons as they are
       m.host_mouse_present(true, buttons);
       WholeEditor ed(m);
-      ed.mouse.driver_kind = buttons;
+      ed.mouse.driver_buttons = buttons;
       m.mouse.left = c.left;
       m.mouse.right = c.right;
       poll_mouse(ed);
@@ -449,7 +449,7 @@ TEST(MainLoop, NecDriverReading) {
   opts.mouse_buttons = 0;  // the NEC driver
   Rig rig(opts);
   rig.start();
-  EXPECT_EQ(rig.ed().mouse.driver_kind, 0);
+  EXPECT_EQ(rig.ed().mouse.driver_buttons, 0);
   rig.click(18, 0);
   EXPECT_EQ(rig.ed().sheet.top_line, 2);
   EXPECT_TRUE(rig.machine().mouse.custom_shape);  // the arrow pointer was set

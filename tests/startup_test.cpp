@@ -33,7 +33,7 @@ TEST(Startup, DriverKindAndPointerShape) {
     o.ctrl = c.ctrl;
     Rig rig(o);
     rig.start();
-    EXPECT_EQ(rig.ed().mouse.driver_kind, c.kind);
+    EXPECT_EQ(rig.ed().mouse.driver_buttons, c.kind);
     const MouseHardware& m = rig.machine().mouse;
     EXPECT_EQ(m.custom_shape, c.arrow);
     EXPECT_TRUE(m.pointer_shown);
@@ -69,7 +69,7 @@ TEST(Startup, KeysAreReadOnceAtStart) {
   EXPECT_EQ(rig.ed().startup.shift_held, 0);
   EXPECT_EQ(rig.ed().startup.ctrl_held, 0);
   EXPECT_EQ(rig.ed().startup.grph_held, 0xFF);
-  EXPECT_EQ(rig.ed().mouse.driver_kind, 2);
+  EXPECT_EQ(rig.ed().mouse.driver_buttons, 2);
 }
 
 // The support files sit in the program's directory, drive P:.

@@ -89,7 +89,7 @@ void poll_mouse(Editor& ed) {
   ms.left = ms.right = 0;
   const bool left_before = ed.pc.mouse.left, right_before = ed.pc.mouse.right;
   MouseRegisters r = ed.pc.mouse_read();
-  if (ms.driver_kind == 0) {
+  if (ms.driver_buttons == 0) {
     ms.left = r.ax == 0xFFFF;
     ms.right = r.bx == 0xFFFF;
   } else {

@@ -21,7 +21,7 @@ struct MouseState {
   CellPos cell;
   uint8_t left = 0;  // 1 while the button is down
   uint8_t right = 0;
-  int driver_kind = 2;          // button count of the reset; 0 is the NEC driver
+  int driver_buttons = 2;       // the button count the reset gave; 0 is the NEC driver
   uint8_t last_number_row = 0;  // pointer row at the last rewrite of the line number
   std::optional<PastedText> pasted;  // text pasted into the host by the last poll
   // Every cell the pointer went over since the last poll with the buttons

@@ -161,8 +161,8 @@ void start_up(Editor& ed) {
   int buttons = 0;
   if (!pc.mouse_reset(&buttons)) end_without_mouse(ed);
   // CTRL held asks for the Microsoft-style reading of the buttons.
-  ed.mouse.driver_kind = s.ctrl_held ? 2 : buttons;
-  if (ed.mouse.driver_kind == 0 && !s.shift_held) pc.set_pointer_shape(arrow_pattern());
+  ed.mouse.driver_buttons = s.ctrl_held ? 2 : buttons;
+  if (ed.mouse.driver_buttons == 0 && !s.shift_held) pc.set_pointer_shape(arrow_pattern());
 
   ed.sheet.top_line = 1;
   take_snapshot(ed);

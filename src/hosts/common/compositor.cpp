@@ -97,6 +97,15 @@ CellSpan pointer_cells(int x, int y) {
           std::clamp((y + 16) / kCellH, 0, kScreenRows - 1)};
 }
 
+// The smallest rectangle that holds both.
+PixelRect united(const PixelRect& a, const PixelRect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 Compositor::Compositor(std::shared_ptr<GlyphFont> font)
@@ -270,87 +279,79 @@ void Compositor::draw_pointer(const Pointer& p) {
   }
 }
 
-PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
-  std::array<bool, kScreenCells> dirty{};
-  std::array<bool, kScreenRows> dirty_rows{};
-  const auto mark = [&](int cell) {
-    dirty[cell] = true;
-    dirty_rows[cell / kScreenCols] = true;
-  };
-  const auto colours = graphics_colours(m.graphics);
-  const Cursor cursor{m.console.cursor_visible, m.console.row,
-                      std::min(m.console.col, kScreenCols - 1)};
-  const Pointer pointer = pointer_hidden_ ? Pointer{} : pointer_of(m);
-  const bool all = !valid_ || colours != colours_;
+void Compositor::find_damage(const Frame& f, Damage& d) const {
+  const Machine& m = f.m;
   const auto& codes = m.text.codes;
   const auto& attrs = m.text.attrs;
-
-  if (all) {
-    dirty.fill(true);
-    dirty_rows.fill(true);
-  } else {
-    if (m.graphics.generation != graphics_gen_) {
-      // Which cells have a changed graphics byte under them.
-      for (int y = 0; y < kGraphicsHeightPx; ++y) {
-        const int base = y * 80;
-        for (int p = 0; p < 3; ++p) {
-          const uint8_t* now = m.graphics.planes[p].data() + base;
-          const uint8_t* was = planes_[p].data() + base;
-          if (std::memcmp(now, was, 80) == 0) continue;
-          for (int c = 0; c < 80; ++c)
-            if (now[c] != was[c]) mark((y / kCellH) * kScreenCols + c);
-        }
+  if (m.graphics.generation != graphics_gen_) {
+    // Which cells have a changed graphics byte under them.
+    for (int y = 0; y < kGraphicsHeightPx; ++y) {
+      const int base = y * 80;
+      for (int p = 0; p < 3; ++p) {
+        const uint8_t* now = m.graphics.planes[p].data() + base;
+        const uint8_t* was = planes_[p].data() + base;
+        if (std::memcmp(now, was, 80) == 0) continue;
+        for (int c = 0; c < 80; ++c)
+          if (now[c] != was[c]) d.mark((y / kCellH) * kScreenCols + c);
       }
     }
-    for (int row = 0; row < kScreenRows; ++row) {
-      const int base = row * kScreenCols;
-      const size_t bytes = kScreenCols * sizeof(uint16_t);
-      if (std::memcmp(&codes[base], &codes_[base], bytes) == 0 &&
-          std::memcmp(&attrs[base], &attrs_[base], bytes) == 0)
-        continue;
-      for (int i = base; i < base + kScreenCols; ++i)
-        if (codes[i] != codes_[i] || attrs[i] != attrs_[i]) mark(i);
-    }
-    if (blink_shown != blink_shown_) {
-      for (int i = 0; i < kScreenCells; ++i)
-        if (blinking(attrs[i])) mark(i);
-    }
-    if (cursor != cursor_ || (cursor.visible && blink_shown != blink_shown_)) {
-      if (cursor_.visible) mark(cursor_.row * kScreenCols + cursor_.col);
-      if (cursor.visible) mark(cursor.row * kScreenCols + cursor.col);
-    }
-    if (pointer != pointer_ && pointer_.shown) {
-      const CellSpan s = pointer_cells(pointer_.x, pointer_.y);
-      for (int r = s.row0; r <= s.row1; ++r)
-        for (int c = s.col0; c <= s.col1; ++c) mark(r * kScreenCols + c);
-    }
   }
-  bool pointer_due = pointer.shown && (all || pointer != pointer_);
-  if (pointer.shown && !pointer_due) {
-    const CellSpan s = pointer_cells(pointer.x, pointer.y);
-    for (int r = s.row0; r <= s.row1 && !pointer_due; ++r)
-      for (int c = s.col0; c <= s.col1; ++c)
-        if (dirty[r * kScreenCols + c]) pointer_due = true;
+  for (int row = 0; row < kScreenRows; ++row) {
+    const int base = row * kScreenCols;
+    const size_t bytes = kScreenCols * sizeof(uint16_t);
+    if (std::memcmp(&codes[base], &codes_[base], bytes) == 0 &&
+        std::memcmp(&attrs[base], &attrs_[base], bytes) == 0)
+      continue;
+    for (int i = base; i < base + kScreenCols; ++i)
+      if (codes[i] != codes_[i] || attrs[i] != attrs_[i]) d.mark(i);
   }
+  if (f.blink_shown != blink_shown_) {
+    for (int i = 0; i < kScreenCells; ++i)
+      if (blinking(attrs[i])) d.mark(i);
+  }
+  const Cursor& cursor = f.cursor;
+  if (cursor != cursor_ || (cursor.visible && f.blink_shown != blink_shown_)) {
+    if (cursor_.visible) d.mark(cursor_.row * kScreenCols + cursor_.col);
+    if (cursor.visible) d.mark(cursor.row * kScreenCols + cursor.col);
+  }
+  if (f.pointer != pointer_ && pointer_.shown) {
+    const CellSpan s = pointer_cells(pointer_.x, pointer_.y);
+    for (int r = s.row0; r <= s.row1; ++r)
+      for (int c = s.col0; c <= s.col1; ++c) d.mark(r * kScreenCols + c);
+  }
+}
 
+// Drawn again when it moved or changed, or when a cell under it was drawn.
+bool Compositor::pointer_due(const Frame& f, const Damage& d, bool all) const {
+  const Pointer& pointer = f.pointer;
+  if (!pointer.shown) return false;
+  if (all || pointer != pointer_) return true;
+  const CellSpan s = pointer_cells(pointer.x, pointer.y);
+  for (int r = s.row0; r <= s.row1; ++r)
+    for (int c = s.col0; c <= s.col1; ++c)
+      if (d.cells[r * kScreenCols + c]) return true;
+  return false;
+}
+
+PixelRect Compositor::draw_damage(const Frame& f, const Damage& d) {
+  const Machine& m = f.m;
+  const auto& codes = m.text.codes;
+  const auto& attrs = m.text.attrs;
   int x0 = kGraphicsWidthPx, y0 = kGraphicsHeightPx, x1 = -1, y1 = -1;
   cells_drawn_ = 0;
-  // The blinking cells are counted again only when an attribute changed.
-  if (all || std::memcmp(attrs.data(), attrs_.data(), sizeof attrs_) != 0)
-    blinkers_ = static_cast<int>(std::count_if(attrs.begin(), attrs.end(), blinking));
-  const bool cursor_lit = cursor.visible && blink_shown;
+  const bool cursor_lit = f.cursor.visible && f.blink_shown;
   for (int row = 0; row < kScreenRows; ++row) {
-    if (!dirty_rows[row]) continue;
+    if (!d.rows[row]) continue;
     const int base = row * kScreenCols;
     const int off = row * kCellH * 80;
     const uint8_t* const planes[3] = {m.graphics.planes[0].data() + off,
                                       m.graphics.planes[1].data() + off,
                                       m.graphics.planes[2].data() + off};
     draw_text_row(&image_.pixels[static_cast<size_t>(row) * kCellH * kStride], &codes[base],
-                  &attrs[base], &dirty[base], planes, colours.data(), blink_shown,
-                  cursor_lit && row == cursor.row ? cursor.col : -1);
+                  &attrs[base], &d.cells[base], planes, f.colours.data(), f.blink_shown,
+                  cursor_lit && row == f.cursor.row ? f.cursor.col : -1);
     for (int col = 0; col < kScreenCols; ++col) {
-      if (!dirty[base + col]) continue;
+      if (!d.cells[base + col]) continue;
       ++cells_drawn_;
       x0 = std::min(x0, col * kCellW);
       x1 = std::max(x1, col * kCellW + kCellW);
@@ -358,20 +359,25 @@ PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
     y0 = std::min(y0, row * kCellH);
     y1 = std::max(y1, row * kCellH + kCellH);
   }
-  if (pointer_due) {
-    draw_pointer(pointer);
-    x0 = std::min(x0, std::max(0, pointer.x - 1));
-    y0 = std::min(y0, std::max(0, pointer.y - 1));
-    x1 = std::max(x1, std::min(kGraphicsWidthPx, pointer.x + 17));
-    y1 = std::max(y1, std::min(kGraphicsHeightPx, pointer.y + 17));
-  }
+  if (x1 < 0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
+PixelRect Compositor::draw_pointer_over(const Pointer& p) {
+  draw_pointer(p);
+  const int x0 = std::max(0, p.x - 1), y0 = std::max(0, p.y - 1);
+  const int x1 = std::min(kGraphicsWidthPx, p.x + 17), y1 = std::min(kGraphicsHeightPx, p.y + 17);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Compositor::remember(const Frame& f, const Damage& d) {
+  const Machine& m = f.m;
   valid_ = true;
   for (int row = 0; row < kScreenRows; ++row) {
-    if (!dirty_rows[row]) continue;
+    if (!d.rows[row]) continue;
     const int base = row * kScreenCols;
-    std::copy_n(&codes[base], kScreenCols, &codes_[base]);
-    std::copy_n(&attrs[base], kScreenCols, &attrs_[base]);
+    std::copy_n(&m.text.codes[base], kScreenCols, &codes_[base]);
+    std::copy_n(&m.text.attrs[base], kScreenCols, &attrs_[base]);
   }
   if (m.graphics.generation != graphics_gen_ || !planes_valid_) {
     for (int p = 0; p < 3; ++p)
@@ -379,12 +385,33 @@ PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
     graphics_gen_ = m.graphics.generation;
     planes_valid_ = true;
   }
-  colours_ = colours;
-  blink_shown_ = blink_shown;
-  cursor_ = cursor;
-  pointer_ = pointer;
-  if (x1 < 0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
+  colours_ = f.colours;
+  blink_shown_ = f.blink_shown;
+  cursor_ = f.cursor;
+  pointer_ = f.pointer;
+}
+
+PixelRect Compositor::compose(const Machine& m, bool blink_shown) {
+  const Frame f{
+      m, graphics_colours(m.graphics),
+      Cursor{m.console.cursor_visible, m.console.row, std::min(m.console.col, kScreenCols - 1)},
+      pointer_hidden_ ? Pointer{} : pointer_of(m), blink_shown};
+  const bool all = !valid_ || f.colours != colours_;
+  Damage d;
+  if (all) {
+    d.cells.fill(true);
+    d.rows.fill(true);
+  } else {
+    find_damage(f, d);
+  }
+  const bool pointer_again = pointer_due(f, d, all);
+  // The blinking cells are counted again only when an attribute changed.
+  if (all || std::memcmp(m.text.attrs.data(), attrs_.data(), sizeof attrs_) != 0)
+    blinkers_ = static_cast<int>(std::count_if(m.text.attrs.begin(), m.text.attrs.end(), blinking));
+  PixelRect drawn = draw_damage(f, d);
+  if (pointer_again) drawn = united(drawn, draw_pointer_over(f.pointer));
+  remember(f, d);
+  return drawn;
 }
 
 Image Compositor::compose_text_page(const uint16_t* codes, const uint16_t* attrs, int rows,

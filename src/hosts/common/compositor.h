@@ -76,6 +76,33 @@ class Compositor {
     bool operator==(const Cursor&) const = default;
   };
 
+  // Which cells a compose draws again, and their rows.
+  struct Damage {
+    std::array<bool, kScreenCells> cells{};
+    std::array<bool, kScreenRows> rows{};
+    void mark(int cell) {
+      cells[cell] = true;
+      rows[cell / kScreenCols] = true;
+    }
+  };
+  // The machine's screen as one compose reads it.
+  struct Frame {
+    const Machine& m;
+    std::array<uint32_t, 8> colours;
+    Cursor cursor;
+    Pointer pointer;
+    bool blink_shown;
+  };
+  // The steps of a compose: the cells whose picture changed since the last
+  // one, whether the pointer is drawn again, the changed cells drawn (the
+  // area they cover), the pointer over them, and what was drawn kept for
+  // the next compose to compare with.
+  void find_damage(const Frame& f, Damage& d) const;
+  bool pointer_due(const Frame& f, const Damage& d, bool all) const;
+  PixelRect draw_damage(const Frame& f, const Damage& d);
+  PixelRect draw_pointer_over(const Pointer& p);
+  void remember(const Frame& f, const Damage& d);
+
   // The 16 rows of 8 pixels a cell's code shows (a full-width code shows
   // its own half of the 16 x 16 glyph).
   const uint8_t* cell_glyph(uint16_t code);
