@@ -141,6 +141,23 @@ TEST(PixelOutput, APointerReportLandsOnTheCellUnderItsPixel) {
   }
 }
 
+// A terminal that keeps no pixels for the kernel is asked its cell again
+// after a resize; its answer sets the scale.
+TEST(PixelOutput, AfterAResizeACellSizeAnsweredLaterSetsTheScale) {
+  PixelOutput output(setup_of(PixelProtocol::Kitty, 8, 16, 80, 25));
+  output.resized({160, 50, 0, 0});
+  EXPECT_EQ(output.resize_queries(), "\x1b[16t");
+  EXPECT_EQ(output.scale(), 1);
+  term::TermInput answer{term::TermInput::SizeReport};
+  answer.mode = 6;
+  answer.col = 16;
+  answer.row = 32;
+  output.take_answer(answer);
+  EXPECT_EQ(output.scale(), 2);
+  output.resized({80, 25, 1280, 800});
+  EXPECT_EQ(output.resize_queries(), "") << "the kernel said its pixels";
+}
+
 TEST(PixelOutput, ASixelPictureKeepsARowFreeBelowIt) {
   const PixelOutput sixel(setup_of(PixelProtocol::Sixel, 8, 16, 80, 25));
   const PixelOutput kitty(setup_of(PixelProtocol::Kitty, 8, 16, 80, 25));
