@@ -9,6 +9,7 @@
 #include "hosts/common/screen_dump.h"
 #include "platform/sjis.h"
 #include "platform/text_code.h"
+#include "platform/utf8.h"
 
 namespace pk::term {
 namespace {
@@ -17,15 +18,17 @@ namespace {
 // word plus 0x8000.
 constexpr uint16_t kIdeographicSpaceLeft = 0x2101;
 
+// The first character of a glyph table's picture; a byte that starts none
+// stands for itself.
 char32_t first_char(std::string_view s, size_t* used) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   if (s.empty()) return 0;
-  int n = p[0] < 0x80 ? 1 : p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
-  if (static_cast<size_t>(n) > s.size()) n = 1;
-  char32_t ch = n == 1 ? p[0] : p[0] & (0x7F >> n);
-  for (int i = 1; i < n; ++i) ch = ch << 6 | (p[i] & 0x3F);
-  *used = static_cast<size_t>(n);
-  return ch;
+  const Utf8Step step = decode_utf8(s);
+  if (step.status != Utf8Status::Ok) {
+    *used = 1;
+    return static_cast<unsigned char>(s[0]);
+  }
+  *used = step.used;
+  return step.ch;
 }
 
 // A character the terminal draws rather than acts on: no C0 or C1 control,
@@ -85,11 +88,15 @@ uint8_t nonzero_bytes(uint64_t word) {
   return static_cast<uint8_t>(((high >> 7) * 0x0102040810204080ull) >> 56);
 }
 
+// The 256 braille characters (U+2800 + dots, three bytes each) encoded once
+// by the codec: a frame writes one for every blank cell over graphics.
 void encode_braille(uint8_t dots, char* out) {
-  char32_t ch = 0x2800 + dots;
-  out[0] = static_cast<char>(0xE0 | ch >> 12);
-  out[1] = static_cast<char>(0x80 | (ch >> 6 & 0x3F));
-  out[2] = static_cast<char>(0x80 | (ch & 0x3F));
+  static const auto kBraille = [] {
+    std::array<std::array<char, 3>, 256> all{};
+    for (int d = 0; d < 256; ++d) std::memcpy(all[d].data(), encode_utf8(0x2800 + d).data(), 3);
+    return all;
+  }();
+  std::memcpy(out, kBraille[dots].data(), 3);
 }
 
 }  // namespace
