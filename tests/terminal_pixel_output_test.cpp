@@ -85,6 +85,27 @@ TEST_P(PixelOutputSession, EachStepShowsTheScreenThoughOnlyWhatChangedGoesOut) {
   EXPECT_EQ(view.difference(rig.machine()), "");
 }
 
+// Each sixel image hides the text cursor again after it: mlterm shows it
+// once an image is drawn, a hollow box over the picture.
+TEST(PixelOutput, EverySixelImageLeavesTheTextCursorHidden) {
+  Rig rig;
+  rig.start();
+  View view(PixelProtocol::Sixel);
+  std::string out;
+  view.output.present(rig.machine(), out);
+  rig.click(kLargeRoad);
+  view.output.present(rig.machine(), out);
+  size_t images = 0, hidden = 0;
+  for (size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 1)) {
+    ++images;
+    const size_t end = out.find("\x1b\\", at);
+    ASSERT_NE(end, std::string::npos);
+    hidden += out.compare(end + 2, 6, "\x1b[?25l") == 0;
+  }
+  EXPECT_GE(images, 2u);
+  EXPECT_EQ(hidden, images);
+}
+
 // Cells of 16 x 34 hold the picture twice as large; a window too small
 // for that gets it once, drawn whole again.
 TEST_P(PixelOutputSession, AResizeDrawsTheWholePictureAtTheNewScale) {

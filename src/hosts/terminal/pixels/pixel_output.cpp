@@ -228,7 +228,10 @@ void PixelOutput::send_part(PixelRect part_px, uint32_t id, int z, std::string& 
   const PixelRect part{part_px.x * scale_, part_px.y * scale_, part_px.w * scale_,
                        part_px.h * scale_};
   if (setup_.protocol == PixelProtocol::Sixel) {
+    const size_t start = out.size();
     encode_sixel(picture, part, {}, out);  // sixel display mode: from the top left
+    // mlterm shows its text cursor again after an image, over the picture.
+    if (out.size() > start) out += "\x1b[?25l";
     return;
   }
   KittyPlacement at;
