@@ -114,7 +114,9 @@ class RealTerminal {
               session};
     } else if (program == "screen") {
       // GNU screen in an xterm: TERM=screen, whose terminfo has no bce.
-      std::ofstream(dir() / "screenrc") << "startup_message off\nvbell off\n";
+      // autodetach off: when the xterm goes, screen ends with it and hangs
+      // up on plotkit, instead of living on detached with plotkit inside.
+      std::ofstream(dir() / "screenrc") << "startup_message off\nvbell off\nautodetach off\n";
       argv = {"xterm", "-b",     "0", "-geometry", "80x25", "-e", "screen", "-c",
               (dir() / "screenrc").string(), "sh", session};
     } else {
