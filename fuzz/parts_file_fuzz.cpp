@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -49,12 +50,20 @@ class ClickHost : public pk::Host {
   std::deque<pk::MouseEvent> script;
 };
 
+// The run's folder, removed when the fuzzer ends (libFuzzer leaves through
+// exit()), so a run leaves nothing in /tmp.
+char g_parts_dir[] = "/tmp/plotkit-parts-fuzz-XXXXXX";
+
+void remove_parts_dir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_parts_dir, ignored);
+}
+
 const std::string& parts_dir() {
   static const std::string dir = [] {
-    char templ[] = "/tmp/plotkit-parts-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(templ);
-    if (!made) std::abort();
-    return std::string(made);
+    if (!::mkdtemp(g_parts_dir)) std::abort();
+    std::atexit(remove_parts_dir);
+    return std::string(g_parts_dir);
   }();
   return dir;
 }
