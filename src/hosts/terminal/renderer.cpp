@@ -399,13 +399,7 @@ void Renderer::render(const TermFrame& frame, const CursorState& cursor, std::st
   } else {
     send_changes(frame, cursor, out, rows);
   }
-  const uint64_t sent = out.size() - start;
-  stats_.last_bytes = sent;
-  if (sent) {
-    ++stats_.frames;
-    stats_.bytes += sent;
-    stats_.cells += stats_.last_cells;
-  }
+  stats_.count_present(out.size() - start);
 }
 
 void Renderer::send_changes(const TermFrame& frame, const CursorState& cursor, std::string& out,

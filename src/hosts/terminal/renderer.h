@@ -29,6 +29,16 @@ struct RenderStats {
   uint64_t last_bytes = 0;
   uint64_t last_cells = 0;
   uint64_t scrolls = 0;  // frames whose rows the terminal moved instead of being sent
+
+  // Counts a present that sent `sent` bytes and last_cells cells; one that
+  // sent nothing is no frame.
+  void count_present(uint64_t sent) {
+    last_bytes = sent;
+    if (!sent) return;
+    ++frames;
+    bytes += sent;
+    cells += last_cells;
+  }
 };
 
 struct RowScroll;

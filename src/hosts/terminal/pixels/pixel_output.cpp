@@ -127,13 +127,7 @@ void PixelOutput::present(const Machine& m, std::string& out) {
   } else if (!changed.empty()) {
     send_changes(changed, out);
   }
-  const uint64_t sent = out.size() - start;
-  stats_.last_bytes = sent;
-  if (sent) {
-    ++stats_.frames;
-    stats_.bytes += sent;
-    stats_.cells += stats_.last_cells;
-  }
+  stats_.count_present(out.size() - start);
 }
 
 void PixelOutput::send_all(std::string& out) {
