@@ -190,11 +190,12 @@ void record(benchmark::State& state, const std::string& key, const Pipe& pipe,
 
 // ---------------------------------------------------------------- ours
 
-void bm_plotkit(benchmark::State& state, const Sequence* seq) {
-  Sequences& s = sequences();
-  pk::Machine& m = s.m;
-  // As ncurses does: glyphs of ambiguous width are taken one cell wide.
-  pk::term::CellOutput output(pk::term::ColourDepth::Indexed256, pk::term::UnsureWidth::Narrow);
+// Plays the sequence through `output`, a frame a step, into a pipe that a
+// reader drains as a terminal would, and records the bytes a frame under
+// `key`.
+void play(benchmark::State& state, const Sequence* seq, pk::term::ScreenOutput& output,
+          const std::string& key) {
+  pk::Machine& m = sequences().m;
   std::string out;
   Pipe pipe;
   // The first frame is drawn before timing, as it would already be on screen.
@@ -216,8 +217,14 @@ void bm_plotkit(benchmark::State& state, const Sequence* seq) {
     pipe.write_all(out);
     ++frames;
   }
+  record(state, key, pipe, before, frames);
+}
+
+void bm_plotkit(benchmark::State& state, const Sequence* seq) {
+  // As ncurses does: glyphs of ambiguous width are taken one cell wide.
+  pk::term::CellOutput output(pk::term::ColourDepth::Indexed256, pk::term::UnsureWidth::Narrow);
+  play(state, seq, output, seq->name + "/plotkit");
   state.counters["scrolls"] = static_cast<double>(output.stats().scrolls);
-  record(state, seq->name + "/plotkit", pipe, before, frames);
 }
 
 // ---------------------------------------------------------------- pixels
@@ -234,31 +241,9 @@ pk::term::PixelSetup pixel_setup(pk::term::PixelProtocol protocol) {
 }
 
 void bm_pixels(benchmark::State& state, const Sequence* seq, pk::term::PixelProtocol protocol) {
-  Sequences& s = sequences();
-  pk::Machine& m = s.m;
   pk::term::PixelOutput output(pixel_setup(protocol));
-  std::string out;
-  Pipe pipe;
-  m.text = seq->screens.back();
-  ++m.text.generation;
-  output.present(m, out);
-  pipe.write_all(out);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const uint64_t before = pipe.bytes;
-  uint64_t frames = 0;
-  size_t i = 0;
-  for (auto _ : state) {
-    m.text = seq->screens[i];
-    ++m.text.generation;
-    if (++i == seq->screens.size()) i = 0;
-    if (seq->full_repaint) output.invalidate();
-    out.clear();
-    output.present(m, out);
-    pipe.write_all(out);
-    ++frames;
-  }
-  record(state, seq->name + (protocol == pk::term::PixelProtocol::Sixel ? "/sixel" : "/kitty"),
-         pipe, before, frames);
+  play(state, seq, output,
+       seq->name + (protocol == pk::term::PixelProtocol::Sixel ? "/sixel" : "/kitty"));
 }
 
 // The PNG file of the full frame, as --render and the window's goldens
